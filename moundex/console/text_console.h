@@ -1,0 +1,84 @@
+// The text console of moundex: an 80 x 25 grid of 8 x 14 cells over the
+// 640 x 350 graphics page, the keyboard, the numeric formats, prompted input and
+// the output streams (the screen, channel 1 on "SCRN:" or "LPT1:", and the
+// printer stream). Rows and columns count from 1.
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace moundex {
+
+enum class Stream {
+  Screen,        // the screen itself: prompts, menus, messages
+  PrintChannel,  // channel 1, open on "SCRN:" (the screen) or "LPT1:" (the printer)
+  Printer,       // the printer stream: headings and page ejects
+};
+
+enum class Separator {
+  None,     // continue on the same line
+  EndLine,  // end the line
+  Zone,     // continue at the next print zone (15, 29, 43, 57)
+};
+
+inline constexpr int ScreenRows = 25;
+inline constexpr int ScreenColumns = 80;
+inline constexpr int ScrollingRows = 24;  // rows 1 to 24 scroll; row 25 is fixed
+inline constexpr int TextColour = 2;
+
+inline constexpr char CursorLeftCharacter = 29;  // moves the screen cursor left
+inline constexpr char PageEjectCharacter = 12;   // ejects the printer page
+
+// Screen and cursor.
+void ClearScreen();
+void MoveCursor(int row, int column);
+void MoveCursorRow(int row);        // keeps the column
+void MoveCursorColumn(int column);  // keeps the row
+void SetTextColour(int colour);
+int CursorRow();
+int CursorColumn();
+void SetCursorVisible(bool visible);
+
+// Output on a stream; see the fit and wrap rules in text_console.cpp.
+void PrintText(Stream stream, std::string_view text, bool endLine);
+void PrintNumber(Stream stream, double number, Separator separator);
+void PrintFormatted(Stream stream, std::string_view picture, std::initializer_list<double> numbers);
+void TabTo(Stream stream, int column);
+void PrintSpaces(Stream stream, int count);
+void EndLine(Stream stream);  // PrintText(stream, "", true)
+
+// Free numeric format without the trailing space (" 6", " .15", "-2.5", " 1D+16").
+std::string NumberText(double number);
+// The text PrintFormatted writes for one picture and its numbers.
+std::string FormatPicture(std::string_view picture, std::initializer_list<double> numbers);
+
+// Prompted input. The prompt is written at the cursor, followed by "? " when asked
+// for; the typed line is echoed with Backspace editing; without keepLine the line
+// is ended after Enter. A reply that is not one item gets "Redo from start".
+double InputNumber(std::string_view prompt, bool questionMark, bool keepLine = false);
+std::string InputText(std::string_view prompt, bool questionMark, bool keepLine = false);
+
+// Keyboard. GetKey waits and does not echo; PollKey never waits and returns ""
+// when no key is waiting.
+char GetKey();
+std::string PollKey();
+
+// Channel 1: ClosePrintChannel, then OpenPrintChannel("SCRN:") or ("LPT1:").
+void OpenPrintChannel(std::string_view device);
+void ClosePrintChannel();
+bool PrintChannelOnPrinter();
+
+// Routines of the program.
+void PrintCentred(std::string_view text);
+void WaitKey();
+void PauseSeconds(double seconds);
+
+// Presentation: hand the page to the display now (at every wait for input this
+// happens by itself), or only when the last presentation is older than the
+// display's refresh interval (used by long computations to show progress).
+void PresentScreen();
+void PresentScreenIfDue();
+
+}  // namespace moundex

@@ -1,0 +1,6 @@
+#include "moundex/flow/program.h"
+
+int main() {
+  moundex::RunProgram();
+  return 0;
+}

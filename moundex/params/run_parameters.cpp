@@ -1,0 +1,49 @@
+#include "moundex/params/run_parameters.h"
+
+namespace moundex {
+
+RunParameters runParameters;
+ProgramState programState;
+
+void LoadDefaults() {
+  RunParameters& p = runParameters;
+  p.rechargeRate = 6;
+  p.dischargeRate = 500;
+  p.transmissivity = 10000;
+  p.specificYield = 0.15;
+  p.beginningTime = 15;
+  p.finalTime = 15;
+  p.timeIncrement = 15;
+  p.periodEnd = 15;
+  p.beginningDistance = 0;
+  p.finalDistance = 400;
+  p.distanceIncrement = 100;
+  p.depthOrThickness = 25;
+  p.angle = 0;
+  p.siteDistance = 200;
+  p.calculateMoundProfile = "YES";
+  p.calculateStreamDischarge = "YES";
+  p.basinWidth = 200;
+  p.basinLength = 200;
+}
+
+void ApplyPitRule() {
+  if (runParameters.sourceKind == RechargePit && runParameters.basinWidth == 1) {
+    runParameters.basinWidth = 200;
+    runParameters.basinLength = 200;
+  }
+}
+
+void ApplyWellRule() {
+  if (runParameters.sourceKind == DischargeWell) {
+    runParameters.basinWidth = 1;
+    runParameters.basinLength = 1;
+  }
+}
+
+void ResetProgramRecords() {
+  runParameters = RunParameters{};
+  programState = ProgramState{};
+}
+
+}  // namespace moundex

@@ -1,0 +1,35 @@
+// Drawing on the graphics page: lines, boxes and points in pixel coordinates,
+// text labels anchored at a pixel position, and the profile frame.
+#pragma once
+
+#include <string>
+
+namespace moundex {
+
+inline constexpr float SketchScale = 1.37f;
+inline constexpr int ForegroundColour = 2;
+
+struct GraphicsLabel {
+  std::string text;
+  double x = 0;
+  double y = 0;
+};
+extern GraphicsLabel graphicsLabel;
+
+void EnterGraphicsMode();
+// Coordinates are single precision and rounded half to even; parts outside the
+// page are clipped.
+void DrawLine(float x1, float y1, float x2, float y2, int colour = ForegroundColour);
+void DrawLineTo(float x, float y, int colour = ForegroundColour);
+void DrawBox(float x1, float y1, float x2, float y2, int colour = ForegroundColour);
+void PlotPoint(float x, float y);
+
+void PrintLabel();
+void EraseLabel();
+void PrintVerticalLabel();
+// Sets graphicsLabel and prints it.
+void Label(const std::string& text, double x, double y);
+
+void DrawProfileFrame();
+
+}  // namespace moundex

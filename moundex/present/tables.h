@@ -1,0 +1,11 @@
+#pragma once
+
+namespace moundex {
+
+void ShowDataDisplay();
+void DataDisplayBody();
+void ShowResultsTable();
+void ResultsTableBody();
+void PrintResults();
+
+}  // namespace moundex

@@ -1,0 +1,24 @@
+// The closed-form groundwater solutions: special functions, the mound of a
+// rectangular recharge pit, the Theis drawdown of a well, and the superposition
+// of images and the end of the period. Pure functions of their arguments and the
+// current run record; no screen, no other state, no allocation.
+#pragma once
+
+namespace moundex {
+
+enum class WellVariant { Mound, Drawdown };
+
+double ErrorFunction(double z);
+double WellFunction(double u, WellVariant variant);
+double OwenIntegral(double rho, double a2);
+double RectangleFunction(double alpha, double beta);
+
+double PitMound(double x, double y, double t);
+double WellDrawdown(double x, double y, double t);
+// The response of the current source: PitMound for a pit, WellDrawdown for a well.
+double SourceResponse(double x, double y, double t);
+// The height stored as a result value: the real source at (x, y), its image at xi,
+// the end of the period, clamped to the source's sign.
+double PointHeight(double x, double y, double xi, double t);
+
+}  // namespace moundex

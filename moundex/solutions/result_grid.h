@@ -1,0 +1,35 @@
+// The value store of a run and the quantities derived from the run record before
+// a run or a display.
+#pragma once
+
+#include <array>
+
+#include "moundex/params/run_parameters.h"
+
+namespace moundex {
+
+inline constexpr int ResultGridSize = ValueStoreLastIndex + 1;  // 4001 values
+
+struct ResultGrid {
+  std::array<double, ResultGridSize> values{};
+  int writePosition = 0;  // next index a run writes; 0 at start and after ANOTHER RUN
+};
+
+struct ProfilePlotGeometry {
+  double angleRadians = 0;
+  double cosAngle = 0;  // cos of the angle; an exact 0 becomes SmallOffset
+  int firstTimeIndex = 0;
+  int lastTimeIndex = 0;
+  int firstDistanceIndex = 0;
+  long long lastDistanceIndex = 0;  // may be huge or negative near +-90 degrees
+  double basinHalfExtent = 0;       // ft along the profile line
+  double pixelsPerFootY = 0;
+  double pixelsPerFootX = 0;
+  double originX = 0;
+  double basinHalfExtentPx = 0;
+};
+
+extern ResultGrid resultGrid;
+extern ProfilePlotGeometry plotGeometry;
+
+}  // namespace moundex

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace moundex {
+
+enum class ProfileSide { Near, Far };
+
+// Fills plotGeometry from the current run record.
+void DeriveRunQuantities();
+// Computes, stores and draws the run's profile values, then the stream table.
+void ComputeRun();
+// Surface check of the value at j, then its plot; returns false when the mound has
+// reached the surface and the profile block must end.
+bool StoreAndPlot(int j, int i, ProfileSide side, int crossingState);
+
+}  // namespace moundex
