@@ -10,6 +10,10 @@ void DeriveRunQuantities();
 void ComputeRun();
 // Surface check of the value at j, then its plot; returns false when the mound has
 // reached the surface and the profile block must end.
-bool StoreAndPlot(int j, int i, ProfileSide side, int crossingState);
+bool StoreAndPlot(int j, long long i, ProfileSide side, int crossingState);
+// How many profile values a run with the current parameters stores when no mound
+// reaches the surface (after DeriveRunQuantities); capped a little above the size
+// of the value store, so that it is cheap for any angle.
+long long ProfileValueCount();
 
 }  // namespace moundex
