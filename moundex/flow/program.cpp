@@ -1,0 +1,255 @@
+// Start-up, the source and OPTIONS menus, one run, and the results options loop.
+// Control moves from screen to screen through loops here: ANOTHER RUN returns to
+// the top of the program loop instead of calling the source menu again, so a long
+// session never deepens the stack.
+#include "moundex/flow/program.h"
+
+#include <cctype>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "moundex/console/text_console.h"
+#include "moundex/params/checks.h"
+#include "moundex/params/parameter_screen.h"
+#include "moundex/params/run_parameters.h"
+#include "moundex/present/graphics.h"
+#include "moundex/present/single_graphic.h"
+#include "moundex/present/tables.h"
+#include "moundex/solutions/run_computation.h"
+
+namespace moundex {
+
+namespace {
+
+constexpr const char* ChoicePrompt = "TYPE THE NUMBER OF YOUR CHOICE ";
+
+enum OptionsAnswer { ReadFilesAnswer = 4, ExitAnswer = 5 };
+enum ResultsOption {
+  DataDisplay = 1,
+  ResultsDisplay = 2,
+  SingleGraphicDisplay = 3,
+  ResultsPrintout = 4,
+  CreateOrReadFile = 5,
+  MultipleGraphicDisplay = 6,
+  AnotherRunOption = 7,
+  ExitOption = 8,
+};
+
+bool IsWholeNumberIn(double number, int low, int high) {
+  return number >= low && number <= high && number == std::floor(number);
+}
+
+// Asks at a fixed place until the answer is a whole number from low to high; a
+// refused answer is asked again at the same place without redrawing.
+int AskChoiceAt(int row, int column, int low, int high) {
+  for (;;) {
+    MoveCursor(row, column);
+    const double answer = InputNumber(ChoicePrompt, false, true);
+    if (IsWholeNumberIn(answer, low, high)) return static_cast<int>(answer);
+  }
+}
+
+void PrintAt(int row, int column, const char* text) {
+  MoveCursor(row, column);
+  PrintText(Stream::Screen, text, false);
+}
+
+// Writes the text character by character: it wraps at column 80 but is not
+// moved to the next row first when it does not fit.
+void PrintFlowing(const std::string& text) {
+  for (char c : text) PrintText(Stream::Screen, std::string(1, c), false);
+}
+
+// Features that later versions add: the user is told, and nothing pretends to be done.
+void ShowNotYetAvailable(const char* what) {
+  ClearScreen();
+  MoveCursor(3, 1);
+  PrintText(Stream::Screen, std::string(what) + " IS NOT AVAILABLE IN THIS VERSION.", true);
+  PauseSeconds(3);
+}
+
+std::string AskSaveAnswer() {
+  const std::string question = "Do you want to save the graphics screen? (Y[es] N[o]) ";
+  for (;;) {
+    PrintFlowing(question);
+    SetCursorVisible(true);
+    const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(GetKey())));
+    if (key == 'Y' || key == 'N') {
+      const std::string answer(1, key);
+      PrintText(Stream::Screen, answer, true);
+      return answer;
+    }
+    MoveCursorColumn(1);
+  }
+}
+
+std::string AskDriveLetter() {
+  for (;;) {
+    const std::string reply =
+        InputText("Which drive do you want to save the file on? (A, B, C or D) ", false);
+    if (reply.empty()) continue;
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(reply[0])));
+    if (letter >= 'A' && letter <= 'D') return std::string(1, letter) + ":";
+  }
+}
+
+void AskWhetherToSavePicture() {
+  programState.saveAnswer = AskSaveAnswer();
+  if (programState.saveAnswer == "Y") programState.driveLetter = AskDriveLetter();
+  if (!programState.anotherFileRead) programState.fileBaseName = "mound";
+}
+
+}  // namespace
+
+void ShowTitleScreen() {
+  struct TitleLine {
+    int row;
+    const char* text;
+  };
+  static constexpr TitleLine lines[] = {
+      {3, "GROUNDWATER HYDROLOGY SOFTWARE"},
+      {4, "GROUNDWATER PROGRAM"},
+      {5, "DEPARTMENT OF WATER RESOURCES ENGINEERING"},
+      {9, "PROGRAM FOR CALCULATING MOUNDS DUE TO RECHARGE PITS AND DISCHARGE WELLS"},
+      {10, "MOUNDEX VERSION 3.0"},
+      {18, "Press space bar to continue"},
+  };
+  for (const TitleLine& line : lines) {
+    MoveCursor(line.row, 1);
+    PrintCentred(line.text);
+  }
+  WaitKey();
+}
+
+int SourceMenu() {
+  programState.plotColour = 3;
+  ClearScreen();
+  PrintAt(5, 30, "1) RECHARGE PIT");
+  PrintAt(7, 30, "2) DISCHARGE WELL");
+  runParameters.sourceKind = AskChoiceAt(13, 23, 1, 2);
+  return OptionsMenu();
+}
+
+int OptionsMenu() {
+  ClearScreen();
+  PrintAt(1, 31, runParameters.sourceKind == DischargeWell ? "DISCHARGE WELL" : "RECHARGE PIT");
+  PrintAt(5, 21, "OPTIONS");
+  PrintAt(7, 28, "1) STREAM IN VICINITY");
+  PrintAt(9, 28, "2) NO STREAM IN VICINITY");
+  PrintAt(11, 28, "3) IMPERMEABLE BOUNDARY");
+  PrintAt(13, 28, "4) READ FILES");
+  PrintAt(15, 28, "5) EXIT");
+  const int answer = AskChoiceAt(18, 21, 1, 5);
+  runParameters.siteOption = answer;
+  if (answer != ExitAnswer) PrepareRunSetup();
+  return answer;
+}
+
+void DriveOneRun() {
+  EditParameters();
+  CheckParameters();
+  EnterGraphicsMode();
+  const RunParameters& p = runParameters;
+  if (p.siteOption != StreamInVicinity || p.calculateMoundProfile == "YES") DrawProfileFrame();
+  ComputeRun();
+}
+
+void ResultsPause() {
+  MoveCursor(23, 1);
+  InputText(EndOfRunLabel, false, true);
+}
+
+void DrawResultsOptions() {
+  PrintText(Stream::Screen, "OPTIONS", true);
+  const std::string fileItem =
+      programState.filesMode ? "5) READ ANOTHER FILE" : "5) CREATE FILE ";
+  const std::string items[] = {
+      "1) DATA DISPLAY", "2) RESULTS DISPLAY",          "3) SINGLE GRAPHIC DISPLAY",
+      "4) RESULTS PRINTOUT", fileItem, "6) MULTIPLE GRAPHIC DISPLAY",
+      "7) ANOTHER RUN",   "8) EXIT",
+  };
+  for (const std::string& item : items) {
+    EndLine(Stream::Screen);
+    PrintSpaces(Stream::Screen, 7);
+    PrintText(Stream::Screen, item, true);
+  }
+}
+
+ResultsOutcome ResultsMenu() {
+  bool menuAlreadyBelowMessage = false;
+  for (;;) {
+    if (!menuAlreadyBelowMessage) {
+      ClearScreen();
+      MoveCursor(3, 1);
+    }
+    menuAlreadyBelowMessage = false;
+    DrawResultsOptions();
+    const int choice = AskChoiceAt(23, 1, DataDisplay, ExitOption);
+    programState.menuChoice = choice;
+    if (choice == SingleGraphicDisplay) AskWhetherToSavePicture();
+
+    switch (choice) {
+      case DataDisplay:
+        ShowDataDisplay();
+        break;
+      case ResultsDisplay:
+        ShowResultsTable();
+        break;
+      case SingleGraphicDisplay:
+        if (!ShowSingleGraphic()) {
+          menuAlreadyBelowMessage = true;
+          continue;
+        }
+        break;
+      case ResultsPrintout:
+        PrintResults();
+        break;
+      case CreateOrReadFile:
+        ShowNotYetAvailable(programState.filesMode ? "READ ANOTHER FILE" : "CREATE FILE");
+        break;
+      case MultipleGraphicDisplay:
+        ShowNotYetAvailable("MULTIPLE GRAPHIC DISPLAY");
+        break;
+      case AnotherRunOption:
+        ResetStateForAnotherRun();
+        return ResultsOutcome::AnotherRun;
+      default:
+        return ResultsOutcome::Exit;
+    }
+
+    // The displays pause before the menu comes back; the printout and the file
+    // and comparison options return to it at once.
+    const double choiceNow = programState.menuChoice;
+    if (choiceNow < static_cast<double>(ResultsPrintout)) {
+      if (choiceNow == static_cast<double>(SingleGraphicDisplay) && programState.saveAnswer == "Y") {
+        MoveCursor(25, 1);
+        PrintText(Stream::Screen, "SAVING THE GRAPHICS SCREEN IS NOT AVAILABLE IN THIS VERSION.", false);
+        PauseSeconds(3);
+      }
+      ResultsPause();
+    }
+  }
+}
+
+void RunProgram() {
+  ClearScreen();
+  SetTextColour(TextColour);
+  ShowTitleScreen();
+  EnterGraphicsMode();
+  PrepareRunSetup();
+  LoadDefaults();
+  for (;;) {
+    const int answer = SourceMenu();
+    if (answer == ExitAnswer) return;
+    if (answer == ReadFilesAnswer) {
+      ShowNotYetAvailable("READ FILES");
+      throw std::runtime_error("reading run files is not available in this version");
+    }
+    DriveOneRun();
+    ResultsPause();
+    if (ResultsMenu() == ResultsOutcome::Exit) return;
+  }
+}
+
+}  // namespace moundex
