@@ -44,6 +44,7 @@ void SetCursorVisible(bool visible);
 // Output on a stream; see the fit and wrap rules in text_console.cpp.
 void PrintText(Stream stream, std::string_view text, bool endLine);
 void PrintNumber(Stream stream, double number, Separator separator);
+// PrintFormatted does not end the line; callers end it with EndLine.
 void PrintFormatted(Stream stream, std::string_view picture, std::initializer_list<double> numbers);
 void TabTo(Stream stream, int column);
 void PrintSpaces(Stream stream, int count);

@@ -1,0 +1,166 @@
+// Prompted line input: the prompt, the echoed and editable typed line, and the
+// reading of exactly one item from it, asking again until it can be read.
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "moundex/console/console_state.h"
+#include "moundex/console/text_console.h"
+
+namespace moundex {
+
+namespace {
+
+// The longest reply a line can hold; further keys are ignored.
+constexpr std::size_t MaxReplyLength = 255;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t SkipSpaces(std::string_view line, std::size_t at) {
+  while (at < line.size() && line[at] == ' ') ++at;
+  return at;
+}
+
+bool OnlySpacesFrom(std::string_view line, std::size_t at) { return SkipSpaces(line, at) == line.size(); }
+
+// Keeps the cursor shown while the user types and restores it afterwards, also
+// when the keyboard ends.
+class VisibleCursor {
+ public:
+  VisibleCursor() : wasVisible_(Page().cursorVisible) { SetCursorVisible(true); }
+  ~VisibleCursor() { SetCursorVisible(wasVisible_); }
+  VisibleCursor(const VisibleCursor&) = delete;
+  VisibleCursor& operator=(const VisibleCursor&) = delete;
+
+ private:
+  bool wasVisible_;
+};
+
+std::string ReadTypedLine() {
+  VisibleCursor cursor;
+  std::string line;
+  for (;;) {
+    PresentScreen();
+    const int key = CurrentDisplay().WaitForKey();
+    if (key == KeyEnter || key == '\n') return line;
+    if (key == KeyBackspace || key == KeyDelete) {
+      if (!line.empty()) {
+        line.pop_back();
+        EraseScreenCharacter();
+      }
+    } else if (key >= ' ' && key < KeyDelete && line.size() < MaxReplyLength) {
+      line += static_cast<char>(key);
+      WriteScreenCharacter(static_cast<char>(key));
+    }
+  }
+}
+
+// Shows the prompt and reads lines until `parse` accepts one.
+template <typename Parse>
+auto AskUntilRead(std::string_view prompt, bool questionMark, bool keepLine, Parse parse) {
+  std::string shownPrompt(prompt);
+  if (questionMark) shownPrompt += "? ";
+  for (;;) {
+    PrintText(Stream::Screen, shownPrompt, false);
+    const auto reply = parse(ReadTypedLine());
+    if (reply && keepLine) return *reply;
+    EndLine(Stream::Screen);
+    if (reply) return *reply;
+    PrintText(Stream::Screen, "Redo from start", true);
+  }
+}
+
+// The decimal exponent of the first significant digit of a written number, used
+// to tell a number too small for a double (read as 0) from one too large.
+long MagnitudeOf(std::string_view mantissa, long exponent) {
+  const std::size_t point = mantissa.find('.');
+  const std::string_view integer = mantissa.substr(0, point);
+  const std::size_t firstInteger = integer.find_first_not_of('0');
+  if (firstInteger != std::string_view::npos) {
+    return exponent + static_cast<long>(integer.size() - firstInteger) - 1;
+  }
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view{} : mantissa.substr(point + 1);
+  const std::size_t firstFraction = fraction.find_first_not_of('0');
+  if (firstFraction == std::string_view::npos) return LONG_MIN;  // zero
+  return exponent - static_cast<long>(firstFraction) - 1;
+}
+
+}  // namespace
+
+std::optional<double> ParseNumberReply(std::string_view line) {
+  std::size_t i = SkipSpaces(line, 0);
+  if (i == line.size()) return 0.0;  // ENTER alone gives 0
+
+  bool negative = false;
+  if (line[i] == '+' || line[i] == '-') negative = line[i++] == '-';
+  const std::size_t mantissaStart = i;
+  int digitCount = 0;
+  while (i < line.size() && IsDigit(line[i])) ++i, ++digitCount;
+  if (i < line.size() && line[i] == '.') {
+    ++i;
+    while (i < line.size() && IsDigit(line[i])) ++i, ++digitCount;
+  }
+  if (digitCount == 0) return std::nullopt;
+  const std::string_view mantissa = line.substr(mantissaStart, i - mantissaStart);
+
+  long exponent = 0;
+  if (i < line.size() && (line[i] == 'E' || line[i] == 'e' || line[i] == 'D' || line[i] == 'd')) {
+    ++i;
+    bool exponentNegative = false;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-')) exponentNegative = line[i++] == '-';
+    if (i == line.size() || !IsDigit(line[i])) return std::nullopt;
+    while (i < line.size() && IsDigit(line[i])) {
+      if (exponent < 100000) exponent = exponent * 10 + (line[i] - '0');
+      ++i;
+    }
+    if (exponentNegative) exponent = -exponent;
+  }
+  if (!OnlySpacesFrom(line, i)) return std::nullopt;
+
+  const std::string text = std::string(mantissa) + "e" + std::to_string(exponent);
+  double value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec == std::errc::result_out_of_range) {
+    // Beyond the range of a double: not a number the program can use.
+    if (MagnitudeOf(mantissa, exponent) > 0) return std::nullopt;
+    value = 0;
+  } else if (result.ec != std::errc{} || result.ptr != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return negative ? -value : value;
+}
+
+std::optional<std::string> ParseTextReply(std::string_view line) {
+  const std::size_t start = SkipSpaces(line, 0);
+  std::size_t after = 0;
+  std::string item;
+  if (start < line.size() && line[start] == '"') {
+    const std::size_t closing = line.find('"', start + 1);
+    if (closing == std::string_view::npos) return std::string(line.substr(start + 1));
+    item = std::string(line.substr(start + 1, closing - start - 1));
+    after = SkipSpaces(line, closing + 1);
+    if (after < line.size() && line[after] != ',') return std::nullopt;
+  } else {
+    after = std::min(line.find(',', start), line.size());
+    item = std::string(line.substr(start, after - start));
+    item.erase(item.find_last_not_of(' ') + 1);
+  }
+  // A comma followed by more text starts a second item.
+  if (after < line.size() && !OnlySpacesFrom(line, after + 1)) return std::nullopt;
+  return item;
+}
+
+double InputNumber(std::string_view prompt, bool questionMark, bool keepLine) {
+  return AskUntilRead(prompt, questionMark, keepLine, ParseNumberReply);
+}
+
+std::string InputText(std::string_view prompt, bool questionMark, bool keepLine) {
+  return AskUntilRead(prompt, questionMark, keepLine, ParseTextReply);
+}
+
+}  // namespace moundex
