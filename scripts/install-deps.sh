@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libncurses-dev
   qt6-base-dev
   libboost-dev
-  tmux xvfb xauth x11-apps imagemagick
+  tmux xvfb xauth x11-apps xdotool imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do

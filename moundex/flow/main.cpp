@@ -1,6 +1,91 @@
+// The moundex command: options, the display and printer, the program, and one
+// orderly way out whatever ends it.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "moundex/console/display.h"
+#include "moundex/console/platform/command_line.h"
+#include "moundex/console/platform/interrupted.h"
+#include "moundex/console/platform/page_image.h"
+#include "moundex/console/platform/printer_output.h"
+#include "moundex/console/platform/terminal_display.h"
+#include "moundex/console/screen_page.h"
 #include "moundex/flow/program.h"
 
-int main() {
-  moundex::RunProgram();
-  return 0;
+namespace {
+
+constexpr int FailureStatus = 1;
+constexpr int UsageStatus = 2;
+constexpr int InputEndedStatus = 2;
+
+void ReportError(const std::string& message) { std::fprintf(stderr, "moundex: %s\n", message.c_str()); }
+
+[[noreturn]] void RestoreTerminalAndAbort() {
+  moundex::RestoreTerminalInEmergency();
+  std::abort();
+}
+
+// Runs the program; returns the exit status and the message to report, which
+// can only be shown once the terminal is restored.
+int RunToEnd(const moundex::CommandLine& options, std::string& message) {
+  try {
+    moundex::InstallPrinter(moundex::MakePrinter(options.printerFile));
+    moundex::InstallDisplay(moundex::MakeDisplay(options.display));
+    moundex::RunProgram();
+    return EXIT_SUCCESS;
+  } catch (const moundex::Interrupted& stop) {
+    return stop.ExitStatus();
+  } catch (const moundex::WindowClosed&) {
+    return EXIT_SUCCESS;
+  } catch (const moundex::InputEnded& ended) {
+    message = ended.what();
+    return InputEndedStatus;
+  } catch (const std::exception& failure) {
+    message = failure.what();
+    return FailureStatus;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  moundex::CommandLine options;
+  try {
+    options = moundex::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const moundex::UsageError& wrong) {
+    ReportError(std::string(wrong.what()) + "\nTry 'moundex --help' for more information.");
+    return UsageStatus;
+  }
+  if (options.help) {
+    std::fputs(moundex::HelpText(options).c_str(), stdout);
+    return EXIT_SUCCESS;
+  }
+  if (options.version) {
+    std::puts("moundex " MOUNDEX_VERSION);
+    return EXIT_SUCCESS;
+  }
+
+  std::set_terminate(RestoreTerminalAndAbort);
+  std::string message;
+  int status = RunToEnd(options, message);
+  try {
+    // Ends an open print job and gives the terminal back.
+    moundex::ShutDownConsole();
+  } catch (const std::exception& failure) {
+    if (message.empty()) message = failure.what();
+    if (status == EXIT_SUCCESS) status = FailureStatus;
+  }
+  if (!options.dumpPageFile.empty()) {
+    try {
+      moundex::WritePagePpm(moundex::Page(), options.dumpPageFile);
+    } catch (const std::exception& failure) {
+      ReportError(failure.what());
+      if (status == EXIT_SUCCESS) status = FailureStatus;
+    }
+  }
+  if (!message.empty()) ReportError(message);
+  return status;
 }

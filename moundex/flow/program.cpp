@@ -162,6 +162,7 @@ void ResultsPause() {
 
 void DrawResultsOptions() {
   PrintText(Stream::Screen, "OPTIONS", true);
+  EndLine(Stream::Screen);
   const std::string fileItem =
       programState.filesMode ? "5) READ ANOTHER FILE" : "5) CREATE FILE ";
   const std::string items[] = {

@@ -1,0 +1,76 @@
+#include "moundex/console/platform/command_line.h"
+
+#include "moundex/console/platform/printer_output.h"
+
+namespace moundex {
+
+namespace {
+
+// The value of an option given as "--name VALUE" or "--name=VALUE".
+bool TakeValue(const std::vector<std::string>& arguments, std::size_t& index, const std::string& name,
+               std::string& value) {
+  const std::string& argument = arguments[index];
+  if (argument == name) {
+    if (index + 1 >= arguments.size()) throw UsageError("option " + name + " needs a value");
+    value = arguments[++index];
+    return true;
+  }
+  if (argument.rfind(name + "=", 0) == 0) {
+    value = argument.substr(name.size() + 1);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    std::string value;
+    if (argument == "--help" || argument == "-h") {
+      options.help = true;
+    } else if (argument == "--version") {
+      options.version = true;
+    } else if (TakeValue(arguments, i, "--display", value)) {
+      options.display = DisplayKindNamed(value);
+      if (!options.display) throw UsageError("unknown display '" + value + "' (use window, terminal or headless)");
+    } else if (TakeValue(arguments, i, "--printer", value)) {
+      if (value.empty()) throw UsageError("option --printer needs a file name");
+      options.printerFile = value;
+    } else if (TakeValue(arguments, i, "--dump-page", value)) {
+      if (value.empty()) throw UsageError("option --dump-page needs a file name");
+      options.dumpPageFile = value;
+    } else if (!argument.empty() && argument[0] == '-') {
+      throw UsageError("unknown option '" + argument + "'");
+    } else {
+      throw UsageError("unexpected argument '" + argument + "' (moundex takes options only)");
+    }
+  }
+  return options;
+}
+
+std::string HelpText(const CommandLine& options) {
+  return "Usage: moundex [OPTION]...\n"
+         "Computes groundwater mounds under recharge pits and drawdowns around discharge\n"
+         "wells, through menus on an 80 x 25 screen.\n"
+         "\n"
+         "  --display KIND    where the screen is shown: window, terminal or headless\n"
+         "                    (default: a window when a graphical display can be opened,\n"
+         "                    else the terminal when standard input and output are one,\n"
+         "                    else headless: keys are read from standard input)\n"
+         "  --printer FILE    append every printout to FILE\n"
+         "  --dump-page FILE  testing aid: write the final screen to FILE as a 640 x 350\n"
+         "                    binary PPM image when the program ends\n"
+         "  --help            show this help and exit\n"
+         "  --version         show the version and exit\n"
+         "\n"
+         "Printouts are\n  " +
+         DescribePrinterChoice(options.printerFile) +
+         ".\n"
+         "Exit status: 0 after EXIT, 1 on an error, 2 on a wrong command line or when\n"
+         "standard input ends before the program does, 128+N when ended by signal N.\n";
+}
+
+}  // namespace moundex

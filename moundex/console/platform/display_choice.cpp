@@ -1,0 +1,57 @@
+#include "moundex/console/platform/display_choice.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "moundex/console/platform/headless_display.h"
+#include "moundex/console/platform/terminal_display.h"
+#include "moundex/console/platform/window_display.h"
+
+namespace moundex {
+
+namespace {
+
+bool EnvironmentSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+bool GraphicalDisplayNamed() { return EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY"); }
+
+bool OnTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
+
+}  // namespace
+
+std::optional<DisplayKind> DisplayKindNamed(const std::string& name) {
+  if (name == "window") return DisplayKind::Window;
+  if (name == "terminal") return DisplayKind::Terminal;
+  if (name == "headless") return DisplayKind::Headless;
+  return std::nullopt;
+}
+
+std::unique_ptr<Display> MakeDisplay(std::optional<DisplayKind> asked) {
+  if (asked) {
+    switch (*asked) {
+      case DisplayKind::Window:
+        return std::make_unique<WindowDisplay>();
+      case DisplayKind::Terminal:
+        if (!OnTerminal()) throw std::runtime_error("the terminal display needs standard input and output on a terminal");
+        return std::make_unique<TerminalDisplay>();
+      case DisplayKind::Headless:
+        return std::make_unique<HeadlessDisplay>();
+    }
+  }
+  if (GraphicalDisplayNamed()) {
+    try {
+      return std::make_unique<WindowDisplay>();
+    } catch (const std::runtime_error&) {
+      // The named display cannot be reached (a remote login, say): use the terminal.
+    }
+  }
+  if (OnTerminal()) return std::make_unique<TerminalDisplay>();
+  return std::make_unique<HeadlessDisplay>();
+}
+
+}  // namespace moundex

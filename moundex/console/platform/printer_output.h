@@ -1,0 +1,51 @@
+// Where printouts go: appended to a file, or one job per printout for the
+// system's print spooler.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "moundex/console/display.h"
+
+namespace moundex {
+
+inline constexpr const char* DefaultPrintoutFile = "moundex-printout.txt";
+inline constexpr const char* SpoolerCommand = "lp";
+
+// Appends every printout to one file, opened for each job so that the file is
+// complete whenever a printout has ended.
+class FilePrinter : public PrinterOutput {
+ public:
+  explicit FilePrinter(std::string path);
+  ~FilePrinter() override;
+  void Write(const std::string& text) override;
+  void EndJob() override;
+
+ private:
+  std::string path_;
+  std::FILE* file_ = nullptr;
+};
+
+// Collects one printout and hands it to the spooler's standard input when the
+// job ends. The command and its arguments are fixed; no shell is involved.
+class SpoolerPrinter : public PrinterOutput {
+ public:
+  explicit SpoolerPrinter(std::string command = SpoolerCommand);
+  void Write(const std::string& text) override;
+  void EndJob() override;
+
+ private:
+  std::string command_;
+  std::string job_;
+};
+
+// The full path of an executable found through PATH, or "" when there is none.
+std::string FindOnPath(const std::string& name);
+
+// The printer for a `--printer FILE` option (empty: none given): that file, else
+// the spooler when it is installed, else the default file in the current directory.
+std::unique_ptr<PrinterOutput> MakePrinter(const std::string& printerFile);
+// Where MakePrinter would send printouts, in words for --help.
+std::string DescribePrinterChoice(const std::string& printerFile);
+
+}  // namespace moundex

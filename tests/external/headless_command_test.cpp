@@ -1,0 +1,224 @@
+// The moundex command without a screen: keys from standard input, the command
+// line, the printer outputs and the page image written at the end.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "moundex/console/screen_page.h"
+#include "process_runner.h"
+
+namespace moundex::external {
+namespace {
+
+// Title, recharge pit, no stream, the defaults, the run and its pause.
+constexpr const char* DefaultPitRun = " 1\n2\n0\n\n";
+constexpr const char* InputEndedMessage = "moundex: standard input ended before the program did\n";
+
+ProcessResult RunMoundex(const std::vector<std::string>& arguments, const ProcessOptions& options) {
+  std::vector<std::string> command = {MOUNDEX_BINARY};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return RunProcess(command, options);
+}
+
+ProcessResult RunHeadless(const std::string& keys, std::vector<std::string> arguments = {},
+                          ProcessOptions options = {}) {
+  arguments.insert(arguments.begin(), {"--display", "headless"});
+  options.input = keys;
+  return RunMoundex(arguments, options);
+}
+
+TEST(HeadlessSession, MenusLeadToExitWhateverTheLineEndsAndErasingKeys) {
+  struct Case {
+    const char* what;
+    std::string keys;
+  };
+  const Case cases[] = {
+      {"newlines", "x1\n5\n"},
+      {"carriage returns", "x1\r5\r"},
+      {"CRLF counts as one Enter", "x1\r\n5\r\n"},
+      {"backspace erases", "x3\b1\n5\n"},
+      {"DEL erases", "x3\x7f" "1\n5\n"},
+  };
+  for (const Case& c : cases) {
+    const ProcessResult result = RunHeadless(c.keys);
+    EXPECT_EQ(result.status, 0) << c.what << "\n" << result.errors;
+    EXPECT_EQ(result.errors, "") << c.what;
+    EXPECT_FALSE(result.timedOut) << c.what;
+  }
+}
+
+TEST(HeadlessSession, PlainCommandWithPipedInputRunsWithoutAScreen) {
+  // No option at all: not a terminal and no graphical display, so headless.
+  ProcessOptions options;
+  options.input = "x1\n5\n";
+  options.environment = {"DISPLAY=", "WAYLAND_DISPLAY="};
+  const ProcessResult result = RunMoundex({}, options);
+  EXPECT_EQ(result.status, 0) << result.errors;
+}
+
+TEST(HeadlessSession, InputEndingBeforeTheProgramIsReported) {
+  for (const std::string keys : {"", "x", "x1\n", "x1\n5"}) {
+    const ProcessResult result = RunHeadless(keys);
+    EXPECT_EQ(result.status, 2) << '"' << keys << '"';
+    EXPECT_EQ(result.errors, InputEndedMessage) << '"' << keys << '"';
+  }
+}
+
+TEST(CommandLine, HelpAndVersion) {
+  const ProcessResult version = RunMoundex({"--version"}, {});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output, "moundex 3.0\n");
+
+  const ProcessResult help = RunMoundex({"--help"}, {});
+  EXPECT_EQ(help.status, 0);
+  for (const char* option : {"--display", "window", "terminal", "headless", "--printer FILE", "--dump-page FILE",
+                             "--version"}) {
+    EXPECT_NE(help.output.find(option), std::string::npos) << option;
+  }
+}
+
+TEST(CommandLine, HelpTellsWherePrintoutsGo) {
+  const std::string directory = MakeTemporaryDirectory("help");
+  const std::string fakeSpooler = directory + "/lp";
+  WriteWholeFile(fakeSpooler, "#!/bin/sh\ncat > /dev/null\n");
+  chmod(fakeSpooler.c_str(), 0755);
+  ProcessOptions withSpooler;
+  withSpooler.environment = {"PATH=" + directory};
+  ProcessOptions withoutSpooler;
+  withoutSpooler.environment = {"PATH=" + directory + "/none"};
+
+  EXPECT_NE(RunMoundex({"--help"}, withSpooler).output.find("print spooler 'lp'"), std::string::npos);
+  EXPECT_NE(RunMoundex({"--help"}, withoutSpooler).output.find("moundex-printout.txt"), std::string::npos);
+  EXPECT_NE(RunMoundex({"--help", "--printer", "out.txt"}, withSpooler).output.find("appended to out.txt"),
+            std::string::npos);
+}
+
+TEST(CommandLine, WrongOptionsAreRefusedWithStatusTwo) {
+  const std::vector<std::vector<std::string>> wrong = {
+      {"--colour"}, {"--display", "screen"}, {"--display"}, {"--printer"}, {"--printer="}, {"file.dat"},
+  };
+  for (const auto& arguments : wrong) {
+    ProcessOptions options;
+    options.input = "x1\n5\n";
+    const ProcessResult result = RunMoundex(arguments, options);
+    EXPECT_EQ(result.status, 2) << arguments.front();
+    EXPECT_EQ(result.errors.rfind("moundex: ", 0), 0u) << arguments.front();
+    EXPECT_NE(result.errors.find("--help"), std::string::npos) << arguments.front();
+  }
+}
+
+TEST(CommandLine, TerminalDisplayWithoutATerminalIsAnError) {
+  const ProcessResult result = RunHeadless("x1\n5\n", {"--display", "terminal"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.errors.find("moundex: the terminal display needs"), std::string::npos) << result.errors;
+}
+
+class Printouts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = MakeTemporaryDirectory("printer");
+    expected_ = ReadWholeFile(std::string(TEST_DATA_DIR) + "/printout_default_pit_no_stream.txt");
+    ASSERT_FALSE(expected_.empty());
+  }
+  ProcessOptions InDirectory(const std::string& path) const {
+    ProcessOptions options;
+    options.directory = directory_;
+    options.environment = {"PATH=" + path};
+    return options;
+  }
+  // The default run printed twice, then EXIT.
+  const std::string twoPrintouts_ = std::string(DefaultPitRun) + "4\n4\n8\n";
+  std::string directory_;
+  std::string expected_;
+};
+
+TEST_F(Printouts, PrinterFileGetsEveryPrintoutAppendedAndItsNameIsNeverInterpreted) {
+  // A name a shell would take for two commands must stay one file name.
+  const std::string name = "out; touch pwned";
+  WriteWholeFile(directory_ + "/" + name, "EARLIER\n");
+  const ProcessResult result = RunHeadless(twoPrintouts_, {"--printer", name}, InDirectory("/usr/bin:/bin"));
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(ReadWholeFile(directory_ + "/" + name), "EARLIER\n" + expected_ + expected_);
+  struct stat info{};
+  EXPECT_NE(stat((directory_ + "/pwned").c_str(), &info), 0);
+}
+
+TEST_F(Printouts, WithoutSpoolerTheDefaultFileInTheCurrentDirectory) {
+  const ProcessResult result = RunHeadless(twoPrintouts_, {}, InDirectory(directory_ + "/none"));
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(ReadWholeFile(directory_ + "/moundex-printout.txt"), expected_ + expected_);
+}
+
+TEST_F(Printouts, SpoolerGetsOneJobPerPrintoutOnItsStandardInput) {
+  // The stand-in spooler keeps each job in its own file and shows its arguments.
+  WriteWholeFile(directory_ + "/lp",
+                 "#!/bin/sh\n"
+                 "n=$(ls \"$SPOOL_DIR\" | wc -l)\n"
+                 "echo \"$#\" > \"$SPOOL_DIR/../arguments\"\n"
+                 "cat > \"$SPOOL_DIR/job$n\"\n"
+                 "echo 'request id is fake-1 (1 file(s))'\n");
+  chmod((directory_ + "/lp").c_str(), 0755);
+  mkdir((directory_ + "/spool").c_str(), 0755);
+  ProcessOptions options = InDirectory(directory_ + ":/usr/bin:/bin");
+  options.environment.push_back("SPOOL_DIR=" + directory_ + "/spool");
+  const ProcessResult result = RunHeadless(twoPrintouts_, {}, options);
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(ReadWholeFile(directory_ + "/spool/job0"), expected_);
+  EXPECT_EQ(ReadWholeFile(directory_ + "/spool/job1"), expected_);
+  EXPECT_EQ(ReadWholeFile(directory_ + "/arguments"), "0\n");
+  EXPECT_EQ(result.output, "") << "the spooler's report must not reach the screen";
+}
+
+TEST_F(Printouts, FailingPrinterEndsTheProgramNamingIt) {
+  // A directory cannot be opened as the printer file.
+  const ProcessResult toDirectory = RunHeadless(twoPrintouts_, {"--printer", directory_}, InDirectory("/usr/bin:/bin"));
+  EXPECT_EQ(toDirectory.status, 1);
+  EXPECT_NE(toDirectory.errors.find("moundex: cannot open the printer file " + directory_), std::string::npos)
+      << toDirectory.errors;
+
+  WriteWholeFile(directory_ + "/lp", "#!/bin/sh\ncat > /dev/null\necho 'no default destination' >&2\nexit 1\n");
+  chmod((directory_ + "/lp").c_str(), 0755);
+  const ProcessResult refused = RunHeadless(twoPrintouts_, {}, InDirectory(directory_ + ":/usr/bin:/bin"));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.errors.find("moundex: the print spooler lp refused the printout"), std::string::npos)
+      << refused.errors;
+}
+
+TEST(PageImage, DumpedPageIsTheFinalScreenInThePalette) {
+  const std::string directory = MakeTemporaryDirectory("dump");
+  const std::string path = directory + "/page.ppm";
+  const ProcessResult result = RunHeadless("x1\n5\n", {"--dump-page", path});
+  ASSERT_EQ(result.status, 0) << result.errors;
+  const std::string image = ReadWholeFile(path);
+  const std::string header = "P6\n640 350\n255\n";
+  ASSERT_EQ(image.size(), header.size() + 640u * 350u * 3u);
+  ASSERT_EQ(image.substr(0, header.size()), header);
+
+  // The OPTIONS menu was the last screen: "5) EXIT" at row 15, column 28.
+  ScreenPage expected;
+  const std::string text = "5) EXIT";
+  for (std::size_t i = 0; i < text.size(); ++i) expected.WriteCell(15, 28 + static_cast<int>(i), text[i], 2);
+  int mismatches = 0;
+  for (int y = 14 * CellHeight; y < 15 * CellHeight; ++y) {
+    for (int x = 27 * CellWidth; x < 35 * CellWidth; ++x) {
+      const Rgb colour = StandardPalette[expected.Pixel(x, y)];
+      const std::size_t at = header.size() + (static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)) * 3;
+      const bool same = static_cast<unsigned char>(image[at]) == colour.r &&
+                        static_cast<unsigned char>(image[at + 1]) == colour.g &&
+                        static_cast<unsigned char>(image[at + 2]) == colour.b;
+      if (!same) ++mismatches;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST(PageImage, UnwritableDumpFileIsReported) {
+  const ProcessResult result = RunHeadless("x1\n5\n", {"--dump-page", "/nonexistent-dir/page.ppm"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.errors.find("moundex: cannot write the page image /nonexistent-dir/page.ppm"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace moundex::external

@@ -1,0 +1,182 @@
+// The terminal display seen from outside: moundex in a tmux pane, keys sent
+// with send-keys and the pane read back with capture-pane.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "process_runner.h"
+
+namespace moundex::external {
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr milliseconds PaneTimeout{5000};
+
+// Runs moundex in the pane with its process id written down, and afterwards
+// shows its exit status and keeps the terminal modes from before and after.
+constexpr const char* WrapperScript =
+    "#!/bin/sh\n"
+    "stty -g > stty-before\n"
+    "sh -c 'echo $$ > moundex.pid; exec \"$0\" --display terminal' \"$1\"\n"
+    "echo \"EXIT STATUS $?\"\n"
+    "stty -g > stty-after\n"
+    "exec sleep 60\n";
+
+class TerminalInTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (ProgramPath("tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+    directory_ = MakeTemporaryDirectory("tmux");
+    socket_ = "moundex-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessionsStarted_);
+    WriteWholeFile(directory_ + "/wrapper.sh", WrapperScript);
+    chmod((directory_ + "/wrapper.sh").c_str(), 0755);
+  }
+  void TearDown() override {
+    if (started_) Tmux({"kill-server"});
+  }
+
+  ProcessResult Tmux(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"tmux", "-L", socket_, "-f", "/dev/null"});
+    ProcessOptions options;
+    options.timeout = milliseconds(3000);
+    options.environment = {"LANG=C.UTF-8", "TERM=xterm-256color", "TMUX="};
+    return RunProcess(arguments, options);
+  }
+  void Start(int columns, int rows) {
+    const ProcessResult result =
+        Tmux({"new-session", "-d", "-c", directory_, "-x", std::to_string(columns), "-y", std::to_string(rows),
+              "./wrapper.sh '" + std::string(MOUNDEX_BINARY) + "'"});
+    ASSERT_EQ(result.status, 0) << result.errors;
+    started_ = true;
+  }
+  std::vector<std::string> PaneLines() {
+    std::vector<std::string> lines;
+    std::stringstream text(Tmux({"capture-pane", "-p"}).output);
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+  }
+  // Whether the pane row (1-based) holds `text` from `column` (1-based) on.
+  bool RowHolds(int row, int column, const std::string& text) {
+    const std::vector<std::string> lines = PaneLines();
+    if (static_cast<int>(lines.size()) < row) return false;
+    const std::string& line = lines[static_cast<std::size_t>(row - 1)];
+    const auto start = static_cast<std::size_t>(column - 1);
+    return line.size() >= start + text.size() && line.compare(start, text.size(), text) == 0;
+  }
+  bool PaneShows(const std::string& text) {
+    for (const std::string& line : PaneLines()) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  void SendKeys(std::vector<std::string> keys) {
+    keys.insert(keys.begin(), {"send-keys", "-t", "0"});
+    ASSERT_EQ(Tmux(keys).status, 0);
+  }
+  void ExpectRestoredAfterExitWith(int status) {
+    const std::string exitLine = "EXIT STATUS " + std::to_string(status);
+    EXPECT_TRUE(WaitUntil([&] { return PaneShows(exitLine); }, PaneTimeout)) << "pane:\n" << Tmux({"capture-pane", "-p"}).output;
+    EXPECT_TRUE(WaitUntil([&] { return !ReadWholeFile(directory_ + "/stty-after").empty(); }, PaneTimeout));
+    EXPECT_EQ(ReadWholeFile(directory_ + "/stty-after"), ReadWholeFile(directory_ + "/stty-before"));
+    EXPECT_EQ(Tmux({"display-message", "-p", "#{alternate_on}"}).output, "0\n");
+    EXPECT_FALSE(PaneShows("GROUNDWATER PROGRAM")) << "the program's screen must be gone";
+  }
+  bool WaitForTitle() {
+    return WaitUntil([&] { return RowHolds(4, 31, "GROUNDWATER PROGRAM") && RowHolds(10, 31, "MOUNDEX VERSION 3.0"); },
+                     PaneTimeout);
+  }
+
+  static inline int sessionsStarted_ = 0;
+  std::string directory_;
+  std::string socket_;
+  bool started_ = false;
+};
+
+TEST_F(TerminalInTmux, TitleThenMenusThenExitRestoresTheTerminal) {
+  Start(100, 30);
+  ASSERT_TRUE(WaitForTitle()) << Tmux({"capture-pane", "-p"}).output;
+  EXPECT_TRUE(RowHolds(18, 27, "Press space bar to continue"));
+  EXPECT_EQ(Tmux({"display-message", "-p", "#{alternate_on}"}).output, "1\n");
+
+  SendKeys({"x"});
+  ASSERT_TRUE(WaitUntil([&] { return RowHolds(5, 30, "1) RECHARGE PIT"); }, PaneTimeout))
+      << Tmux({"capture-pane", "-p"}).output;
+  EXPECT_TRUE(RowHolds(7, 30, "2) DISCHARGE WELL"));
+  EXPECT_FALSE(PaneShows("GROUNDWATER PROGRAM")) << "the title must be cleared";
+
+  // Typing is echoed, and Backspace (DEL from the terminal) erases.
+  SendKeys({"3"});
+  EXPECT_TRUE(WaitUntil([&] { return RowHolds(13, 23, "TYPE THE NUMBER OF YOUR CHOICE 3"); }, PaneTimeout));
+  SendKeys({"BSpace", "1", "Enter"});
+  ASSERT_TRUE(WaitUntil([&] { return RowHolds(15, 28, "5) EXIT"); }, PaneTimeout)) << Tmux({"capture-pane", "-p"}).output;
+  EXPECT_TRUE(RowHolds(1, 31, "RECHARGE PIT"));
+  SendKeys({"5", "Enter"});
+  ExpectRestoredAfterExitWith(0);
+}
+
+TEST_F(TerminalInTmux, DrawingsAppearAsBrailleDots) {
+  Start(100, 30);
+  ASSERT_TRUE(WaitForTitle());
+  // The default recharge pit without a stream: the frame and profile are drawn.
+  SendKeys({"x", "1", "Enter", "2", "Enter", "0", "Enter"});
+  ASSERT_TRUE(WaitUntil([&] { return PaneShows("PRESS <ENTER> TO CONTINUE"); }, PaneTimeout))
+      << Tmux({"capture-pane", "-p"}).output;
+  int brailleCells = 0;
+  for (const std::string& line : PaneLines()) {
+    // Braille patterns are U+2800 to U+28FF: E2 A0..A3 xx in UTF-8.
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+      const auto lead = static_cast<unsigned char>(line[i]);
+      const auto next = static_cast<unsigned char>(line[i + 1]);
+      if (lead == 0xe2 && next >= 0xa0 && next <= 0xa3) ++brailleCells;
+    }
+  }
+  EXPECT_GT(brailleCells, 100);
+  EXPECT_TRUE(PaneShows("DISTANCE (FT)"));
+}
+
+TEST_F(TerminalInTmux, SmallTerminalGetsAMessageUntilItIsLargeEnough) {
+  Start(60, 20);
+  ASSERT_TRUE(WaitUntil([&] { return PaneShows("The terminal is too small for moundex."); }, PaneTimeout))
+      << Tmux({"capture-pane", "-p"}).output;
+  EXPECT_TRUE(PaneShows("this one has 60 columns and 20 rows."));
+  EXPECT_FALSE(PaneShows("GROUNDWATER PROGRAM"));
+  // Keys typed while the message shows are not typed blind into the program.
+  SendKeys({"x"});
+
+  ASSERT_EQ(Tmux({"resize-window", "-t", "0", "-x", "100", "-y", "30"}).status, 0);
+  ASSERT_TRUE(WaitForTitle()) << Tmux({"capture-pane", "-p"}).output;
+  EXPECT_FALSE(PaneShows("too small"));
+  SendKeys({"x"});
+  EXPECT_TRUE(WaitUntil([&] { return RowHolds(5, 30, "1) RECHARGE PIT"); }, PaneTimeout));
+}
+
+TEST_F(TerminalInTmux, CtrlCEndsTheProgramWithStatus130) {
+  Start(100, 30);
+  ASSERT_TRUE(WaitForTitle());
+  SendKeys({"C-c"});
+  ExpectRestoredAfterExitWith(130);
+}
+
+TEST_F(TerminalInTmux, TerminationSignalsRestoreTheTerminal) {
+  for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+    SetUp();
+    Start(100, 30);
+    ASSERT_TRUE(WaitForTitle());
+    SendKeys({"x"});
+    ASSERT_TRUE(WaitUntil([&] { return RowHolds(5, 30, "1) RECHARGE PIT"); }, PaneTimeout));
+    const pid_t pid = static_cast<pid_t>(std::stol(ReadWholeFile(directory_ + "/moundex.pid")));
+    ASSERT_EQ(kill(pid, signalNumber), 0);
+    ExpectRestoredAfterExitWith(128 + signalNumber);
+    TearDown();
+    started_ = false;
+  }
+}
+
+}  // namespace
+}  // namespace moundex::external

@@ -1,0 +1,240 @@
+// The window display seen from outside: moundex on a virtual X server, keys
+// typed with xdotool, and a screenshot of its window compared with the page the
+// program wrote at its end, scaled to the window.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "moundex/console/screen_page.h"
+#include "process_runner.h"
+#include "x11_close_request.h"
+
+namespace moundex::external {
+namespace {
+
+using std::chrono::milliseconds;
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+  const std::uint8_t* At(int x, int y) const {
+    return &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3];
+  }
+};
+
+// Reads a binary PPM with maximum value 255; an empty image when it is not one.
+Image ReadPpm(const std::string& path) {
+  const std::string data = ReadWholeFile(path);
+  std::istringstream in(data);
+  std::string magic;
+  int maximum = 0;
+  Image image;
+  in >> magic >> image.width >> image.height >> maximum;
+  if (magic != "P6" || maximum != 255 || image.width <= 0 || image.height <= 0) return {};
+  in.get();
+  const auto size = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3;
+  const auto start = static_cast<std::size_t>(in.tellg());
+  if (data.size() < start + size) return {};
+  image.rgb.assign(data.begin() + static_cast<std::ptrdiff_t>(start),
+                   data.begin() + static_cast<std::ptrdiff_t>(start + size));
+  return image;
+}
+
+void WritePpm(const Image& image, const std::string& path) {
+  std::string data = "P6\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n255\n";
+  data.append(image.rgb.begin(), image.rgb.end());
+  WriteWholeFile(path, data);
+}
+
+// Writes the image as PNG through ImageMagick beside `base`, keeping the PPM
+// when it is not installed; returns the path written.
+std::string SaveForInspection(const Image& image, const std::string& base) {
+  const std::string ppm = base + ".ppm";
+  WritePpm(image, ppm);
+  if (ProgramPath("convert").empty()) return ppm;
+  if (RunProcess({"convert", ppm, base + ".png"}).status != 0) return ppm;
+  std::remove(ppm.c_str());
+  return base + ".png";
+}
+
+class WindowOnXvfb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (ProgramPath("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_FALSE(ProgramPath("xdotool").empty()) << "xdotool is needed to type into the window";
+    ASSERT_FALSE(ProgramPath("import").empty()) << "ImageMagick's import is needed for screenshots";
+    directory_ = MakeTemporaryDirectory("xvfb");
+    // A display number of our own: free of other servers, derived from our pid.
+    for (int candidate = 100 + getpid() % 400;; ++candidate) {
+      struct stat info{};
+      const std::string lock = "/tmp/.X" + std::to_string(candidate) + "-lock";
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(candidate);
+      if (stat(lock.c_str(), &info) != 0 && stat(socket.c_str(), &info) != 0) {
+        display_ = ":" + std::to_string(candidate);
+        socket_ = socket;
+        break;
+      }
+    }
+    server_ = std::make_unique<BackgroundProcess>(
+        std::vector<std::string>{"Xvfb", display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(WaitUntil([&] {
+      struct stat info{};
+      return stat(socket_.c_str(), &info) == 0;
+    }, milliseconds(5000))) << "Xvfb did not start";
+  }
+  void TearDown() override {
+    program_.reset();
+    server_.reset();
+  }
+
+  ProcessOptions OnServer() const {
+    ProcessOptions options;
+    options.environment = {"DISPLAY=" + display_, "WAYLAND_DISPLAY="};
+    options.timeout = milliseconds(3000);
+    return options;
+  }
+  ProcessResult XDoTool(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "xdotool");
+    return RunProcess(arguments, OnServer());
+  }
+  Image Screenshot() {
+    const std::string path = directory_ + "/screen.ppm";
+    std::remove(path.c_str());
+    if (RunProcess({"import", "-display", display_, "-window", "root", "-depth", "8", path}, OnServer()).status != 0) {
+      return {};
+    }
+    return ReadPpm(path);
+  }
+
+  std::string display_;
+  std::string socket_;
+  std::string directory_;
+  std::unique_ptr<BackgroundProcess> server_;
+  std::unique_ptr<BackgroundProcess> program_;
+};
+
+TEST_F(WindowOnXvfb, WindowShowsThePageStretchedToFourByThreeWithTheCursor) {
+  const std::string pagePath = directory_ + "/page.ppm";
+  ProcessOptions options = OnServer();
+  options.directory = directory_;
+  program_ = std::make_unique<BackgroundProcess>(
+      std::vector<std::string>{MOUNDEX_BINARY, "--display", "window", "--dump-page", pagePath}, options);
+
+  std::string window;
+  ASSERT_TRUE(WaitUntil([&] {
+    std::istringstream found(XDoTool({"search", "--name", "^moundex$"}).output);
+    return static_cast<bool>(found >> window);
+  }, milliseconds(5000))) << "no moundex window appeared";
+  int left = 0, top = 0, width = 0, height = 0;
+  std::istringstream geometry(XDoTool({"getwindowgeometry", "--shell", window}).output);
+  for (std::string line; std::getline(geometry, line);) {
+    std::sscanf(line.c_str(), "X=%d", &left);
+    std::sscanf(line.c_str(), "Y=%d", &top);
+    std::sscanf(line.c_str(), "WIDTH=%d", &width);
+    std::sscanf(line.c_str(), "HEIGHT=%d", &height);
+  }
+  ASSERT_GT(width, 0);
+  EXPECT_EQ(width * 3, height * 4) << width << " x " << height << " is not 4:3";
+
+  // Leave the title, choose the recharge pit, and type 5 at the OPTIONS prompt
+  // without Enter: the screen then stays as it will be when the program ends.
+  ASSERT_EQ(XDoTool({"windowfocus", "--sync", window}).status, 0);
+  ASSERT_EQ(XDoTool({"key", "x"}).status, 0);
+  ASSERT_EQ(XDoTool({"type", "1"}).status, 0);
+  ASSERT_EQ(XDoTool({"key", "Return"}).status, 0);
+  ASSERT_EQ(XDoTool({"type", "5"}).status, 0);
+  Image previous, shot;
+  ASSERT_TRUE(WaitUntil([&] {
+    previous = shot;
+    shot = Screenshot();
+    return !shot.rgb.empty() && shot.rgb == previous.rgb;
+  }, milliseconds(5000))) << "the window did not settle";
+  ASSERT_EQ(XDoTool({"key", "Return"}).status, 0);
+  ASSERT_EQ(program_->WaitForExit(milliseconds(5000)), 0);
+
+  const Image page = ReadPpm(pagePath);
+  ASSERT_EQ(page.width, PageWidth);
+  ASSERT_EQ(page.height, PageHeight);
+  ASSERT_GE(shot.width, left + width);
+  ASSERT_GE(shot.height, top + height);
+
+  // The model scaled to the window, with the cursor (the two bottom pixel rows
+  // of its cell, in the text colour) after "TYPE THE NUMBER OF YOUR CHOICE 5"
+  // typed at row 18, column 21.
+  const int cursorLeft = (21 + 31 + 1 - 1) * CellWidth;
+  const int cursorTop = (18 - 1) * CellHeight + 12;
+  const Rgb& text = StandardPalette[2];
+  const auto modelColour = [&](int x, int y) -> std::array<std::uint8_t, 3> {
+    if (x >= cursorLeft && x < cursorLeft + CellWidth && y >= cursorTop && y < cursorTop + 2) {
+      return {text.r, text.g, text.b};
+    }
+    const std::uint8_t* p = page.At(x, y);
+    return {p[0], p[1], p[2]};
+  };
+  Image expected{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 3))};
+  Image actual{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 3))};
+  int mismatches = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int pageX = x * PageWidth / width;
+      const int pageY = y * PageHeight / height;
+      const std::uint8_t* seen = shot.At(left + x, top + y);
+      std::copy(seen, seen + 3, &actual.rgb[(static_cast<std::size_t>(y * width + x)) * 3]);
+      const auto wanted = modelColour(pageX, pageY);
+      std::copy(wanted.begin(), wanted.end(), &expected.rgb[(static_cast<std::size_t>(y * width + x)) * 3]);
+      // The scaling may round a picture pixel to its neighbour on either side.
+      bool matches = false;
+      for (int dy = -1; dy <= 1 && !matches; ++dy) {
+        for (int dx = -1; dx <= 1 && !matches; ++dx) {
+          const int nx = std::clamp(pageX + dx, 0, PageWidth - 1);
+          const int ny = std::clamp(pageY + dy, 0, PageHeight - 1);
+          const auto near = modelColour(nx, ny);
+          matches = seen[0] == near[0] && seen[1] == near[1] && seen[2] == near[2];
+        }
+      }
+      if (!matches) ++mismatches;
+    }
+  }
+  // The check is only as good as the picture: it must hold text and the cursor.
+  int textPixels = 0;
+  for (std::size_t i = 0; i < actual.rgb.size(); i += 3) {
+    if (actual.rgb[i] == text.r && actual.rgb[i + 1] == text.g && actual.rgb[i + 2] == text.b) ++textPixels;
+  }
+  EXPECT_GT(textPixels, 2000);
+  if (mismatches != 0) {
+    const std::string base = directory_ + "/window-options-menu";
+    ADD_FAILURE() << mismatches << " window pixels differ from the page; see "
+                  << SaveForInspection(expected, base + "-EXPECTED") << " and "
+                  << SaveForInspection(actual, base + "-ACTUAL");
+  }
+}
+
+TEST_F(WindowOnXvfb, ClosingTheWindowEndsTheProgramNormally) {
+  const std::string pagePath = directory_ + "/page.ppm";
+  ProcessOptions options = OnServer();
+  options.directory = directory_;
+  // No --display: with DISPLAY set, plain moundex opens a window.
+  program_ = std::make_unique<BackgroundProcess>(std::vector<std::string>{MOUNDEX_BINARY, "--dump-page", pagePath},
+                                                 options);
+  std::string window;
+  ASSERT_TRUE(WaitUntil([&] {
+    std::istringstream found(XDoTool({"search", "--name", "^moundex$"}).output);
+    return static_cast<bool>(found >> window);
+  }, milliseconds(5000))) << "plain moundex with DISPLAY set must open a window";
+  // Closed while it waits at the title: the program ends with status 0 and
+  // still writes its page.
+  ASSERT_TRUE(RequestWindowClose(display_, std::stoul(window)));
+  EXPECT_EQ(program_->WaitForExit(milliseconds(5000)), 0);
+  EXPECT_EQ(ReadPpm(pagePath).width, PageWidth);
+}
+
+}  // namespace
+}  // namespace moundex::external
