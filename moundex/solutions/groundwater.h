@@ -13,6 +13,17 @@ double WellFunction(double u, WellVariant variant);
 double OwenIntegral(double rho, double a2);
 double RectangleFunction(double alpha, double beta);
 
+// The error function together with the factor exp(-z^2) it computes on the way, and
+// F(alpha, beta) from those terms (alpha, beta nonzero), so that the pit mound can
+// share them between the rectangle functions that use the same argument.
+struct ErrorFunctionTerms {
+  double value;     // erf(z)
+  double gaussian;  // exp(-z^2)
+};
+ErrorFunctionTerms ErrorFunctionWithGaussian(double z);
+double RectangleFunctionFromTerms(double alpha, double beta, ErrorFunctionTerms a,
+                                  ErrorFunctionTerms b);
+
 double PitMound(double x, double y, double t);
 double WellDrawdown(double x, double y, double t);
 // The response of the current source: PitMound for a pit, WellDrawdown for a well.

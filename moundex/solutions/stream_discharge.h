@@ -4,6 +4,10 @@ namespace moundex {
 
 enum class StreamTableMode { Compute, Replay };
 
+// Shown through channel 1 when the heads of the next output time do not fit into
+// the value store (compute) or were not stored for that reason (replay).
+inline constexpr const char* StoreFullMessage = "THE VALUE STORE IS FULL; THE STREAM TABLE STOPS HERE.";
+
 // Writes the stream discharge table through channel 1. Compute: heads are computed
 // and stored from index j. Replay: heads are read from index j. Sets valueCount to
 // the index of the last head.

@@ -1,0 +1,138 @@
+// The consistency checks made before a run, and the two tests of a file base name.
+// A failed check shows its message and leads the user to the place to correct it;
+// after that editing all checks are tried again from the first.
+#include "moundex/params/checks.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "moundex/console/text_console.h"
+#include "moundex/params/parameter_screen.h"
+#include "moundex/params/run_parameters.h"
+#include "moundex/solutions/result_grid.h"
+#include "moundex/solutions/run_computation.h"
+
+namespace moundex {
+
+namespace {
+
+constexpr double DistanceMultipleTolerance = 1E-12;
+constexpr double TimeMultipleTolerance = 1E-13;
+
+constexpr int LowerMessageRow = 17;
+
+// Where a failed check leads: the parameter list under the message, or the editor
+// of one item.
+enum class Correction { ParameterList, Editor };
+
+struct CheckFailure {
+  const char* message;
+  bool clearFirst;
+  int row;
+  Correction correction;
+  int item;  // the editor, for Correction::Editor
+};
+
+bool NotWholeMultiple(double value, double increment, double tolerance) {
+  const double q = value / increment;
+  return std::fabs(std::floor(q + 0.5) - q) > tolerance;
+}
+
+bool AnyTimeNotPositive() {
+  const RunParameters& p = runParameters;
+  return p.beginningTime <= 0 || p.periodEnd <= 0 || p.finalTime <= 0 || p.timeIncrement <= 0;
+}
+
+bool DistancesNotPositive() {
+  const RunParameters& p = runParameters;
+  // A final distance of 0 runs the profile up to the stream or boundary, so only
+  // without one is it refused.
+  return p.finalDistance < 0 || p.distanceIncrement <= 0 ||
+         (p.finalDistance == 0 && p.siteOption == NoStream);
+}
+
+bool NoStreamResultAsked() {
+  const RunParameters& p = runParameters;
+  return p.siteOption == StreamInVicinity && p.calculateMoundProfile == "NO" &&
+         p.calculateStreamDischarge == "NO";
+}
+
+bool StreamInsideBasin() {
+  const RunParameters& p = runParameters;
+  return p.siteOption == StreamInVicinity && p.basinLength / 2 >= p.siteDistance;
+}
+
+// The seven checks in their order; true with the first failure in `failure`.
+bool FirstFailedCheck(CheckFailure& failure) {
+  const RunParameters& p = runParameters;
+  if (AnyTimeNotPositive()) {
+    failure = {"PLEASE MAKE ALL TIMES POSITIVE.", true, 1, Correction::ParameterList, 0};
+  } else if (DistancesNotPositive()) {
+    failure = {"PLEASE MAKE FINAL DISTANCE AND      DISTANCE INCREMENT POSITIVE", true, LowerMessageRow,
+               Correction::Editor, 6};
+  } else if (NotWholeMultiple(p.finalDistance, p.distanceIncrement, DistanceMultipleTolerance)) {
+    failure = {"PLEASE MAKE FINAL DISTANCE AN INTERGER  MULTIPLE OF THE DISTANCE INCREMENT.", true,
+               LowerMessageRow, Correction::Editor, 6};
+  } else if (NotWholeMultiple(p.finalTime, p.timeIncrement, TimeMultipleTolerance) ||
+             NotWholeMultiple(p.beginningTime, p.timeIncrement, TimeMultipleTolerance)) {
+    failure = {"PLEASE MAKE BEGINNING AND FINAL TIMES   INTERGER MULTIPLES OF TIME INCREMENT.", true,
+               LowerMessageRow, Correction::Editor, 4};
+  } else if (NoStreamResultAsked()) {
+    failure = {"12) AND/OR 13) MUST BE YES", false, 1, Correction::ParameterList, 0};
+  } else if (StreamInsideBasin()) {
+    failure = {"PLEASE MAKE THE STREAM DISTANCE LARGER  THAN HALF THE BASIN LENGTH.", false, 1,
+               Correction::Editor, 9};
+  } else if (p.finalDistance == 0 && p.angle == 90) {
+    failure = {"THE ANGLE CAN'T BE 90 DEG IF THE FINAL  DISTANCE IS 0", true, 1, Correction::Editor, 8};
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The profile values and, with a stream table, its spacing factor must fit in the
+// value store; the stream table itself stops on its own when the store fills.
+bool RunFitsValueStore() {
+  const RunParameters& p = runParameters;
+  const bool streamTableAsked = p.siteOption == StreamInVicinity && p.calculateStreamDischarge == "YES";
+  return ProfileValueCount() + (streamTableAsked ? 1 : 0) <= ResultGridSize;
+}
+
+void ShowFailure(const CheckFailure& failure) {
+  if (failure.clearFirst) ClearScreen();
+  MoveCursor(failure.row, 1);
+  PrintText(Stream::Screen, failure.message, true);
+  if (failure.correction == Correction::ParameterList) {
+    PrintText(Stream::Screen, "", true);
+    ShowParameterList();
+  } else {
+    EditItem(failure.item);
+  }
+}
+
+}  // namespace
+
+void CheckParameters() {
+  for (;;) {
+    CheckFailure failure{};
+    if (!FirstFailedCheck(failure)) {
+      DeriveRunQuantities();
+      if (RunFitsValueStore()) return;
+      failure = {"THE RUN NEEDS MORE THAN 4001 VALUES: PLEASE USE FEWER TIMES OR DISTANCES.", true, 1,
+                 Correction::ParameterList, 0};
+    }
+    ShowFailure(failure);
+  }
+}
+
+bool BadFileNameForm(std::string_view name) {
+  constexpr std::size_t LongestBaseName = 8;
+  return name.empty() || name.size() > LongestBaseName ||
+         name.find_first_of(".*?|<>") != std::string_view::npos;
+}
+
+bool BadFileNameCharacter(std::string_view name) {
+  return name.find_first_of("[]\"\\,/") != std::string_view::npos;
+}
+
+}  // namespace moundex

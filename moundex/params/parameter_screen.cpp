@@ -1,0 +1,300 @@
+// The numbered parameter screen, its item loop and the editor of every item. The
+// screen, the item loop and the editors form one loop: an editor always leads
+// back to a freshly drawn screen, and only the answer 0 leaves it.
+#include "moundex/params/parameter_screen.h"
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "moundex/console/text_console.h"
+#include "moundex/params/run_parameters.h"
+
+namespace moundex {
+
+namespace {
+
+constexpr int NumberColumn = 40;
+constexpr int FlagColumn = 41;
+
+// The largest specific yield taken: the single-precision value just below 1.
+constexpr double LargestSpecificYield = 0.99999988079071044921875;
+
+constexpr int LastPitItem = 13;
+constexpr int LastWellItem = 11;
+
+bool IsPit() { return runParameters.sourceKind == RechargePit; }
+
+void PrintNumberLine(std::string_view label, double value) {
+  PrintText(Stream::Screen, label, false);
+  TabTo(Stream::Screen, NumberColumn);
+  PrintNumber(Stream::Screen, value, Separator::EndLine);
+}
+
+void PrintFlagLine(std::string_view label, const std::string& flag) {
+  PrintText(Stream::Screen, label, false);
+  TabTo(Stream::Screen, FlagColumn);
+  PrintText(Stream::Screen, flag, true);
+}
+
+// The parameter lines for the current source and site, one per row from the
+// cursor row.
+void PrintParameterLines() {
+  const RunParameters& p = runParameters;
+  if (IsPit()) {
+    PrintNumberLine("1)    RECHARGE RATE (ft./day)", p.rechargeRate);
+  } else {
+    PrintNumberLine("1)    DISCHARGE RATE (gpm)", p.dischargeRate);
+  }
+  PrintNumberLine("2)    TRANSMISSIVITY (sq. ft./day)", p.transmissivity);
+  PrintNumberLine("3)    SPECIFIC YIELD", p.specificYield);
+  PrintNumberLine("4)    BEGINNING TIME", p.beginningTime);
+  PrintNumberLine("        FINAL TIME (days)", p.finalTime);
+  PrintNumberLine("        TIME INCREMENT (days)", p.timeIncrement);
+  PrintNumberLine(IsPit() ? "5)    END OF RECHARGE PERIOD (days)" : "5)    END OF DISCHARGE PERIOD",
+                  p.periodEnd);
+  PrintNumberLine("6)    BEGINNING DISTANCE (ft.)", p.beginningDistance);
+  PrintNumberLine("        FINAL DISTANCE (ft.)", p.finalDistance);
+  PrintNumberLine("        DISTANCE INCREMENT (ft.)", p.distanceIncrement);
+  PrintNumberLine(IsPit() ? "7)    DEPTH TO WATER (ft.)" : "7)    SATURATED THICKNESS (ft.)",
+                  p.depthOrThickness);
+  PrintNumberLine("8)    ANGLE FROM X- AXIS (deg.)", p.angle);
+  if (p.siteOption == StreamInVicinity) {
+    PrintNumberLine("9)    DISTANCE TO STREAM (ft.)", p.siteDistance);
+    PrintFlagLine("10)   CALCULATE MOUND PROFILE", p.calculateMoundProfile);
+    PrintFlagLine("11)   CALCULATE DISCHARGE TO STREAM", p.calculateStreamDischarge);
+  } else if (p.siteOption == ImpermeableBoundary) {
+    PrintNumberLine("9)    DISTANCE TO BOUNDARY (ft.)", p.siteDistance);
+  }
+  if (IsPit()) {
+    PrintNumberLine("12)   BASIN WIDTH (ft.)", p.basinWidth);
+    PrintNumberLine("13)   BASIN LENGTH (ft.)", p.basinLength);
+  }
+}
+
+bool ItemAccepted(double item) {
+  if (std::floor(item) != item || item < 0) return false;
+  const bool pit = IsPit();
+  if (item > (pit ? LastPitItem : LastWellItem)) return false;
+  if (runParameters.siteOption == NoStream) {
+    // Without a stream or boundary the site items do not exist.
+    if (pit && item >= 9 && item <= 11) return false;
+    if (!pit && item > 8) return false;
+  }
+  return true;
+}
+
+// The empty line, the two instruction lines and the item prompt, asked until an
+// accepted item number is typed. A refused number repeats only this block.
+int ReadItemNumber() {
+  for (;;) {
+    PrintText(Stream::Screen, "", true);
+    PrintText(Stream::Screen, "      TYPE THE NUMBER OF THE VARIABLE YOU", true);
+    PrintText(Stream::Screen, "      WISH TO CHANGE. PRESS <ENTER> TO", true);
+    const double item = InputNumber("      CONTINUE WITHOUT FURTHER CHANGES. ", false);
+    ApplyWellRule();
+    if (ItemAccepted(item)) return static_cast<int>(item);
+  }
+}
+
+// A current-value line: the text, the number in the free format, the unit.
+void PrintValueLine(int row, std::string_view text, double value, std::string_view unit) {
+  MoveCursor(row, 1);
+  PrintText(Stream::Screen, text, false);
+  PrintNumber(Stream::Screen, value, Separator::None);
+  PrintText(Stream::Screen, unit, true);
+}
+
+double AskAt(int row, std::string_view prompt, bool questionMark) {
+  MoveCursor(row, 1);
+  return InputNumber(prompt, questionMark);
+}
+
+// What an editor takes; the value is already stored when it is tested.
+enum class ValueTest { Positive, AboveOneFoot, SpecificYieldRange, AngleRange };
+
+bool Passes(ValueTest test, double value) {
+  switch (test) {
+    case ValueTest::Positive:
+      return value > 0;
+    case ValueTest::AboveOneFoot:
+      return value > 1;
+    case ValueTest::SpecificYieldRange:
+      return value > 0 && value <= LargestSpecificYield;
+    case ValueTest::AngleRange:
+      return value >= -90 && value <= 90;
+  }
+  return false;
+}
+
+// The common editor: the current line on row 7, the prompt on row 14; the typed
+// value is stored, then tested, and a refusal clears the screen and starts over.
+void EditValue(double& field, std::string_view text, std::string_view unit, std::string_view prompt,
+               ValueTest test) {
+  for (;;) {
+    PrintValueLine(7, text, field, unit);
+    field = AskAt(14, prompt, true);
+    if (Passes(test, field)) return;
+    ClearScreen();
+  }
+}
+
+void EditTimes() {
+  RunParameters& p = runParameters;
+  PrintValueLine(2, "BEGINNING TIME ", p.beginningTime, " days");
+  PrintValueLine(4, "FINAL TIME ", p.finalTime, " days");
+  PrintValueLine(6, "TIME INCREMENT ", p.timeIncrement, "days");
+  p.beginningTime = AskAt(9, "INPUT NEW BEGINNING TIME", true);
+  p.finalTime = InputNumber("INPUT NEW FINAL TIME ", true);
+  p.timeIncrement = InputNumber("INPUT NEW TIME INCREMENT", true);
+}
+
+void EditDistances() {
+  RunParameters& p = runParameters;
+  PrintValueLine(2, "BEGINNING DISTANCE ", p.beginningDistance, " FEET");
+  PrintValueLine(4, "FINAL DISTANCE ", p.finalDistance, " FEET");
+  PrintValueLine(6, "DISTANCE INCREMENT ", p.distanceIncrement, " FEET");
+  do {
+    p.finalDistance = AskAt(12, "INPUT NEW FINAL DISTANCE ", true);
+  } while (!(p.finalDistance > 0));
+  p.distanceIncrement = AskAt(14, "INPUT NEW DISTANCE INCREMENT ", false);
+}
+
+void EditSiteDistance() {
+  RunParameters& p = runParameters;
+  const bool stream = p.siteOption == StreamInVicinity;
+  for (;;) {
+    PrintValueLine(4, stream ? "DISTANCE TO STREAM  " : "DISTANCE TO BOUNDARY  ", p.siteDistance, " FT.");
+    MoveCursor(22, 1);
+    PrintText(Stream::Screen,
+              stream ? "DISTANCE TO STREAM IS MEASURED ALONG THE LENGTH AXIS"
+                     : "DISTANCE TO BOUNSARY IS MEASURED ALONG THE LENGTH AXIS",
+              true);
+    MoveCursor(8, 1);
+    PrintText(Stream::Screen, stream ? "INPUT NEW STREAM DISTANCE > " : "INPUT NEW BOUNDARY DISTANCE > ",
+              false);
+    PrintNumber(Stream::Screen, p.basinLength / 2, Separator::None);
+    p.siteDistance = InputNumber(":", true);
+    if (p.siteDistance > p.basinLength / 2) return;
+    ClearScreen();
+  }
+}
+
+// "YES" becomes "NO"; "NO", and any other text a foreign run file may have left,
+// becomes "YES", so that the flag always holds one of the two afterwards.
+void ToggleFlag(std::string& flag) { flag = flag == "YES" ? "NO" : "YES"; }
+
+void EditBasinWidth() {
+  RunParameters& p = runParameters;
+  // Opened from the screen the current line stands on row 1; after a refusal the
+  // editor is drawn like the others, on row 7.
+  int row = 1;
+  for (;;) {
+    PrintValueLine(row, "BASIN WIDTH = ", p.basinWidth, " FT");
+    p.basinWidth = AskAt(14, "INPUT NEW BASIN WIDTH >0 ", true);
+    if (p.basinWidth > 0) return;
+    ClearScreen();
+    row = 7;
+  }
+}
+
+void RunEditor(int item) {
+  RunParameters& p = runParameters;
+  const bool pit = IsPit();
+  switch (item) {
+    case 1:
+      if (pit) {
+        EditValue(p.rechargeRate, "RECHARGE RATE = ", " ft./day", "INPUT NEW RECHARGE RATE >0 ",
+                  ValueTest::Positive);
+      } else {
+        EditValue(p.dischargeRate, "WELL DISCHARGE = ", " gpm", "NEW DISCHARGE RATE >0 ",
+                  ValueTest::Positive);
+      }
+      break;
+    case 2:
+      EditValue(p.transmissivity, "TRANSMISSIVITY ", " SQ.FT/DAY", "INPUT NEW TRANSMISSIVITY >0  ",
+                ValueTest::Positive);
+      break;
+    case 3:
+      EditValue(p.specificYield, "SPECIFIC YIELD = ", "", "INPUT NEW SPECIFIC YIELD >0 & <1  ",
+                ValueTest::SpecificYieldRange);
+      break;
+    case 4:
+      EditTimes();
+      break;
+    case 5:
+      // The well's prompt names the recharge period too.
+      EditValue(p.periodEnd, pit ? "END OF RECHARGE PERIOD = " : "END OF DISCHARGE PERIOD= ", " DAYS",
+                "INPUT NEW END OF RECHARGE PERIOD >0 ", ValueTest::Positive);
+      break;
+    case 6:
+      EditDistances();
+      break;
+    case 7:
+      if (pit) {
+        EditValue(p.depthOrThickness, "DEPTH TO WATER", " ft.", "INPUT NEW DEPTH TO WATER >1 ft. ",
+                  ValueTest::AboveOneFoot);
+      } else {
+        EditValue(p.depthOrThickness, "SATURATED THICKHESS", " ft.", "INPUT NEW SATURATED THICKNESS >1 ft. ",
+                  ValueTest::AboveOneFoot);
+      }
+      break;
+    case 8:
+      EditValue(p.angle, "ANGLE FROM THE X-AXIS = ", " DEGREES", "INPUT NEW ANGLE BETWEEN -90 & 90  ",
+                ValueTest::AngleRange);
+      break;
+    case 9:
+      EditSiteDistance();
+      break;
+    case 10:
+      ToggleFlag(p.calculateMoundProfile);
+      break;
+    case 11:
+      ToggleFlag(p.calculateStreamDischarge);
+      break;
+    case 12:
+      EditBasinWidth();
+      break;
+    case 13:
+      EditValue(p.basinLength, "BASIN LENGTH = ", " ft.", "INPUT NEW BASIN LENGTH >0 ", ValueTest::Positive);
+      break;
+    default:
+      break;
+  }
+}
+
+enum class ScreenStart {
+  Redraw,       // clear, pit rule, the whole screen
+  ListInPlace,  // the list from the cursor row, nothing cleared
+  Editor,       // an editor first, on the screen as it is
+};
+
+// The screen, the item loop and the editors until the user answers 0; the screen
+// is cleared on the way out, so what follows starts at row 1.
+void RunParameterScreen(ScreenStart start, int firstEditor) {
+  for (;;) {
+    int item = firstEditor;
+    if (start != ScreenStart::Editor) {
+      if (start == ScreenStart::Redraw) {
+        ClearScreen();
+        ApplyPitRule();
+      }
+      PrintParameterLines();
+      item = ReadItemNumber();
+      ClearScreen();
+      if (item == 0) return;
+    }
+    RunEditor(item);
+    start = ScreenStart::Redraw;
+  }
+}
+
+}  // namespace
+
+void EditParameters() { RunParameterScreen(ScreenStart::Redraw, 0); }
+
+void ShowParameterList() { RunParameterScreen(ScreenStart::ListInPlace, 0); }
+
+void EditItem(int n) { RunParameterScreen(ScreenStart::Editor, n); }
+
+}  // namespace moundex

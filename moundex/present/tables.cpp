@@ -1,0 +1,187 @@
+// The data display (the run's parameters) and the results table (the stored
+// profile heights, then the stream table replayed), written through channel 1 so
+// that the printout produces the same lines on the printer.
+#include "moundex/present/tables.h"
+
+#include <string>
+
+#include "moundex/console/text_console.h"
+#include "moundex/params/run_parameters.h"
+#include "moundex/present/single_graphic.h"
+#include "moundex/solutions/result_grid.h"
+#include "moundex/solutions/run_computation.h"
+#include "moundex/solutions/stream_discharge.h"
+
+namespace moundex {
+
+namespace {
+
+constexpr Stream Out = Stream::PrintChannel;
+constexpr const char* RowPicture = " ########.###     #########.###        ####.###";
+constexpr const char* PagePause = "PRESS <ENTER> TO CONTINUE ";
+constexpr const char* StreamTablePause = "TYPE <ENTER> TO CONTINUE";
+constexpr int LinesPerPage = 23;
+
+// Lines written since the last pause of the results table on the screen.
+int lineCount = 1;
+
+void ParameterLine(int blanks, const char* label, double value, const char* unit) {
+  PrintSpaces(Out, blanks);
+  PrintText(Out, label, false);
+  PrintNumber(Out, value, Separator::None);
+  PrintText(Out, unit, true);
+}
+
+void AnswerLine(int blanks, const char* label, const std::string& answer) {
+  PrintSpaces(Out, blanks);
+  PrintText(Out, std::string(label) + answer, true);
+}
+
+bool PausesOnScreen() { return programState.menuChoice == 2; }
+
+void ScreenEmptyLine() { EndLine(Stream::Screen); }
+
+// Where the results table stands in the store and in the profile walk.
+struct TableWalk {
+  int position = 0;    // next stored value to read
+  int lastStored = 0;  // last index the run shown has in the store
+  bool ended = false;  // the profile block has been read to its end
+};
+
+void PageIfFull() {
+  if (lineCount > LinesPerPage && PausesOnScreen()) {
+    lineCount = 1;
+    ScreenEmptyLine();
+    InputText(PagePause, true);
+    ScreenEmptyLine();
+  }
+}
+
+// One row for the next stored value. The row of a value at or above the surface
+// follows the message and is the last profile row.
+void ProfileRow(TableWalk& walk, double time, double distance) {
+  if (walk.position > walk.lastStored) {
+    walk.ended = true;
+    return;
+  }
+  const double value = resultGrid.values[static_cast<std::size_t>(walk.position)];
+  if (ValueReachesSurface(value)) {
+    EndLine(Out);
+    PrintText(Out, std::string(SurfaceMessageBy) + NumberText(time) + " DAYS", true);
+    walk.ended = true;
+  }
+  PrintFormatted(Out, RowPicture, {time, distance, value});
+  EndLine(Out);
+  ++walk.position;
+  ++lineCount;
+  PageIfFull();
+}
+
+void ProfileRows(TableWalk& walk) {
+  const RunParameters& p = runParameters;
+  const ProfilePlotGeometry& g = plotGeometry;
+  for (long long k = g.firstTimeIndex; k <= g.lastTimeIndex && !walk.ended; ++k) {
+    const double time = static_cast<double>(k) * p.timeIncrement;
+    bool crossingStored = false;
+    ScreenEmptyLine();
+    ++lineCount;
+    for (long long i = 0; i <= g.lastDistanceIndex && !walk.ended; ++i) {
+      const ValuesAtDistance stored = ValuesStoredAt(i, crossingStored);
+      if (stored.timeEnded) break;
+      const double distance = static_cast<double>(i) * p.distanceIncrement;
+      if (stored.nearValue) {
+        ProfileRow(walk, time, distance);
+      } else if (stored.crossingValue) {
+        crossingStored = true;
+        // Where the profile line meets the stream or boundary.
+        ProfileRow(walk, time, p.siteDistance / g.cosAngle);
+      }
+      if (stored.farValue && !walk.ended) ProfileRow(walk, time, distance);
+    }
+  }
+}
+
+void ReplayStreamTable(int position, int lastStored) {
+  if (position > lastStored) {
+    // The run found no room for the spacing factor and stored no table.
+    PrintText(Out, StoreFullMessage, true);
+    return;
+  }
+  const double spacingFactor = resultGrid.values[static_cast<std::size_t>(position)];
+  StreamDischargeTable(StreamTableMode::Replay, position + 1, spacingFactor);
+}
+
+}  // namespace
+
+void DataDisplayBody() {
+  const RunParameters& p = runParameters;
+  const bool well = p.sourceKind == DischargeWell;
+  MoveCursorRow(3);
+  if (well) {
+    ParameterLine(5, "DISCHARGE RATE = ", p.dischargeRate, " GPM");
+  } else {
+    ParameterLine(6, "RECHARGE RATE = ", p.rechargeRate, " FT/DAY");
+  }
+  ParameterLine(5, "TRANSMISSIVITY = ", p.transmissivity, " SQ.FT/DAY");
+  ParameterLine(5, "SPECIFIC YIELD = ", p.specificYield, "");
+  ParameterLine(5, "BEGINNING TIME = ", p.beginningTime, " DAYS");
+  ParameterLine(9, "FINAL TIME = ", p.finalTime, " DAYS");
+  ParameterLine(5, "TIME INCREMENT = ", p.timeIncrement, " DAYS");
+  ParameterLine(4, "TIME OF CUT OFF = ", p.periodEnd, " DAYS");
+  ParameterLine(1, "BEGINNING DISTANCE = ", p.beginningDistance, " FT");
+  ParameterLine(5, "FINAL DISTANCE = ", p.finalDistance, " FT");
+  ParameterLine(1, "DISTANCE INCREMENT = ", p.distanceIncrement, " FT");
+  if (well) {
+    ParameterLine(0, "SATURATED THICKNESS = ", p.depthOrThickness, " FT");
+  } else {
+    ParameterLine(14, "DEPTH = ", p.depthOrThickness, " FT");
+    ParameterLine(14, "WIDTH = ", p.basinWidth, " FT");
+    ParameterLine(13, "LENGTH = ", p.basinLength, " FT");
+  }
+  ParameterLine(14, "ANGLE = ", p.angle, " DEGREES");
+  if (p.siteOption == ImpermeableBoundary) {
+    ParameterLine(1, " BOUNDARY DISTANCE = ", p.siteDistance, " FEET");
+  } else if (p.siteOption == StreamInVicinity) {
+    ParameterLine(1, "   STREAM DISTANCE = ", p.siteDistance, " FEET");
+    AnswerLine(6, "MOUND PROFILE   ", p.calculateMoundProfile);
+    AnswerLine(3, "STREAM DISCHARGE   ", p.calculateStreamDischarge);
+  }
+}
+
+void ResultsTableBody() {
+  const RunParameters& p = runParameters;
+  TableWalk walk;
+  walk.position = FirstProfileValue();
+  walk.lastStored = LastStoredValue();
+  const bool streamTable = p.siteOption == StreamInVicinity && p.calculateStreamDischarge == "YES";
+
+  if (!(p.siteOption == StreamInVicinity && p.calculateMoundProfile == "NO")) {
+    PrintText(Out, "      TIME           DISTANCE             HEIGHT", true);
+    PrintText(Out, "     (DAYS)            (FT)                (FT)", true);
+    ProfileRows(walk);
+    if (!streamTable) return;
+    ScreenEmptyLine();
+    ScreenEmptyLine();
+    ScreenEmptyLine();
+    if (PausesOnScreen()) {
+      InputText(StreamTablePause, true);
+      ScreenEmptyLine();
+    }
+  }
+  // The profile walk ends on the spacing factor stored before the stream heads.
+  if (streamTable) ReplayStreamTable(walk.position, walk.lastStored);
+}
+
+void ShowDataDisplay() {
+  ClearScreen();
+  DataDisplayBody();
+}
+
+void ShowResultsTable() {
+  ClearScreen();
+  lineCount = 1;
+  MoveCursor(2, 1);
+  ResultsTableBody();
+}
+
+}  // namespace moundex

@@ -1,0 +1,107 @@
+// The responses of the two sources and the height shown at a point: the mound of a
+// rectangular recharge pit, the Theis drawdown of a well, and their superposition with
+// an image source and with the end of the recharge or pumping period.
+
+#include <cmath>
+
+#include "moundex/params/run_parameters.h"
+#include "moundex/solutions/groundwater.h"
+
+namespace moundex {
+namespace {
+
+// The Theis solution is singular on the well axis. A point exactly on the well takes
+// the drawdown at the face of a well of this radius (a 6-inch well), finite and
+// negative, instead of the logarithm of 0.
+constexpr double WellPointRadius = 0.25;  // ft
+
+// A zero argument makes every rectangle function that uses it exactly 0, so its
+// terms are never needed and are not evaluated.
+ErrorFunctionTerms TermsUnlessZero(double z) {
+  if (z == 0.0) return {0.0, 0.0};
+  return ErrorFunctionWithGaussian(z);
+}
+
+double RectangleFromShared(double alpha, double beta, ErrorFunctionTerms a,
+                           ErrorFunctionTerms b) {
+  if (alpha == 0.0 || beta == 0.0) return 0.0;
+  return RectangleFunctionFromTerms(alpha, beta, a, b);
+}
+
+}  // namespace
+
+// Hantush's linearised mound under uniform percolation from a rectangle: the four
+// quarter-rectangles meeting at (x, y), each one rectangle function. Each argument's
+// error function is evaluated once and shared by the two rectangle functions that use
+// it; the values are the same, to the bit, as four separate RectangleFunction calls.
+double PitMound(double x, double y, double t) {
+  const RunParameters& p = runParameters;
+  const double s = std::sqrt(4.0 * p.transmissivity * t / p.specificYield);
+  const double halfLength = p.basinLength / 2.0;
+  const double halfWidth = p.basinWidth / 2.0;
+  const double alpha1 = (halfLength + x) / s;
+  const double alpha2 = (halfLength - x) / s;
+  const double beta1 = (halfWidth + y) / s;
+  const double beta2 = (halfWidth - y) / s;
+
+  const ErrorFunctionTerms a1 = TermsUnlessZero(alpha1);
+  const ErrorFunctionTerms a2 = TermsUnlessZero(alpha2);
+  const ErrorFunctionTerms b1 = TermsUnlessZero(beta1);
+  const double f11 = RectangleFromShared(alpha1, beta1, a1, b1);
+  const double f21 = RectangleFromShared(alpha2, beta1, a2, b1);
+  double f12 = f11;
+  double f22 = f21;
+  // On the length axis the two halves across it are equal: half the work.
+  if (y != 0.0) {
+    const ErrorFunctionTerms b2 = TermsUnlessZero(beta2);
+    f12 = RectangleFromShared(alpha1, beta2, a1, b2);
+    f22 = RectangleFromShared(alpha2, beta2, a2, b2);
+  }
+  return (f11 + f12 + f21 + f22) / (4.0 * p.specificYield) * p.rechargeRate * t;
+}
+
+// The Theis drawdown, negative, of a well at (L/2, W/2): half a foot off the profile
+// origin in x and y for the 1 ft by 1 ft source of a well run.
+double WellDrawdown(double x, double y, double t) {
+  const RunParameters& p = runParameters;
+  const double dx = p.basinLength / 2.0 - x;
+  const double dy = p.basinWidth / 2.0 - y;
+  double r2 = dx * dx + dy * dy;
+  if (r2 == 0.0) r2 = WellPointRadius * WellPointRadius;
+  const double u = r2 * p.specificYield / (4.0 * p.transmissivity * t);
+  const double coefficient =
+      p.dischargeRate * GpmToCubicFeetPerDay / (4.0 * Pi * p.transmissivity);
+  // Subtracting from 0 gives +0, never -0, where W(u) is 0 far from the well.
+  return 0.0 - coefficient * WellFunction(u, WellVariant::Drawdown);
+}
+
+double SourceResponse(double x, double y, double t) {
+  if (runParameters.sourceKind == DischargeWell) return WellDrawdown(x, y, t);
+  return PitMound(x, y, t);
+}
+
+// A stream is a line of fixed head, so its image source has the opposite sign; an
+// impermeable boundary passes no flow, so its image has the same sign. The end of the
+// period is a source of opposite sign starting then, together with its own image.
+double PointHeight(double x, double y, double xi, double t) {
+  const RunParameters& p = runParameters;
+  double h = SourceResponse(x, y, t);
+  if (p.siteOption == StreamInVicinity) h = h - SourceResponse(xi, y, t);
+  if (p.siteOption == ImpermeableBoundary) h = h + SourceResponse(xi, y, t);
+  if (t > p.periodEnd) {
+    const double t2 = t - p.periodEnd;
+    if (p.siteOption == ImpermeableBoundary) h = h - SourceResponse(xi, y, t2);
+    if (p.siteOption == StreamInVicinity) h = h + SourceResponse(xi, y, t2);
+    h = h - SourceResponse(x, y, t2);
+  }
+  // The superposition may overshoot past the undisturbed level; the water table
+  // does not move against its source.
+  if (p.sourceKind == DischargeWell) {
+    if (h > 0.0) h = 0.0;
+  } else if (h < 0.0) {
+    h = 0.0;
+  }
+  return h;
+}
+
+}  // namespace moundex

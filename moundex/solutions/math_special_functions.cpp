@@ -1,0 +1,172 @@
+// The numerical kernel of the groundwater solutions: the error function, the
+// well function W(u) = E1(u), a six-point Gauss-Legendre integral and the
+// rectangle function F(alpha, beta). Each is a closed-form approximation of fixed
+// cost. Polynomials are summed term by term in the written order, so that every
+// result is reproducible to the last bit.
+//
+// Errors measured against high-precision references (tools/accuracy, docs/accuracy.md)
+// are quoted beside each approximation.
+
+#include <cmath>
+
+#include "moundex/params/run_parameters.h"
+#include "moundex/solutions/groundwater.h"
+
+namespace moundex {
+namespace {
+
+// Abramowitz and Stegun 7.1.26, with a3..a5 rounded to nine significant digits.
+constexpr double ErfP = 0.3275911;
+constexpr double ErfA1 = 0.254829592;
+constexpr double ErfA2 = -0.284496736;
+constexpr double ErfA3 = 1.42141374;
+constexpr double ErfA4 = -1.45315203;
+constexpr double ErfA5 = 1.06140543;
+
+// Abramowitz and Stegun 5.1.53: E1(u) + ln(u) as a polynomial on 0 < u <= 1.
+constexpr double WellC0 = -0.57721566;
+constexpr double WellC1 = 0.99999193;
+constexpr double WellC2 = -0.24991055;
+constexpr double WellC3 = 0.05519968;
+constexpr double WellC4 = -0.00976004;
+constexpr double WellC5 = 0.00107857;
+
+// Abramowitz and Stegun 5.1.56: u e^u E1(u) as a rational function for u >= 1.
+constexpr double WellK1 = 8.5733287401;
+constexpr double WellK2 = 18.059016973;
+constexpr double WellK3 = 8.6347608925;
+constexpr double WellK4 = 0.2677737343;
+constexpr double WellM1 = 9.5733223454;
+constexpr double WellM2 = 25.6329561486;
+constexpr double WellM3 = 21.0996530827;
+constexpr double WellM4 = 3.9584969228;
+
+// Branch limits of the well function.
+constexpr double MoundLogOnlyLimit = 0.001;  // below it the mound keeps -ln(u) + c0 only
+constexpr double MoundCutoff = 20.0;         // the mound treats W as 0 beyond it
+constexpr double DrawdownCutoff = 50.0;      // the drawdown treats W as 0 beyond it
+
+// Six-point Gauss-Legendre rule on [-1, 1]; entry k of one table belongs to entry k
+// of the other.
+constexpr double GaussNodes[6] = {0.238619186,  0.661209386,  0.932469514,
+                                  -0.932469514, -0.661209386, -0.238619186};
+constexpr double GaussWeights[6] = {0.467913935, 0.360761573, 0.171324492,
+                                    0.171324492, 0.360761573, 0.467913935};
+
+double WellSeries(double u) {
+  const double u2 = u * u;
+  const double u3 = u2 * u;
+  const double u4 = u3 * u;
+  const double u5 = u4 * u;
+  return -std::log(u) + WellC0 + WellC1 * u + WellC2 * u2 + WellC3 * u3 + WellC4 * u4 +
+         WellC5 * u5;
+}
+
+double WellRational(double u) {
+  const double u2 = u * u;
+  const double u3 = u2 * u;
+  const double u4 = u3 * u;
+  const double numerator = u4 + WellK1 * u3 + WellK2 * u2 + WellK3 * u + WellK4;
+  const double denominator = u4 + WellM1 * u3 + WellM2 * u2 + WellM3 * u + WellM4;
+  return numerator / (denominator * u * std::exp(u));
+}
+
+// The Owen integral in two steps: the exponentials are made back to back instead of
+// each waiting on the division before it; the sum keeps the order of the rule, so the
+// result is the same to the bit.
+struct GaussTerms {
+  double q[6];      // 1 + v^2 at each node
+  double decay[6];  // exp(-q a2)
+};
+
+void FillGaussTerms(double rho, double a2, GaussTerms& terms) {
+  for (int k = 0; k < 6; ++k) {
+    const double v = (GaussNodes[k] + 1.0) * rho / 2.0;
+    terms.q[k] = 1.0 + v * v;
+  }
+  for (int k = 0; k < 6; ++k) terms.decay[k] = std::exp(-terms.q[k] * a2);
+}
+
+double GaussSum(double rho, const GaussTerms& terms) {
+  double s = 0.0;
+  for (int k = 0; k < 6; ++k) s = s + GaussWeights[k] * terms.decay[k] / terms.q[k];
+  return s * rho / Pi;
+}
+
+}  // namespace
+
+// Measured: |error| <= 1.42E-7 absolute for every z (the published bound is 1.5E-7);
+// relative error up to 6E-6 near z = 0.01. At z = 0 the result is 4.0E-9, not 0.
+ErrorFunctionTerms ErrorFunctionWithGaussian(double z) {
+  const double a = std::fabs(z);
+  const double t = 1.0 / (1.0 + ErfP * a);
+  const double t2 = t * t;
+  const double t3 = t2 * t;
+  const double t4 = t3 * t;
+  const double t5 = t4 * t;
+  const double polynomial = ErfA1 * t + ErfA2 * t2 + ErfA3 * t3 + ErfA4 * t4 + ErfA5 * t5;
+  const double gaussian = std::exp(-(a * a));
+  const double e = 1.0 - polynomial * gaussian;
+  return {z < 0 ? -e : e, gaussian};
+}
+
+double ErrorFunction(double z) { return ErrorFunctionWithGaussian(z).value; }
+
+// Measured against E1: series form |error| <= 2.3E-7 absolute on [0.001, 1] (the
+// published bound is 2E-7); rational form relative error <= 2.0E-8 on [1, 50]. The
+// mound's logarithm-only branch below u = 0.001 is low by about u (relative 1.6E-4
+// just below 0.001), and its cut-off at 20 drops at most E1(20) = 9.8E-11.
+double WellFunction(double u, WellVariant variant) {
+  if (variant == WellVariant::Mound) {
+    if (u < MoundLogOnlyLimit) return -std::log(u) + WellC0;
+    if (u < 1.0) return WellSeries(u);
+    if (u <= MoundCutoff) return WellRational(u);
+    return 0.0;
+  }
+  if (u <= 1.0) return WellSeries(u);
+  if (u <= DrawdownCutoff) return WellRational(u);
+  return 0.0;
+}
+
+// (2/pi) times the integral from 0 to rho of exp(-a2 (1 + v^2)) / (1 + v^2) dv by the
+// six-point Gauss-Legendre rule, [0, rho] mapped onto [-1, 1]. The exact integral is
+// 4 T(a sqrt 2, rho), T being Owen's T function and a2 = a^2. Odd in rho. Accurate while rho is of order 1; for large rho
+// it falls short, which the rectangle function inherits (see there).
+double OwenIntegral(double rho, double a2) {
+  GaussTerms terms;
+  FillGaussTerms(rho, a2, terms);
+  return GaussSum(rho, terms);
+}
+
+// F(alpha, beta) = integral from 0 to 1 of erf(alpha/sqrt(tau)) erf(beta/sqrt(tau)) dtau.
+// Measured: relative error <= 2E-5 while alpha and beta are within a factor of 2.5 of
+// each other, about 1.5E-4 at a factor of 4 to 5, and 0.1 % to 0.5 % at a factor of 20
+// to 100 (3.4E-3 at alpha = 2, beta = 0.05): the six-point rule then spans a long
+// stretch of the Owen integrand. Below alpha^2 + beta^2 = 0.001 the logarithm-only
+// well function adds up to about 1E-4.
+double RectangleFunctionFromTerms(double alpha, double beta, ErrorFunctionTerms a,
+                                  ErrorFunctionTerms b) {
+  const double alpha2 = alpha * alpha;
+  const double beta2 = beta * beta;
+  const double rhoA = beta / alpha;
+  const double rhoB = alpha / beta;
+  GaussTerms termsA;
+  GaussTerms termsB;
+  FillGaussTerms(rhoA, alpha2, termsA);
+  FillGaussTerms(rhoB, beta2, termsB);
+  const double w = WellFunction(alpha2 + beta2, WellVariant::Mound);
+  const double ga = GaussSum(rhoA, termsA);
+  const double gb = GaussSum(rhoB, termsB);
+  return a.value * b.value + (4.0 * alpha * beta / Pi) * w +
+         (2.0 / std::sqrt(Pi)) * (alpha * a.gaussian * b.value + beta * b.gaussian * a.value) -
+         2.0 * (alpha2 * ga + beta2 * gb);
+}
+
+double RectangleFunction(double alpha, double beta) {
+  // Exactly 0 on an axis; no special function is evaluated there.
+  if (alpha == 0.0 || beta == 0.0) return 0.0;
+  return RectangleFunctionFromTerms(alpha, beta, ErrorFunctionWithGaussian(alpha),
+                                    ErrorFunctionWithGaussian(beta));
+}
+
+}  // namespace moundex

@@ -1,0 +1,332 @@
+// The checks before a run as scripted sessions: which parameters each check
+// refuses, its message and row, where it leads the user, the bound on the values a
+// run stores, and the two tests of a file base name.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "moundex/console/display.h"
+#include "moundex/console/screen_page.h"
+#include "moundex/params/checks.h"
+#include "moundex/params/run_parameters.h"
+#include "moundex/solutions/result_grid.h"
+#include "scripted_display.h"
+
+namespace moundex {
+namespace {
+
+using testing::RowText;
+using testing::TextAt;
+using testing::TrimmedRow;
+
+class Checks : public ::testing::Test {
+ protected:
+  void SetUp() override { Start(RechargePit, StreamInVicinity); }
+
+  void Start(int kind, int site) {
+    ResetProgramRecords();
+    LoadDefaults();
+    runParameters.sourceKind = kind;
+    runParameters.siteOption = site;
+    ApplyWellRule();
+    plotGeometry = ProfilePlotGeometry{};
+    session_ = testing::StartScriptedSession();
+  }
+
+  // Runs the checks with the keys typed; true when they passed and returned,
+  // false when the user was sent back and the keys ran out.
+  bool CheckWith(const std::string& keys) {
+    session_.display->Type(keys);
+    try {
+      CheckParameters();
+      return true;
+    } catch (const InputEnded&) {
+      return false;
+    }
+  }
+
+  testing::ScriptedSession session_{};
+};
+
+using Change = std::function<void(RunParameters&)>;
+
+const char* const AllTimesPositive = "PLEASE MAKE ALL TIMES POSITIVE.";
+const char* const DistancesPositive = "PLEASE MAKE FINAL DISTANCE AND      DISTANCE INCREMENT POSITIVE";
+const char* const DistanceMultiple =
+    "PLEASE MAKE FINAL DISTANCE AN INTERGER  MULTIPLE OF THE DISTANCE INCREMENT.";
+const char* const TimeMultiples =
+    "PLEASE MAKE BEGINNING AND FINAL TIMES   INTERGER MULTIPLES OF TIME INCREMENT.";
+const char* const FlagsBothNo = "12) AND/OR 13) MUST BE YES";
+const char* const StreamInsideBasin = "PLEASE MAKE THE STREAM DISTANCE LARGER  THAN HALF THE BASIN LENGTH.";
+const char* const AngleNinety = "THE ANGLE CAN'T BE 90 DEG IF THE FINAL  DISTANCE IS 0";
+const char* const TooManyValues = "THE RUN NEEDS MORE THAN 4001 VALUES: PLEASE USE FEWER TIMES OR DISTANCES.";
+
+// What the user is led to: the parameter list from row 3, or an editor told by
+// one of its lines and the prompt it waits at.
+enum class LedTo { ParameterList, Times, Distances, Angle, StreamDistance };
+
+void ExpectLedTo(LedTo place) {
+  switch (place) {
+    case LedTo::ParameterList:
+      EXPECT_TRUE(TrimmedRow(2).empty());
+      EXPECT_EQ(TrimmedRow(3).substr(0, 4), "1)  ");
+      EXPECT_EQ(TrimmedRow(Page().cursorRow), "      CONTINUE WITHOUT FURTHER CHANGES.");
+      break;
+    case LedTo::Times:
+      EXPECT_EQ(TrimmedRow(2).substr(0, 15), "BEGINNING TIME ");
+      EXPECT_EQ(TrimmedRow(9), "INPUT NEW BEGINNING TIME?");
+      EXPECT_EQ(Page().cursorRow, 9);
+      break;
+    case LedTo::Distances:
+      EXPECT_EQ(TrimmedRow(2), "BEGINNING DISTANCE  0  FEET");
+      EXPECT_EQ(TrimmedRow(12), "INPUT NEW FINAL DISTANCE ?");
+      EXPECT_EQ(Page().cursorRow, 12);
+      break;
+    case LedTo::Angle:
+      EXPECT_EQ(TrimmedRow(7).substr(0, 24), "ANGLE FROM THE X-AXIS = ");
+      EXPECT_EQ(Page().cursorRow, 14);
+      break;
+    case LedTo::StreamDistance:
+      EXPECT_EQ(TrimmedRow(4).substr(0, 20), "DISTANCE TO STREAM  ");
+      EXPECT_EQ(Page().cursorRow, 8);
+      break;
+  }
+}
+
+TEST_F(Checks, EachFailureShowsItsMessageAndLeadsToItsCorrection) {
+  struct Case {
+    const char* name;
+    int kind;
+    int site;
+    Change change;
+    const char* message;
+    int row;
+    LedTo place;
+  };
+  const Case cases[] = {
+      {"beginning time 0", RechargePit, StreamInVicinity, [](RunParameters& p) { p.beginningTime = 0; },
+       AllTimesPositive, 1, LedTo::ParameterList},
+      {"period end 0", RechargePit, NoStream, [](RunParameters& p) { p.periodEnd = 0; }, AllTimesPositive, 1,
+       LedTo::ParameterList},
+      {"final time -15", RechargePit, StreamInVicinity, [](RunParameters& p) { p.finalTime = -15; },
+       AllTimesPositive, 1, LedTo::ParameterList},
+      {"time increment 0, before a bad increment", RechargePit, StreamInVicinity,
+       [](RunParameters& p) {
+         p.timeIncrement = 0;
+         p.distanceIncrement = 0;
+       },
+       AllTimesPositive, 1, LedTo::ParameterList},
+      {"final distance -100", RechargePit, StreamInVicinity, [](RunParameters& p) { p.finalDistance = -100; },
+       DistancesPositive, 17, LedTo::Distances},
+      {"distance increment 0", DischargeWell, StreamInVicinity,
+       [](RunParameters& p) { p.distanceIncrement = 0; }, DistancesPositive, 17, LedTo::Distances},
+      {"final distance 0 without stream", RechargePit, NoStream,
+       [](RunParameters& p) { p.finalDistance = 0; }, DistancesPositive, 17, LedTo::Distances},
+      {"450 by 100", RechargePit, StreamInVicinity, [](RunParameters& p) { p.finalDistance = 450; },
+       DistanceMultiple, 17, LedTo::Distances},
+      {"times 10 to 30 by 15", RechargePit, StreamInVicinity,
+       [](RunParameters& p) {
+         p.beginningTime = 10;
+         p.finalTime = 30;
+       },
+       TimeMultiples, 17, LedTo::Times},
+      {"final time 40 by 15", DischargeWell, NoStream, [](RunParameters& p) { p.finalTime = 40; },
+       TimeMultiples, 17, LedTo::Times},
+      {"both flags NO", RechargePit, StreamInVicinity,
+       [](RunParameters& p) {
+         p.calculateMoundProfile = "NO";
+         p.calculateStreamDischarge = "NO";
+       },
+       FlagsBothNo, 1, LedTo::ParameterList},
+      {"stream at half of 400", RechargePit, StreamInVicinity, [](RunParameters& p) { p.basinLength = 400; },
+       StreamInsideBasin, 1, LedTo::StreamDistance},
+      {"boundary, final distance 0 at 90", RechargePit, ImpermeableBoundary,
+       [](RunParameters& p) {
+         p.finalDistance = 0;
+         p.angle = 90;
+       },
+       AngleNinety, 1, LedTo::Angle},
+      {"times 1 to 1000 by 1, 5 distances", RechargePit, NoStream,
+       [](RunParameters& p) {
+         p.beginningTime = 1;
+         p.finalTime = 1000;
+         p.timeIncrement = 1;
+       },
+       TooManyValues, 1, LedTo::ParameterList},
+      {"final distance 0 at 89.99 to a stream", RechargePit, StreamInVicinity,
+       [](RunParameters& p) {
+         p.finalDistance = 0;
+         p.angle = 89.99;
+       },
+       TooManyValues, 1, LedTo::ParameterList},
+      {"final distance 0 at -89.99 to a boundary", DischargeWell, ImpermeableBoundary,
+       [](RunParameters& p) {
+         p.finalDistance = 0;
+         p.angle = -89.99;
+       },
+       TooManyValues, 1, LedTo::ParameterList},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(c.kind, c.site);
+    c.change(runParameters);
+    EXPECT_FALSE(CheckWith(""));
+    // The message stays on its row while the list or the editor is drawn.
+    EXPECT_EQ(TrimmedRow(c.row), c.message);
+    ExpectLedTo(c.place);
+  }
+}
+
+TEST_F(Checks, ParametersThatPassEveryCheck) {
+  struct Case {
+    const char* name;
+    int kind;
+    int site;
+    Change change;
+  };
+  const Change defaults = [](RunParameters&) {};
+  const Case cases[] = {
+      {"pit defaults, stream", RechargePit, StreamInVicinity, defaults},
+      {"pit defaults, no stream", RechargePit, NoStream, defaults},
+      {"pit defaults, boundary", RechargePit, ImpermeableBoundary, defaults},
+      {"well defaults, stream", DischargeWell, StreamInVicinity, defaults},
+      {"well defaults, no stream", DischargeWell, NoStream, defaults},
+      {"well defaults, boundary", DischargeWell, ImpermeableBoundary, defaults},
+      {"0.3 by 0.1", RechargePit, NoStream,
+       [](RunParameters& p) {
+         p.finalDistance = 0.3;
+         p.distanceIncrement = 0.1;
+       }},
+      {"times 15 to 30 by 15", RechargePit, StreamInVicinity, [](RunParameters& p) { p.finalTime = 30; }},
+      {"beginning after final time", RechargePit, NoStream, [](RunParameters& p) { p.beginningTime = 45; }},
+      {"one flag NO", RechargePit, StreamInVicinity,
+       [](RunParameters& p) { p.calculateMoundProfile = "NO"; }},
+      {"stream at 201 of 400", RechargePit, StreamInVicinity,
+       [](RunParameters& p) {
+         p.basinLength = 400;
+         p.siteDistance = 201;
+       }},
+      {"boundary inside a long basin", RechargePit, ImpermeableBoundary,
+       [](RunParameters& p) { p.basinLength = 400; }},
+      {"well stream at 0.6", DischargeWell, StreamInVicinity, [](RunParameters& p) { p.siteDistance = 0.6; }},
+      {"boundary, final distance 0 at 89", RechargePit, ImpermeableBoundary,
+       [](RunParameters& p) {
+         p.finalDistance = 0;
+         p.angle = 89;
+       }},
+      {"stream, final distance 0 at -45", DischargeWell, StreamInVicinity,
+       [](RunParameters& p) {
+         p.finalDistance = 0;
+         p.angle = -45;
+       }},
+      {"4001 values in one time", RechargePit, NoStream,
+       [](RunParameters& p) {
+         p.finalDistance = 4000;
+         p.distanceIncrement = 1;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(c.kind, c.site);
+    c.change(runParameters);
+    EXPECT_TRUE(CheckWith(""));
+    EXPECT_TRUE(TrimmedRow(1).empty());
+    EXPECT_TRUE(TrimmedRow(17).empty());
+  }
+}
+
+TEST_F(Checks, PassingChecksDeriveTheRunQuantities) {
+  runParameters.finalTime = 45;
+  runParameters.angle = 30;
+  EXPECT_TRUE(CheckWith(""));
+  EXPECT_EQ(plotGeometry.firstTimeIndex, 1);
+  EXPECT_EQ(plotGeometry.lastTimeIndex, 3);
+  EXPECT_EQ(plotGeometry.lastDistanceIndex, 4);
+  EXPECT_NEAR(plotGeometry.angleRadians, 30 * DegreesToRadians, 1e-15);
+}
+
+TEST_F(Checks, ValueStoreBoundCountsTheStreamTableSpacingFactor) {
+  // Stream at 200, 1 ft steps to 3800 ft: 200 values before the stream, the one
+  // at it and 3800 mirrored ones make 4001; the stream table adds its factor.
+  struct Case {
+    const char* streamTable;
+    double finalDistance;
+    bool passes;
+  };
+  const Case cases[] = {{"NO", 3800, true}, {"YES", 3800, false}, {"YES", 3799, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.streamTable) + " to " + std::to_string(c.finalDistance));
+    Start(RechargePit, StreamInVicinity);
+    runParameters.finalDistance = c.finalDistance;
+    runParameters.distanceIncrement = 1;
+    runParameters.calculateStreamDischarge = c.streamTable;
+    EXPECT_EQ(CheckWith(""), c.passes);
+    EXPECT_EQ(TrimmedRow(1), c.passes ? "" : TooManyValues);
+  }
+
+  Start(RechargePit, NoStream);
+  runParameters.finalDistance = 4001;
+  runParameters.distanceIncrement = 1;
+  EXPECT_FALSE(CheckWith(""));
+  EXPECT_EQ(TrimmedRow(1), TooManyValues);
+}
+
+TEST_F(Checks, CorrectedParametersPassAfterEditingEndsAgain) {
+  struct Case {
+    const char* name;
+    Change change;
+    const char* keys;  // the correction, then 0 to end editing
+  };
+  const Case cases[] = {
+      {"times from the list", [](RunParameters& p) { p.beginningTime = 0; }, "4\n15\n15\n15\n0\n"},
+      {"distances in their editor", [](RunParameters& p) { p.finalDistance = 450; }, "400\n100\n0\n"},
+      {"times in their editor", [](RunParameters& p) { p.beginningTime = 10; }, "15\n15\n15\n0\n"},
+      {"stream distance in its editor", [](RunParameters& p) { p.basinLength = 400; }, "250\n0\n"},
+      {"flags from the list",
+       [](RunParameters& p) {
+         p.calculateMoundProfile = "NO";
+         p.calculateStreamDischarge = "NO";
+       },
+       "10\n0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(RechargePit, StreamInVicinity);
+    c.change(runParameters);
+    EXPECT_TRUE(CheckWith(c.keys));
+    EXPECT_EQ(plotGeometry.lastTimeIndex, 1);
+  }
+}
+
+TEST_F(Checks, EachAttemptStartsAgainFromTheFirstCheck) {
+  // Fixing the distance brings the times' fault to light on the next attempt.
+  runParameters.finalDistance = 450;
+  runParameters.beginningTime = 10;
+  EXPECT_FALSE(CheckWith("400\n100\n0\n"));
+  EXPECT_EQ(TrimmedRow(17), TimeMultiples);
+  ExpectLedTo(LedTo::Times);
+}
+
+TEST(FileNameTests, NamesRefusedByFormOrCharacter) {
+  struct Case {
+    const char* name;
+    bool badForm;
+    bool badCharacter;
+  };
+  const Case cases[] = {
+      {"ABCDEFGH", false, false}, {"ABCDEFGHI", true, false}, {"", true, false},     {"A.B", true, false},
+      {"A*", true, false},        {"A?", true, false},        {"A|B", true, false},  {"<A", true, false},
+      {"A>", true, false},        {"A[", false, true},        {"]A", false, true},   {"A\"B", false, true},
+      {"A\\B", false, true},      {"A,B", false, true},       {"A/B", false, true},  {"MY RUN", false, false},
+      {"RUN-1", false, false},    {"C:RUN", false, false},    {";=+", false, false}, {"A.B,C", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("[") + c.name + "]");
+    EXPECT_EQ(BadFileNameForm(c.name), c.badForm);
+    EXPECT_EQ(BadFileNameCharacter(c.name), c.badCharacter);
+  }
+}
+
+}  // namespace
+}  // namespace moundex

@@ -1,0 +1,344 @@
+// The run computation: derived quantities, the values stored in their fixed order
+// for every source and site, the surface stop, the bound of the value store and
+// the labels shown during a run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "moundex/console/display.h"
+#include "moundex/console/screen_page.h"
+#include "moundex/console/text_console.h"
+#include "moundex/params/run_parameters.h"
+#include "moundex/present/graphics.h"
+#include "moundex/solutions/result_grid.h"
+#include "moundex/solutions/run_computation.h"
+#include "scripted_display.h"
+
+namespace moundex {
+namespace {
+
+using testing::TextAt;
+
+// A run with a profile and a stream table waits for Enter before the table.
+bool WaitsBeforeStreamTable() {
+  const RunParameters& p = runParameters;
+  return p.siteOption == StreamInVicinity && p.calculateMoundProfile == "YES" &&
+         p.calculateStreamDischarge == "YES";
+}
+
+class RunComputation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgramRecords();
+    session_ = testing::StartScriptedSession();
+    LoadDefaults();
+  }
+  void Choose(int source, int site) {
+    runParameters.sourceKind = source;
+    runParameters.siteOption = site;
+    ApplyWellRule();
+    ApplyPitRule();
+    PrepareRunSetup();
+    programState.plotColour = 3;
+  }
+  // The run as the run sequence makes it; stream runs get their Enter typed.
+  void Run() {
+    DeriveRunQuantities();
+    EnterGraphicsMode();
+    DrawProfileFrame();
+    if (WaitsBeforeStreamTable()) session_.display->Type("\n");
+    ComputeRun();
+  }
+  std::vector<double> Stored(int from, int count) const {
+    const auto first = resultGrid.values.begin() + from;
+    return {first, first + count};
+  }
+  testing::ScriptedSession session_{};
+};
+
+void ExpectValues(const std::vector<double>& actual, const std::vector<double>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t n = 0; n < expected.size(); ++n) {
+    EXPECT_NEAR(actual[n], expected[n], 0.0005) << "value " << n;
+  }
+}
+
+struct DefaultRunCase {
+  const char* name;
+  int source;
+  int site;
+  int profileValues;
+  std::vector<double> values;  // the worked values, to the printed decimals
+  int valueCount;
+};
+
+class DefaultRuns : public RunComputation, public ::testing::WithParamInterface<DefaultRunCase> {};
+
+TEST_P(DefaultRuns, StoreTheWorkedValuesInTheirOrder) {
+  const DefaultRunCase& c = GetParam();
+  Choose(c.source, c.site);
+  Run();
+  ExpectValues(Stored(0, static_cast<int>(c.values.size())), c.values);
+  EXPECT_EQ(ProfileValueCount(), c.profileValues);
+  EXPECT_EQ(programState.valueCount, c.valueCount);
+  if (c.site == StreamInVicinity) {
+    EXPECT_EQ(resultGrid.values[7], 2.0);  // the spacing factor before the stream heads
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PitAndWell, DefaultRuns,
+    ::testing::Values(
+        DefaultRunCase{"PitNoStream", 1, 2, 5, {11.749, 10.176, 7.700, 6.187, 5.124}, 5},
+        // 0 ft, near 100, far 100, crossing, far 200, far 300, far 400.
+        DefaultRunCase{"PitStream", 1, 1, 7, {6.625, 3.989, 5.861, 0, 4.032, 3.052, 2.436}, 15},
+        DefaultRunCase{"PitBoundary", 1, 3, 7, {16.874, 16.363, 14.491, 15.399, 11.368, 9.323, 7.813}, 7},
+        DefaultRunCase{"WellNoStream", 2, 2, 5, {-11.732, -4.157, -3.097, -2.484, -2.056}, 5},
+        DefaultRunCase{"WellStream", 2, 1, 7, {-9.677, -1.673, -2.426, 0}, 17},
+        DefaultRunCase{"WellBoundary", 2, 3, 7, {-13.788}, 7}),
+    [](const ::testing::TestParamInfo<DefaultRunCase>& runCase) { return std::string(runCase.param.name); });
+
+TEST_F(RunComputation, FinalDistanceZeroRunsUpToTheLineWithoutFarSide) {
+  Choose(RechargePit, StreamInVicinity);
+  runParameters.finalDistance = 0;
+  runParameters.calculateStreamDischarge = "NO";
+  runParameters.finalTime = 30;
+  Run();
+  EXPECT_EQ(plotGeometry.lastDistanceIndex, 2);
+  EXPECT_EQ(plotGeometry.originX, 0);
+  // Three values per output time, the crossing value 0 last.
+  EXPECT_EQ(programState.valueCount, 6);
+  EXPECT_EQ(ProfileValueCount(), 6);
+  EXPECT_NEAR(resultGrid.values[0], 6.625, 0.0005);
+  EXPECT_NEAR(resultGrid.values[1], 3.989, 0.0005);
+  EXPECT_EQ(resultGrid.values[2], 0);
+  EXPECT_EQ(resultGrid.values[5], 0);
+
+  Choose(RechargePit, ImpermeableBoundary);
+  runParameters.angle = 30;
+  runParameters.finalTime = 15;
+  Run();
+  EXPECT_EQ(plotGeometry.lastDistanceIndex, 3);  // 200 / 86.6 = 2.31 rounded up
+  EXPECT_EQ(programState.valueCount, 4);          // the crossing value is the fourth
+}
+
+TEST_F(RunComputation, TimesAndIndicesAreRoundedNotTruncated) {
+  Choose(RechargePit, NoStream);
+  runParameters.beginningTime = 0.3;
+  runParameters.finalTime = 0.7;
+  runParameters.timeIncrement = 0.1;
+  runParameters.finalDistance = 0.7;
+  runParameters.distanceIncrement = 0.1;
+  DeriveRunQuantities();
+  EXPECT_EQ(plotGeometry.firstTimeIndex, 3);
+  EXPECT_EQ(plotGeometry.lastTimeIndex, 7);
+  EXPECT_EQ(plotGeometry.lastDistanceIndex, 7);
+  EXPECT_EQ(ProfileValueCount(), 5 * 8);
+
+  runParameters.beginningTime = 30;
+  runParameters.finalTime = 60;
+  runParameters.timeIncrement = 15;
+  DeriveRunQuantities();
+  EXPECT_EQ(plotGeometry.firstTimeIndex, 2);
+  EXPECT_EQ(plotGeometry.lastTimeIndex, 4);
+}
+
+TEST_F(RunComputation, DerivedScalesOfTheProfilePicture) {
+  Choose(RechargePit, NoStream);
+  DeriveRunQuantities();
+  EXPECT_EQ(plotGeometry.cosAngle, 1);
+  EXPECT_EQ(plotGeometry.originX, 278);
+  EXPECT_DOUBLE_EQ(plotGeometry.pixelsPerFootX, 0.695);
+  EXPECT_EQ(plotGeometry.pixelsPerFootY * 25, 190.4300079345703);
+  EXPECT_EQ(plotGeometry.basinHalfExtent, 100);
+  EXPECT_DOUBLE_EQ(plotGeometry.basinHalfExtentPx, 69.5);
+
+  Choose(RechargePit, StreamInVicinity);
+  DeriveRunQuantities();
+  EXPECT_DOUBLE_EQ(plotGeometry.pixelsPerFootX, 544.0 / 600);
+  EXPECT_NEAR(plotGeometry.originX, 362.67, 0.005);
+
+  // Past the corner of the 200 x 200 basin the width decides.
+  runParameters.angle = 60;
+  DeriveRunQuantities();
+  EXPECT_NEAR(plotGeometry.basinHalfExtent, 200 / (2 * std::sin(60 * DegreesToRadians)), 1e-12);
+  runParameters.angle = -30;
+  DeriveRunQuantities();
+  EXPECT_NEAR(plotGeometry.basinHalfExtent, 100 / std::cos(30 * DegreesToRadians), 1e-12);
+}
+
+TEST_F(RunComputation, SteepAnglesWithFinalDistanceZero) {
+  Choose(RechargePit, StreamInVicinity);
+  runParameters.finalDistance = 0;
+  runParameters.angle = 89.9;
+  DeriveRunQuantities();
+  EXPECT_EQ(plotGeometry.lastDistanceIndex, 1146);
+  EXPECT_EQ(ProfileValueCount(), 1147);
+
+  // cos(-90 degrees) with this pi is slightly negative: the profile never meets
+  // the line and no value is stored.
+  Choose(RechargePit, ImpermeableBoundary);
+  runParameters.finalDistance = 0;
+  runParameters.angle = -90;
+  Run();
+  EXPECT_LT(plotGeometry.cosAngle, 0);
+  EXPECT_LT(plotGeometry.lastDistanceIndex, 0);
+  EXPECT_EQ(ProfileValueCount(), 0);
+  EXPECT_EQ(programState.valueCount, 0);
+}
+
+TEST_F(RunComputation, HugeQuotientsStayInRangeAndAreCountedCheaply) {
+  Choose(RechargePit, StreamInVicinity);
+  runParameters.finalDistance = 0;
+  runParameters.distanceIncrement = 1e-300;
+  DeriveRunQuantities();
+  EXPECT_GT(plotGeometry.lastDistanceIndex, 1'000'000'000'000'000LL);
+  EXPECT_GT(ProfileValueCount(), ResultGridSize);
+
+  runParameters.angle = -90;
+  DeriveRunQuantities();
+  EXPECT_LT(plotGeometry.lastDistanceIndex, -1'000'000'000'000'000LL);
+  EXPECT_EQ(ProfileValueCount(), 0);
+
+  LoadDefaults();
+  Choose(RechargePit, NoStream);
+  runParameters.finalTime = 1e300;
+  runParameters.timeIncrement = 1;
+  DeriveRunQuantities();
+  EXPECT_GT(plotGeometry.lastTimeIndex, 0);
+  EXPECT_GT(ProfileValueCount(), ResultGridSize);
+}
+
+TEST_F(RunComputation, ProfileValueCountMatchesWhatRunsStore) {
+  struct Case {
+    int source, site;
+    double finalDistance, angle, finalTime;
+  };
+  const Case cases[] = {
+      {1, 2, 400, 0, 45}, {1, 1, 400, 0, 45}, {1, 3, 400, 25, 30}, {2, 3, 0, 45, 30},
+      {1, 3, 800, -60, 15}, {2, 1, 0, 0, 15}, {1, 3, 100, 0, 15},
+  };
+  for (const Case& c : cases) {
+    Choose(c.source, c.site);
+    runParameters.finalDistance = c.finalDistance;
+    runParameters.angle = c.angle;
+    runParameters.finalTime = c.finalTime;
+    runParameters.periodEnd = 200;
+    runParameters.depthOrThickness = 1000;
+    runParameters.calculateStreamDischarge = "NO";
+    Run();
+    EXPECT_EQ(ProfileValueCount(), programState.valueCount)
+        << c.source << " " << c.site << " " << c.finalDistance << " " << c.angle;
+  }
+  Choose(RechargePit, StreamInVicinity);
+  runParameters.calculateMoundProfile = "NO";
+  DeriveRunQuantities();
+  EXPECT_EQ(ProfileValueCount(), 0);
+}
+
+TEST_F(RunComputation, SurfaceAtTheFirstValueStopsTheRun) {
+  Choose(RechargePit, NoStream);
+  runParameters.depthOrThickness = 5;
+  runParameters.finalTime = 45;
+  Run();
+  EXPECT_EQ(programState.valueCount, 1);
+  EXPECT_NEAR(resultGrid.values[0], 11.749, 0.0005);
+  EXPECT_EQ(TextAt(3, 1, 33), "THE MOUND HAS REACHED THE SURFACE");
+  EXPECT_EQ(TextAt(21, 7, 3), "15 ");  // no later time was started
+}
+
+TEST_F(RunComputation, SurfaceInTheMiddleOfATimeStepAndAtTheDepthExactly) {
+  // After the end of recharge the mound near a boundary is higher than at the
+  // centre: 2.607 at 0 ft, 2.621 at 100 ft near, 2.584 far, 2.625 at the line.
+  Choose(RechargePit, ImpermeableBoundary);
+  runParameters.beginningTime = 30;
+  runParameters.finalTime = 30;
+  runParameters.depthOrThickness = 2.62;
+  Run();
+  EXPECT_EQ(programState.valueCount, 2);
+  ExpectValues(Stored(0, 2), {2.607, 2.621});
+
+  // A value equal to the depth counts as reaching the surface.
+  const double crossingValue = 2.6254789;
+  runParameters.depthOrThickness = 100;
+  Run();
+  ASSERT_NEAR(resultGrid.values[3], crossingValue, 1e-6);
+  runParameters.depthOrThickness = resultGrid.values[3];
+  Run();
+  EXPECT_EQ(programState.valueCount, 4);
+}
+
+TEST_F(RunComputation, SurfaceStopBeforeAStreamTable) {
+  Choose(RechargePit, StreamInVicinity);
+  runParameters.depthOrThickness = 6;
+  Run();
+  EXPECT_NEAR(resultGrid.values[0], 6.625, 0.0005);
+  EXPECT_EQ(resultGrid.values[1], 2.0);
+  EXPECT_NEAR(resultGrid.values[2], 0.037, 0.0005);
+  EXPECT_EQ(programState.valueCount, 9);
+}
+
+TEST_F(RunComputation, StreamRunWithoutProfileStartsWithTheSpacingFactor) {
+  Choose(RechargePit, StreamInVicinity);
+  runParameters.calculateMoundProfile = "NO";
+  DeriveRunQuantities();
+  EnterGraphicsMode();
+  ComputeRun();  // no Enter is awaited without a profile
+  EXPECT_EQ(resultGrid.values[0], 2.0);
+  EXPECT_NEAR(resultGrid.values[1], 0.037, 0.0005);
+  EXPECT_EQ(programState.valueCount, 8);
+}
+
+TEST_F(RunComputation, StoreRefusesIndicesOutsideTheStore) {
+  resultGrid.values.fill(7);
+  EXPECT_FALSE(StoreValue(ValueStoreLastIndex + 1, 1));
+  EXPECT_FALSE(StoreValue(-1, 1));
+  EXPECT_TRUE(StoreValue(ValueStoreLastIndex, 1));
+  EXPECT_EQ(resultGrid.values[ValueStoreLastIndex], 1);
+  EXPECT_EQ(resultGrid.values[ValueStoreLastIndex - 1], 7);
+}
+
+TEST_F(RunComputation, ProfileBeyondTheStoreEndsAtItsLastCell) {
+  // Refused by the checks before a run; the computation itself still stops there.
+  Choose(RechargePit, NoStream);
+  runParameters.finalDistance = 10000;
+  runParameters.distanceIncrement = 1;
+  Run();
+  EXPECT_EQ(programState.valueCount, ResultGridSize);
+}
+
+TEST_F(RunComputation, LabelsDuringAndAfterTheRun) {
+  Choose(RechargePit, NoStream);
+  runParameters.beginningTime = 90;
+  runParameters.finalTime = 105;
+  runParameters.timeIncrement = 5;
+  Run();
+  // The time label is replaced at each time; the last one stays.
+  EXPECT_EQ(TextAt(21, 7, 4), "105 ");
+  EXPECT_EQ(TextAt(23, 1, 26), "PRESS <ENTER> TO CONTINUE ");
+  // The value at distance 0 is drawn at once (11.749 ft at 15 days in the default
+  // run lies on row 128).
+  LoadDefaults();
+  Choose(RechargePit, NoStream);
+  Run();
+  EXPECT_NE(Page().Pixel(278, 128), 0);
+  EXPECT_EQ(TextAt(21, 7, 3), "15 ");
+}
+
+TEST_F(RunComputation, StreamRunWaitsForEnterAndClearsBeforeTheTable) {
+  Choose(RechargePit, StreamInVicinity);
+  DeriveRunQuantities();
+  EnterGraphicsMode();
+  DrawProfileFrame();
+  EXPECT_THROW(ComputeRun(), InputEnded);  // waits for a line
+  EXPECT_EQ(TextAt(23, 1, 26), "PRESS <ENTER> TO CONTINUE ");
+
+  session_.display->Type("\n");
+  ComputeRun();
+  EXPECT_EQ(testing::TrimmedRow(1), "          DISCHARGE TO STREAM");
+}
+
+}  // namespace
+}  // namespace moundex

@@ -1,0 +1,300 @@
+// The data display, the results table and the printout: the lines on the screen
+// and on the printer, the screen-only blank lines and pauses, the crossing and
+// far-side rows, and a run whose mound reached the surface.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "moundex/console/display.h"
+#include "moundex/console/text_console.h"
+#include "moundex/params/run_parameters.h"
+#include "moundex/present/graphics.h"
+#include "moundex/present/tables.h"
+#include "moundex/solutions/result_grid.h"
+#include "moundex/solutions/run_computation.h"
+#include "scripted_display.h"
+
+namespace moundex {
+namespace {
+
+using testing::RowText;
+using testing::TrimmedRow;
+
+std::string ReadFile(const std::string& name) {
+  std::ifstream in(std::string(TEST_DATA_DIR) + "/" + name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A run with a profile and a stream table waits for Enter before the table.
+bool WaitsBeforeStreamTable() {
+  const RunParameters& p = runParameters;
+  return p.siteOption == StreamInVicinity && p.calculateMoundProfile == "YES" &&
+         p.calculateStreamDischarge == "YES";
+}
+
+class Tables : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgramRecords();
+    session_ = testing::StartScriptedSession();
+    LoadDefaults();
+  }
+  void Choose(int source, int site) {
+    runParameters.sourceKind = source;
+    runParameters.siteOption = site;
+    ApplyWellRule();
+    ApplyPitRule();
+    PrepareRunSetup();
+    programState.plotColour = 3;
+  }
+  void Run() {
+    DeriveRunQuantities();
+    EnterGraphicsMode();
+    if (WaitsBeforeStreamTable()) session_.display->Type("\n");
+    OpenPrintChannel("LPT1:");  // the stream table of the run is not looked at here
+    ComputeRun();
+    OpenPrintChannel("SCRN:");
+    session_.printer->output.clear();
+  }
+  std::string Printout() {
+    programState.menuChoice = 4;
+    PrintResults();
+    return session_.printer->output;
+  }
+  testing::ScriptedSession session_{};
+};
+
+TEST_F(Tables, PrintoutsOfTheDefaultRuns) {
+  struct Case {
+    int source, site;
+    const char* expectedFile;
+  };
+  const Case cases[] = {
+      {RechargePit, NoStream, "tables_printout_pit_no_stream.txt"},
+      {DischargeWell, NoStream, "tables_printout_well_no_stream.txt"},
+      {RechargePit, ImpermeableBoundary, "tables_printout_pit_boundary.txt"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Choose(c.source, c.site);
+    Run();
+    EXPECT_EQ(Printout(), ReadFile(c.expectedFile)) << c.expectedFile;
+    EXPECT_FALSE(PrintChannelOnPrinter());
+    EXPECT_TRUE(session_.display->keys.empty());
+  }
+}
+
+TEST_F(Tables, PrintoutOfAStreamRunEndsWithItsReplayedTable) {
+  Choose(RechargePit, StreamInVicinity);
+  Run();
+  const std::vector<std::string> lines = Lines(Printout());
+  const std::vector<std::string> expected = {
+      "    STREAM DISTANCE =  200  FEET",
+      "      MOUND PROFILE   YES",
+      "   STREAM DISCHARGE   YES",
+      "",
+      "",
+      "      TIME           DISTANCE             HEIGHT",
+      "     (DAYS)            (FT)                (FT)",
+      "       15.000             0.000           6.625",
+      "       15.000           100.000           3.989",
+      "       15.000           100.000           5.861",
+      "       15.000           200.000           0.000",
+      "       15.000           200.000           4.032",
+      "       15.000           300.000           3.052",
+      "       15.000           400.000           2.436",
+      "          DISCHARGE TO STREAM",
+      "",
+      "     DISTANCE   HEAD    DISCHARGE/",
+      "     ALONG       AT        UNIT",
+      "     STREAM    1 FOOT     LENGTH",
+      "      (FT)      (FT)   (SQ.FT./DAY)",
+      "",
+      " 15  DAYS",
+      "",
+      "         0.0    0.037       372.3",
+  };
+  ASSERT_EQ(lines.size(), 14 + expected.size() + 10u);
+  for (std::size_t n = 0; n < expected.size(); ++n) EXPECT_EQ(lines[14 + n], expected[n]) << n;
+  EXPECT_EQ(lines[lines.size() - 2], "TOTAL DISCHARGE = +2.25445D+05 CUBIC FT./DAY");
+}
+
+TEST_F(Tables, StreamRunWithoutProfilePrintsParametersAndTableOnly) {
+  Choose(RechargePit, StreamInVicinity);
+  runParameters.calculateMoundProfile = "NO";
+  DeriveRunQuantities();
+  EnterGraphicsMode();
+  ComputeRun();
+  session_.printer->output.clear();  // nothing of the run went to the printer
+  const std::vector<std::string> lines = Lines(Printout());
+  ASSERT_EQ(lines.size(), 17u + 2 + 20);
+  EXPECT_EQ(lines[16], "   STREAM DISCHARGE   YES");
+  EXPECT_EQ(lines[17], "");
+  EXPECT_EQ(lines[18], "");
+  EXPECT_EQ(lines[19], "          DISCHARGE TO STREAM");
+  EXPECT_TRUE(session_.display->keys.empty());
+}
+
+TEST_F(Tables, DataDisplayOnTheScreen) {
+  Choose(DischargeWell, StreamInVicinity);
+  ShowDataDisplay();
+  EXPECT_EQ(TrimmedRow(1), "");
+  EXPECT_EQ(TrimmedRow(3), "     DISCHARGE RATE =  500  GPM");
+  EXPECT_EQ(RowText(5).substr(0, 28), "     SPECIFIC YIELD =  .15  ");
+  EXPECT_EQ(TrimmedRow(13), "SATURATED THICKNESS =  25  FT");
+  EXPECT_EQ(TrimmedRow(14), "              ANGLE =  0  DEGREES");
+  EXPECT_EQ(TrimmedRow(15), "    STREAM DISTANCE =  200  FEET");
+  EXPECT_EQ(TrimmedRow(16), "      MOUND PROFILE   YES");
+  EXPECT_EQ(TrimmedRow(17), "   STREAM DISCHARGE   YES");
+  EXPECT_EQ(TrimmedRow(18), "");
+
+  Choose(RechargePit, NoStream);
+  runParameters.angle = -22.5;
+  ShowDataDisplay();
+  EXPECT_EQ(TrimmedRow(3), "      RECHARGE RATE =  6  FT/DAY");
+  EXPECT_EQ(TrimmedRow(15), "             LENGTH =  200  FT");
+  EXPECT_EQ(TrimmedRow(16), "              ANGLE = -22.5  DEGREES");
+  EXPECT_EQ(TrimmedRow(17), "");
+}
+
+TEST_F(Tables, ResultsTableOnTheScreenSeparatesTimes) {
+  Choose(RechargePit, NoStream);
+  runParameters.finalTime = 30;
+  Run();
+  programState.menuChoice = 2;
+  ShowResultsTable();
+  EXPECT_EQ(TrimmedRow(1), "");
+  EXPECT_EQ(TrimmedRow(2), "      TIME           DISTANCE             HEIGHT");
+  EXPECT_EQ(TrimmedRow(4), "");
+  EXPECT_EQ(TrimmedRow(5), "       15.000             0.000          11.749");
+  EXPECT_EQ(TrimmedRow(10), "");
+  EXPECT_EQ(RowText(11).substr(0, 13), "       30.000");
+  EXPECT_EQ(TrimmedRow(16), "");
+
+  // The printed table has no blank line between the times.
+  const std::vector<std::string> printed = Lines(Printout());
+  EXPECT_EQ(printed[16], "      TIME           DISTANCE             HEIGHT");
+  EXPECT_EQ(printed[23].substr(0, 13), "       30.000");
+}
+
+TEST_F(Tables, ScreenPagesAfterTheRowThatPassesTheLineCount) {
+  // 21 rows keep the line count at 23; the 22nd row brings it to 24.
+  for (double finalDistance : {2000.0, 2100.0}) {
+    SetUp();
+    Choose(RechargePit, NoStream);
+    runParameters.finalDistance = finalDistance;
+    Run();
+    programState.menuChoice = 2;
+    session_.display->Type("\n");
+    ShowResultsTable();
+    EXPECT_EQ(session_.display->keys.size(), finalDistance == 2000 ? 1u : 0u) << finalDistance;
+  }
+  EXPECT_EQ(TrimmedRow(22), "PRESS <ENTER> TO CONTINUE ?");
+  // A printout of the same table never pauses.
+  EXPECT_EQ(Lines(Printout()).size(), 14u + 2 + 2 + 22);
+}
+
+TEST_F(Tables, StreamTableOnTheScreenWaitsForEnterFirst) {
+  Choose(RechargePit, StreamInVicinity);
+  runParameters.finalTime = 30;
+  runParameters.periodEnd = 20;
+  Run();
+  programState.menuChoice = 2;
+  session_.display->Type("\n");  // TYPE <ENTER> TO CONTINUE, then one pause between the times
+  EXPECT_THROW(ShowResultsTable(), InputEnded);
+  session_.display->Type("\n\n");
+  ShowResultsTable();
+  EXPECT_TRUE(session_.display->keys.empty());
+}
+
+TEST_F(Tables, SurfaceAtTheFirstValue) {
+  Choose(RechargePit, NoStream);
+  runParameters.depthOrThickness = 5;
+  runParameters.finalTime = 45;
+  Run();
+  const std::vector<std::string> lines = Lines(Printout());
+  ASSERT_EQ(lines.size(), 14u + 2 + 2 + 3);
+  EXPECT_EQ(lines[18], "");
+  EXPECT_EQ(lines[19], "THE MOUND HAS REACHED THE SURFACE BY 15 DAYS");
+  EXPECT_EQ(lines[20], "       15.000             0.000          11.749");
+}
+
+TEST_F(Tables, SurfaceInTheMiddleOfATimeStepAtNearAndCrossingValues) {
+  // 2.607 at 0 ft, 2.621 at 100 ft near, 2.584 far, 2.625 at the boundary (30 days).
+  struct Case {
+    double depth;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {2.62,
+       {"       30.000             0.000           2.607", "", "THE MOUND HAS REACHED THE SURFACE BY 30 DAYS",
+        "       30.000           100.000           2.621"}},
+      {2.625,
+       {"       30.000             0.000           2.607", "       30.000           100.000           2.621",
+        "       30.000           100.000           2.584", "", "THE MOUND HAS REACHED THE SURFACE BY 30 DAYS",
+        "       30.000           200.000           2.625"}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Choose(RechargePit, ImpermeableBoundary);
+    runParameters.beginningTime = 30;
+    runParameters.finalTime = 45;
+    runParameters.depthOrThickness = c.depth;
+    Run();
+    const std::vector<std::string> lines = Lines(Printout());
+    const std::vector<std::string> rows(lines.begin() + 19, lines.end());
+    EXPECT_EQ(rows, c.rows) << c.depth;
+  }
+}
+
+TEST_F(Tables, SurfaceStopBeforeAStreamTableReplaysItsOwnTable) {
+  Choose(RechargePit, StreamInVicinity);
+  runParameters.depthOrThickness = 6;
+  DeriveRunQuantities();
+  EnterGraphicsMode();
+  session_.display->Type("\n");
+  OpenPrintChannel("LPT1:");
+  ComputeRun();
+  OpenPrintChannel("SCRN:");
+  const std::string computedTable = session_.printer->output;
+  session_.printer->output.clear();
+
+  const std::string printout = Printout();
+  const std::string profile =
+      "      TIME           DISTANCE             HEIGHT\n"
+      "     (DAYS)            (FT)                (FT)\n"
+      "\n"
+      "THE MOUND HAS REACHED THE SURFACE BY 15 DAYS\n"
+      "       15.000             0.000           6.625\n";
+  const std::size_t at = printout.find(profile);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(printout.substr(at + profile.size()), computedTable);
+  EXPECT_EQ(programState.valueCount, 9);
+}
+
+TEST_F(Tables, SurfaceAtTheDepthExactly) {
+  Choose(RechargePit, NoStream);
+  Run();
+  runParameters.depthOrThickness = resultGrid.values[0];  // 11.749 at 0 ft
+  Run();
+  EXPECT_EQ(programState.valueCount, 1);
+  const std::vector<std::string> lines = Lines(Printout());
+  ASSERT_EQ(lines.size(), 14u + 2 + 2 + 3);
+  EXPECT_EQ(lines[19], "THE MOUND HAS REACHED THE SURFACE BY 15 DAYS");
+  EXPECT_EQ(lines[20], "       15.000             0.000          11.749");
+}
+
+}  // namespace
+}  // namespace moundex

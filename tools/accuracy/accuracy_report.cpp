@@ -1,0 +1,208 @@
+// Measures the closed-form approximations of the groundwater solutions against
+// high-precision references and prints the relative errors as Markdown tables:
+// erf, the well function W(u) = E1(u), the rectangle function F(alpha, beta), the
+// default pit mound and the default well drawdown. It only measures: the program
+// keeps its approximations.
+
+#include <boost/math/constants/constants.hpp>
+#include <boost/math/quadrature/tanh_sinh.hpp>
+#include <boost/math/special_functions/erf.hpp>
+#include <boost/math/special_functions/expint.hpp>
+#include <boost/math/special_functions/owens_t.hpp>
+#include <boost/multiprecision/cpp_bin_float.hpp>
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+
+#include "moundex/params/run_parameters.h"
+#include "moundex/solutions/groundwater.h"
+
+namespace {
+
+using Real = boost::multiprecision::cpp_bin_float_50;
+using moundex::WellVariant;
+
+const Real ExactPi = boost::math::constants::pi<Real>();
+
+double RelativeError(double approximation, const Real& exact) {
+  if (exact == 0) return approximation == 0 ? 0.0 : INFINITY;
+  return static_cast<double>((Real(approximation) - exact) / exact);
+}
+
+Real ExactWellFunction(double u) { return boost::math::expint(1, Real(u)); }
+
+// F(alpha, beta) = integral over 0..1 of erf(alpha/sqrt(tau)) erf(beta/sqrt(tau)) dtau,
+// written with tau = sigma^2 so that the integrand is smooth at 0.
+Real ExactRectangle(double alpha, double beta) {
+  if (alpha == 0 || beta == 0) return 0;
+  const Real a(alpha);
+  const Real b(beta);
+  auto integrand = [&](const Real& sigma) -> Real {
+    if (sigma == 0) return 0;
+    return 2 * sigma * boost::math::erf(a / sigma) * boost::math::erf(b / sigma);
+  };
+  boost::math::quadrature::tanh_sinh<Real> rule(15);
+  return rule.integrate(integrand, Real(0), Real(1), Real(1e-30));
+}
+
+// The same F in closed form with exact erf, E1 and Owen's T: a check on the quadrature.
+Real ClosedFormRectangle(double alpha, double beta) {
+  const Real a(alpha);
+  const Real b(beta);
+  const Real ea = boost::math::erf(a);
+  const Real eb = boost::math::erf(b);
+  const Real w = boost::math::expint(1, a * a + b * b);
+  const Real sqrt2 = boost::math::constants::root_two<Real>();
+  const Real ga = 4 * boost::math::owens_t(a * sqrt2, b / a);
+  const Real gb = 4 * boost::math::owens_t(b * sqrt2, a / b);
+  return ea * eb + 4 * a * b / ExactPi * w +
+         2 / sqrt(ExactPi) * (a * exp(-a * a) * eb + b * exp(-b * b) * ea) -
+         2 * (a * a * ga + b * b * gb);
+}
+
+Real ExactPitMound(double x, double y, double t) {
+  const moundex::RunParameters& p = moundex::runParameters;
+  const Real s = sqrt(Real(4) * p.transmissivity * t / p.specificYield);
+  const Real a1 = (Real(p.basinLength) / 2 + x) / s;
+  const Real a2 = (Real(p.basinLength) / 2 - x) / s;
+  const Real b1 = (Real(p.basinWidth) / 2 + y) / s;
+  const Real b2 = (Real(p.basinWidth) / 2 - y) / s;
+  auto f = [](const Real& a, const Real& b) {
+    return ExactRectangle(static_cast<double>(a), static_cast<double>(b));
+  };
+  const Real sum = f(a1, b1) + f(a1, b2) + f(a2, b1) + f(a2, b2);
+  return sum / (4 * Real(p.specificYield)) * p.rechargeRate * t;
+}
+
+// u as the program forms it, so that only W(u) and pi are measured.
+double DrawdownArgument(double x, double y, double t) {
+  const moundex::RunParameters& p = moundex::runParameters;
+  const double dx = p.basinLength / 2.0 - x;
+  const double dy = p.basinWidth / 2.0 - y;
+  return (dx * dx + dy * dy) * p.specificYield / (4.0 * p.transmissivity * t);
+}
+
+Real ExactWellDrawdown(double x, double y, double t) {
+  const moundex::RunParameters& p = moundex::runParameters;
+  const Real coefficient =
+      Real(p.dischargeRate) * moundex::GpmToCubicFeetPerDay / (4 * ExactPi * p.transmissivity);
+  return -coefficient * ExactWellFunction(DrawdownArgument(x, y, t));
+}
+
+void ReportErrorFunction() {
+  std::printf("### Error function (Abramowitz and Stegun 7.1.26)\n\n");
+  std::printf("| z | ErrorFunction(z) | erf(z) | absolute error | relative error |\n");
+  std::printf("|---|---|---|---|---|\n");
+  double worst = 0;
+  for (double z = 0.0; z <= 6.0; z += 0.001) {
+    worst = std::fmax(worst, std::fabs(static_cast<double>(
+                                 Real(moundex::ErrorFunction(z)) - boost::math::erf(Real(z)))));
+  }
+  for (double z : {0.0, 0.01, 0.05, 0.1, 0.25, 0.5, 1.0, 1.5, 2.0, 3.0, 4.0}) {
+    const double approximation = moundex::ErrorFunction(z);
+    const Real exact = boost::math::erf(Real(z));
+    const double absolute = static_cast<double>(Real(approximation) - exact);
+    std::printf("| %g | %.10f | %.10f | %.1e | ", z, approximation, static_cast<double>(exact),
+                absolute);
+    // erf(0) = 0: no relative error there.
+    if (z == 0) {
+      std::printf("- |\n");
+    } else {
+      std::printf("%.1e |\n", RelativeError(approximation, exact));
+    }
+  }
+  std::printf("\nLargest absolute error on 0 <= z <= 6 (step 0.001): %.2e.\n\n", worst);
+}
+
+void ReportWellFunction() {
+  std::printf("### Well function W(u) = E1(u) (Abramowitz and Stegun 5.1.53, 5.1.56)\n\n");
+  std::printf("| u | E1(u) | relative error, `Mound` | relative error, `Drawdown` |\n");
+  std::printf("|---|---|---|---|\n");
+  for (double u : {1e-6, 1e-4, 5e-4, 0.000999, 0.001, 0.01, 0.05, 0.1, 0.3, 0.5, 0.9, 1.0, 1.5,
+                   2.0, 5.0, 10.0, 20.0, 20.5, 30.0, 50.0, 51.0}) {
+    const Real exact = ExactWellFunction(u);
+    std::printf("| %g | %.6e | %.1e | %.1e |\n", u, static_cast<double>(exact),
+                RelativeError(moundex::WellFunction(u, WellVariant::Mound), exact),
+                RelativeError(moundex::WellFunction(u, WellVariant::Drawdown), exact));
+  }
+  double seriesWorst = 0, rationalWorst = 0;
+  for (double u = 0.001; u <= 1.0; u *= 1.01) {
+    seriesWorst = std::fmax(seriesWorst, std::fabs(static_cast<double>(
+        Real(moundex::WellFunction(u, WellVariant::Drawdown)) - ExactWellFunction(u))));
+  }
+  for (double u = 1.0; u <= 50.0; u *= 1.01) {
+    rationalWorst = std::fmax(rationalWorst, std::fabs(RelativeError(
+        moundex::WellFunction(u, WellVariant::Drawdown), ExactWellFunction(u))));
+  }
+  std::printf("\nLargest absolute error of the series form on 0.001 <= u <= 1: %.2e; largest "
+              "relative error of the rational form on 1 <= u <= 50: %.2e.\n\n",
+              seriesWorst, rationalWorst);
+}
+
+void ReportRectangleFunction() {
+  std::printf("### Rectangle function F(alpha, beta)\n\n");
+  std::printf("| alpha | beta | F (quadrature) | relative error |\n");
+  std::printf("|---|---|---|---|\n");
+  double disagreement = 0;
+  const double cases[][2] = {{0.01, 0.01}, {0.05, 0.05}, {0.2, 0.2}, {0.5, 0.5}, {1, 1},
+                             {2, 2},       {3, 3},       {0.3, 0.5}, {1, 2},     {0.6, 1.5},
+                             {0.5, 2},     {0.2, 1},     {2, 0.05},  {0.05, 1},  {0.01, 1},
+                             {3, 0.1},     {0.1, 0.02},  {5, 0.5}};
+  for (const auto& ab : cases) {
+    const Real exact = ExactRectangle(ab[0], ab[1]);
+    disagreement = std::fmax(disagreement, std::fabs(static_cast<double>(
+        (ClosedFormRectangle(ab[0], ab[1]) - exact) / exact)));
+    std::printf("| %g | %g | %.10f | %.1e |\n", ab[0], ab[1], static_cast<double>(exact),
+                RelativeError(moundex::RectangleFunction(ab[0], ab[1]), exact));
+  }
+  std::printf("\nThe quadrature reference agrees with the closed form evaluated with exact erf, "
+              "E1 and Owen's T to %.0e (relative).\n\n", disagreement);
+}
+
+void ReportPitMound() {
+  std::printf("### Default pit mound (200 ft x 200 ft, 6 ft/day, T = 10000, Sy = 0.15)\n\n");
+  std::printf("| t (days) | x (ft) | y (ft) | exact mound (ft) | relative error |\n");
+  std::printf("|---|---|---|---|---|\n");
+  for (double t : {1.0, 15.0, 90.0}) {
+    const double points[][2] = {{0, 0},   {50, 0},  {100, 0},  {200, 0}, {300, 0},
+                                {400, 0}, {1000, 0}, {50, 50}, {100, 100}, {150, 300}};
+    for (const auto& xy : points) {
+      const Real exact = ExactPitMound(xy[0], xy[1], t);
+      std::printf("| %g | %g | %g | %.6f | %.1e |\n", t, xy[0], xy[1],
+                  static_cast<double>(exact),
+                  RelativeError(moundex::PitMound(xy[0], xy[1], t), exact));
+    }
+  }
+  std::printf("\n");
+}
+
+void ReportWellDrawdown() {
+  std::printf("### Default well drawdown (500 gpm, T = 10000, Sy = 0.15)\n\n");
+  std::printf("| t (days) | x (ft) | u | exact drawdown (ft) | relative error |\n");
+  std::printf("|---|---|---|---|---|\n");
+  for (double t : {1.0, 15.0, 300.0}) {
+    for (double x : {0.0, 10.0, 100.0, 400.0, 1000.0, 2000.0, 5000.0, 10000.0}) {
+      const Real exact = ExactWellDrawdown(x, 0, t);
+      std::printf("| %g | %g | %.3e | %.6f | %.1e |\n", t, x, DrawdownArgument(x, 0, t),
+                  static_cast<double>(exact),
+                  RelativeError(moundex::WellDrawdown(x, 0, t), exact));
+    }
+  }
+  std::printf("\n");
+}
+
+}  // namespace
+
+int main() {
+  moundex::LoadDefaults();
+  moundex::runParameters.sourceKind = moundex::RechargePit;
+  moundex::runParameters.siteOption = moundex::NoStream;
+  ReportErrorFunction();
+  ReportWellFunction();
+  ReportRectangleFunction();
+  ReportPitMound();
+  moundex::runParameters.sourceKind = moundex::DischargeWell;
+  moundex::ApplyWellRule();
+  ReportWellDrawdown();
+  return 0;
+}
