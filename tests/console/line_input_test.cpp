@@ -95,6 +95,50 @@ TEST_F(LineInput, RefusedReplyAsksAgainBelow) {
   EXPECT_EQ(CursorRow(), 13);
 }
 
+// Whole exchanges: the prompt, the echoed reply, the message for a refused one and
+// the prompt again on the row below, until a reply can be read.
+struct NumberExchange {
+  const char* keys;
+  double value;
+  int redoCount;
+};
+
+TEST_F(LineInput, InputNumberAsksAgainUntilOneNumberIsTyped) {
+  const NumberExchange cases[] = {
+      {"12A\n7\n", 7, 1},   {"1,2\n7\n", 7, 1}, {"ABC\n7\n", 7, 1},
+      {"1E999\n7\n", 7, 1},  // beyond the range of a double
+      {"1 2\n,\n7\n", 7, 2}, {" 7 \n", 7, 0},    {"\n", 0, 0},
+  };
+  for (const NumberExchange& c : cases) {
+    ClearScreen();
+    MoveCursor(5, 1);
+    session.display->Type(c.keys);
+    EXPECT_EQ(InputNumber("N", true), c.value) << c.keys;
+    for (int redo = 0; redo < c.redoCount; ++redo) {
+      EXPECT_EQ(TrimmedRow(6 + 2 * redo), "Redo from start") << c.keys;
+      EXPECT_EQ(TrimmedRow(7 + 2 * redo).substr(0, 3), "N? ") << c.keys;
+    }
+    EXPECT_EQ(CursorRow(), 6 + 2 * c.redoCount) << c.keys;
+    EXPECT_EQ(CursorColumn(), 1) << c.keys;
+    EXPECT_TRUE(session.display->keys.empty()) << c.keys;
+  }
+}
+
+TEST_F(LineInput, InputTextReturnsOneItemOrAsksAgain) {
+  MoveCursor(2, 1);
+  session.display->Type("  my name  \n");
+  EXPECT_EQ(InputText("NAME ", false), "my name");
+  EXPECT_EQ(TrimmedRow(2), "NAME   my name");
+  EXPECT_EQ(CursorRow(), 3);
+
+  session.display->Type("a,b\n\"a,b\"\n");
+  EXPECT_EQ(InputText("NAME ", false), "a,b");
+  EXPECT_EQ(TrimmedRow(3), "NAME a,b");
+  EXPECT_EQ(TrimmedRow(4), "Redo from start");
+  EXPECT_EQ(TrimmedRow(5), "NAME \"a,b\"");
+  EXPECT_EQ(CursorRow(), 6);
+}
+
 TEST_F(LineInput, RefusedReplyWithKeepLineStillMovesDownForTheMessage) {
   MoveCursor(10, 1);
   session.display->Type("a,b\nok\n");

@@ -104,6 +104,7 @@ TEST_F(TextOutput, TheFileNameMessageWrapsAsTheProgramExpects) {
   PrintText(Stream::Screen,
             "PLEASE REENTER THE FILE NAME WITHOUT SPECIAL CHARACTERS AND LESS THAN 8         CHARACTERS LONG",
             true);
+  EXPECT_EQ(RowText(7), "PLEASE REENTER THE FILE NAME WITHOUT SPECIAL CHARACTERS AND LESS THAN 8         ");
   EXPECT_EQ(TextAt(7, 71, 10), "8         ");
   EXPECT_EQ(TrimmedRow(8), "CHARACTERS LONG");
 }
@@ -130,6 +131,22 @@ TEST_F(TextOutput, PrintNumberAddsOneSpaceAndHandlesItsSeparator) {
   EXPECT_EQ(RowText(1).substr(0, 6), " 0 -1 ");
   EXPECT_EQ(CursorRow(), 2);
   EXPECT_EQ(CursorColumn(), 1);
+}
+
+TEST_F(TextOutput, PrintNumberWritesTheFreeFormatAndOneSpaceOnEveryStream) {
+  struct Printed {
+    double number;
+    const char* text;
+  };
+  const Printed cases[] = {
+      {0, " 0 "}, {-1, "-1 "}, {0.15, " .15 "}, {-0.5, "-.5 "}, {1e16, " 1D+16 "}, {1.5e-16, " 1.5D-16 "},
+  };
+  for (const Printed& c : cases) {
+    session.printer->output.clear();
+    PrintNumber(Stream::Printer, c.number, Separator::EndLine);
+    EXPECT_EQ(session.printer->output, std::string(c.text) + "\n") << c.number;
+    EXPECT_EQ(NumberText(c.number) + " ", c.text) << c.number;
+  }
 }
 
 TEST_F(TextOutput, PrintZonesAreFifteenTwentyNineFortyThreeAndFiftySeven) {
