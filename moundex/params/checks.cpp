@@ -90,10 +90,22 @@ bool FirstFailedCheck(CheckFailure& failure) {
   return true;
 }
 
+// With a final distance of 0 the profile runs until it meets the stream or
+// boundary line. Along the line or away from it (an angle of -90 degrees, or one
+// so near +-90 that its cosine comes out negative) it never meets it: the run
+// would need values without end, although the distance count it yields is
+// negative and so counts no values at all.
+bool ProfileNeverReachesLine() {
+  const RunParameters& p = runParameters;
+  const bool profileAsked = !(p.siteOption == StreamInVicinity && p.calculateMoundProfile == "NO");
+  return profileAsked && p.finalDistance == 0 && plotGeometry.cosAngle < 0;
+}
+
 // The profile values and, with a stream table, its spacing factor must fit in the
 // value store; the stream table itself stops on its own when the store fills.
 bool RunFitsValueStore() {
   const RunParameters& p = runParameters;
+  if (ProfileNeverReachesLine()) return false;
   const bool streamTableAsked = p.siteOption == StreamInVicinity && p.calculateStreamDischarge == "YES";
   return ProfileValueCount() + (streamTableAsked ? 1 : 0) <= ResultGridSize;
 }

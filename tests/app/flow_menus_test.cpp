@@ -4,10 +4,9 @@
 
 #include <string>
 
-#include "moundex/console/display.h"
 #include "moundex/console/screen_page.h"
-#include "moundex/flow/program.h"
 #include "moundex/params/run_parameters.h"
+#include "program_session.h"
 #include "scripted_display.h"
 
 namespace moundex {
@@ -17,25 +16,9 @@ using testing::RowText;
 using testing::TextAt;
 using testing::TrimmedRow;
 
-class MenuSession : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetProgramRecords();
-    session_ = testing::StartScriptedSession();
-  }
-  // Runs the program on the keys typed; true when it ended by itself, false when
-  // it was waiting for more keys.
-  bool RunWith(const std::string& keys) {
-    session_.display->Type(keys);
-    try {
-      RunProgram();
-      return true;
-    } catch (const InputEnded&) {
-      return false;
-    }
-  }
-  testing::ScriptedSession session_{};
-};
+// RunWith runs the program on the keys typed; true when it ended by itself,
+// false when it was waiting for more keys.
+using MenuSession = testing::ProgramSession;
 
 TEST_F(MenuSession, TitleLinesAreCentredOnTheirRows) {
   EXPECT_FALSE(RunWith(""));

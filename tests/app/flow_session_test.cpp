@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "moundex/console/display.h"
 #include "moundex/console/screen_page.h"
-#include "moundex/flow/program.h"
+#include "moundex/console/text_console.h"
 #include "moundex/params/run_parameters.h"
+#include "moundex/solutions/result_grid.h"
+#include "program_session.h"
 #include "scripted_display.h"
 
 namespace moundex {
@@ -25,23 +28,7 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-class Session : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetProgramRecords();
-    session_ = testing::StartScriptedSession();
-  }
-  bool RunWith(const std::string& keys) {
-    session_.display->Type(keys);
-    try {
-      RunProgram();
-      return true;
-    } catch (const InputEnded&) {
-      return false;
-    }
-  }
-  testing::ScriptedSession session_{};
-};
+using Session = testing::ProgramSession;
 
 // Title, recharge pit, no stream, defaults, the run, its pause.
 constexpr const char* DefaultPitRun = " 1\n2\n0\n\n";
@@ -78,6 +65,42 @@ TEST_F(Session, DisplaysPauseBeforeTheMenuAndThePrintoutDoesNot) {
   EXPECT_EQ(TrimmedRow(23), "TYPE THE NUMBER OF YOUR CHOICE");
 }
 
+TEST_F(Session, OptionsOneToThreePauseAndFourToSixReturnToTheMenuAtOnce) {
+  struct Case {
+    const char* keys;
+    bool pauses;
+  };
+  const Case cases[] = {{"1\n", true},  {"2\n", true},  {"3\nn", true},
+                        {"4\n", false}, {"5\n", false}, {"6\n", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    SetUp();
+    EXPECT_FALSE(RunWith(std::string(DefaultPitRun) + c.keys));
+    if (c.pauses) {
+      EXPECT_EQ(TrimmedRow(23), "PRESS <ENTER> TO CONTINUE");
+      EXPECT_EQ(Page().cursorColumn, 27) << "waiting right after the pause prompt";
+      // Enter at the pause brings the menu back, drawn afresh.
+      SetUp();
+      EXPECT_FALSE(RunWith(std::string(DefaultPitRun) + c.keys + "\n"));
+    }
+    EXPECT_EQ(TrimmedRow(3), "OPTIONS");
+    EXPECT_EQ(TrimmedRow(23), "TYPE THE NUMBER OF YOUR CHOICE");
+    EXPECT_EQ(Page().cursorColumn, 32) << "waiting at the menu prompt";
+  }
+}
+
+TEST_F(Session, SingleGraphicWithNothingToDrawShowsTheMenuUnderItsMessage) {
+  // A stream run without its profile (item 10 turned to NO): the save question is
+  // answered, yet neither the save nor the pause follows.
+  EXPECT_FALSE(RunWith(" 1\n1\n10\n0\n\n3\ny\na\n"));
+  EXPECT_EQ(TrimmedRow(1), "NO GRAPHICS POINTS, PLEASE REENTER");
+  EXPECT_EQ(TrimmedRow(3), "OPTIONS");
+  EXPECT_EQ(TrimmedRow(6), "       1) DATA DISPLAY");
+  EXPECT_EQ(TrimmedRow(23), "TYPE THE NUMBER OF YOUR CHOICE");
+  EXPECT_EQ(Page().cursorColumn, 32);
+  EXPECT_EQ(session_.display->sleptSeconds, 0) << "no notice of a save";
+}
+
 TEST_F(Session, RefusedMenuChoicesAreAskedAgainOnRow23) {
   EXPECT_FALSE(RunWith(std::string(DefaultPitRun) + "\n9\n2.5\n"));
   EXPECT_EQ(TrimmedRow(3), "OPTIONS");
@@ -111,6 +134,117 @@ TEST_F(Session, AHundredRunsInOneSession) {
   for (int run = 0; run < 100; ++run) keys += "1\n2\n0\n\n7\n";
   keys += "1\n5\n";
   EXPECT_TRUE(RunWith(keys));
+}
+
+TEST_F(Session, AThousandResultsChoicesAndAnotherRunsKeepTheStackFlat) {
+  auto display = std::make_unique<testing::StackDepthDisplay>();
+  testing::StackDepthDisplay& keys = *display;
+  InstallDisplay(std::move(display));
+  // Every option that comes back to the menu, then runs started by ANOTHER RUN.
+  const char* const choices[] = {"1\n\n", "2\n\n", "3\nn\n", "4\n", "5\n", "6\n", "\n", "9\n"};
+  std::string typed = DefaultPitRun;
+  for (int k = 0; k < 1000; ++k) typed += choices[k % 8];
+  for (int run = 0; run < 100; ++run) typed += "7\n2\n2\n0\n\n";
+  keys.Type(typed + "8\n");
+  RunProgram();
+  EXPECT_TRUE(keys.keys.empty());
+  EXPECT_LT(keys.Spread(), testing::FlatStackSpread);
+}
+
+TEST_F(Session, RunSetupFollowsTheSourceChosenAtEachOptionsAnswer) {
+  // Before any choice the well's base level; then the chosen source's, again
+  // after ANOTHER RUN with the other source.
+  EXPECT_FALSE(RunWith(" "));
+  EXPECT_EQ(programState.baseLevel, 20);
+  EXPECT_EQ(programState.fileStart[0], -20);
+  SetUp();
+  EXPECT_FALSE(RunWith(" 1\n2\n"));
+  EXPECT_EQ(programState.baseLevel, 159);
+  SetUp();
+  EXPECT_FALSE(RunWith(" 1\n2\n0\n\n7\n2\n3\n"));
+  EXPECT_EQ(programState.baseLevel, 20);
+  SetUp();
+  EXPECT_FALSE(RunWith(" 2\n3\n0\n\n7\n1\n1\n"));
+  EXPECT_EQ(programState.baseLevel, 159);
+  // The well run left a 1 ft source; the pit's screen shows 200 by 200 again.
+  EXPECT_EQ(TrimmedRow(16).substr(0, 23), "12)   BASIN WIDTH (ft.)");
+  EXPECT_EQ(TextAt(16, 40, 5), " 200 ");
+  EXPECT_EQ(TextAt(17, 40, 5), " 200 ");
+}
+
+TEST_F(Session, RunSetupReopensTheOutputChannelOnTheScreen) {
+  OpenPrintChannel("LPT1:");
+  PrintText(Stream::PrintChannel, "LISTING", false);
+  PrepareRunSetup();
+  EXPECT_FALSE(PrintChannelOnPrinter());
+  EXPECT_EQ(session_.printer->output, "LISTING\n") << "the printed line is ended when the channel closes";
+  EXPECT_EQ(session_.printer->jobsEnded, 1);
+  PrintText(Stream::PrintChannel, "ON SCREEN", false);
+  EXPECT_EQ(TrimmedRow(1), "ON SCREEN");
+}
+
+TEST_F(Session, AnotherRunClearsTheWorkingStateAndNothingElse) {
+  runParameters.sourceKind = DischargeWell;
+  runParameters.siteOption = StreamInVicinity;
+  runParameters.rechargeRate = 9;
+  runParameters.basinWidth = 1;
+  ProgramState& s = programState;
+  s.filesMode = true;
+  s.anotherFileRead = true;
+  s.fileCount = 3;
+  s.selectedFile = 2;
+  s.graphicsReplay = 1;
+  s.titleLine = 2;
+  s.compareCount = 2;
+  s.menuChoice = 7;
+  s.saveAnswer = "Y";
+  s.driveLetter = "C:";
+  s.fileBaseName = "RUN1";
+  s.valueCount = 40;
+  s.fileStart[1] = 60;
+  s.fileName[1] = "RUN1";
+  s.plotColour = 2;
+  s.baseLevel = 159;
+  resultGrid.writePosition = 41;
+  const RunParameters parametersBefore = runParameters;
+
+  ResetStateForAnotherRun();
+
+  EXPECT_FALSE(s.filesMode);
+  EXPECT_FALSE(s.anotherFileRead);
+  EXPECT_EQ(s.fileCount, 0);
+  EXPECT_EQ(s.selectedFile, 0);
+  EXPECT_EQ(resultGrid.writePosition, 0);
+  EXPECT_EQ(s.graphicsReplay, 0);
+  EXPECT_EQ(s.titleLine, 0);
+  EXPECT_EQ(s.compareCount, 0);
+  // Kept: the run record whole, and the state ANOTHER RUN does not name.
+  EXPECT_EQ(runParameters.sourceKind, parametersBefore.sourceKind);
+  EXPECT_EQ(runParameters.siteOption, parametersBefore.siteOption);
+  EXPECT_EQ(runParameters.rechargeRate, 9);
+  EXPECT_EQ(runParameters.basinWidth, 1);
+  EXPECT_EQ(runParameters.calculateMoundProfile, parametersBefore.calculateMoundProfile);
+  EXPECT_EQ(s.menuChoice, 7);
+  EXPECT_EQ(s.saveAnswer, "Y");
+  EXPECT_EQ(s.driveLetter, "C:");
+  EXPECT_EQ(s.fileBaseName, "RUN1");
+  EXPECT_EQ(s.valueCount, 40);
+  EXPECT_EQ(s.fileStart[1], 60);
+  EXPECT_EQ(s.fileName[1], "RUN1");
+  EXPECT_EQ(s.plotColour, 2);
+  EXPECT_EQ(s.baseLevel, 159);
+}
+
+TEST_F(Session, AnotherRunFromTheMenuStartsAtTheSourceMenuWithTheReplayCleared) {
+  // The single graphic display sets the replay flag; ANOTHER RUN clears it and the
+  // edited rate survives into the next run's screen.
+  EXPECT_FALSE(RunWith(" 1\n2\n1\n7\n0\n\n3\nn\n\n7\n"));
+  EXPECT_EQ(programState.graphicsReplay, 0);
+  EXPECT_EQ(TextAt(5, 30, 15), "1) RECHARGE PIT");
+  EXPECT_EQ(TextAt(13, 23, 31), "TYPE THE NUMBER OF YOUR CHOICE ");
+  SetUp();
+  EXPECT_FALSE(RunWith(" 1\n2\n1\n7\n0\n\n3\nn\n\n7\n1\n2\n"));
+  EXPECT_EQ(TextAt(1, 40, 3), " 7 ");
 }
 
 }  // namespace

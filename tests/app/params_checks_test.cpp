@@ -6,11 +6,11 @@
 #include <functional>
 #include <string>
 
-#include "moundex/console/display.h"
 #include "moundex/console/screen_page.h"
 #include "moundex/params/checks.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/solutions/result_grid.h"
+#include "program_session.h"
 #include "scripted_display.h"
 
 namespace moundex {
@@ -20,33 +20,22 @@ using testing::RowText;
 using testing::TextAt;
 using testing::TrimmedRow;
 
-class Checks : public ::testing::Test {
+class Checks : public testing::ProgramSession {
  protected:
   void SetUp() override { Start(RechargePit, StreamInVicinity); }
 
   void Start(int kind, int site) {
-    ResetProgramRecords();
+    StartSession();
     LoadDefaults();
     runParameters.sourceKind = kind;
     runParameters.siteOption = site;
     ApplyWellRule();
     plotGeometry = ProfilePlotGeometry{};
-    session_ = testing::StartScriptedSession();
   }
 
   // Runs the checks with the keys typed; true when they passed and returned,
   // false when the user was sent back and the keys ran out.
-  bool CheckWith(const std::string& keys) {
-    session_.display->Type(keys);
-    try {
-      CheckParameters();
-      return true;
-    } catch (const InputEnded&) {
-      return false;
-    }
-  }
-
-  testing::ScriptedSession session_{};
+  bool CheckWith(const std::string& keys) { return RunUntilKeysEnd(keys, CheckParameters); }
 };
 
 using Change = std::function<void(RunParameters&)>;
@@ -166,6 +155,25 @@ TEST_F(Checks, EachFailureShowsItsMessageAndLeadsToItsCorrection) {
          p.angle = -89.99;
        },
        TooManyValues, 1, LedTo::ParameterList},
+      // Along the line the profile never reaches it; check 7 catches only +90.
+      {"final distance 0 at -90 to a boundary", RechargePit, ImpermeableBoundary,
+       [](RunParameters& p) {
+         p.finalDistance = 0;
+         p.angle = -90;
+       },
+       TooManyValues, 1, LedTo::ParameterList},
+      {"final distance 0 at -90 to a stream", DischargeWell, StreamInVicinity,
+       [](RunParameters& p) {
+         p.finalDistance = 0;
+         p.angle = -90;
+       },
+       TooManyValues, 1, LedTo::ParameterList},
+      {"final distance 0 just below 90, cosine below 0", RechargePit, StreamInVicinity,
+       [](RunParameters& p) {
+         p.finalDistance = 0;
+         p.angle = 89.99999999;
+       },
+       TooManyValues, 1, LedTo::ParameterList},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -219,6 +227,12 @@ TEST_F(Checks, ParametersThatPassEveryCheck) {
        [](RunParameters& p) {
          p.finalDistance = 0;
          p.angle = -45;
+       }},
+      {"stream table only, final distance 0 at -90", RechargePit, StreamInVicinity,
+       [](RunParameters& p) {
+         p.finalDistance = 0;
+         p.angle = -90;
+         p.calculateMoundProfile = "NO";
        }},
       {"4001 values in one time", RechargePit, NoStream,
        [](RunParameters& p) {

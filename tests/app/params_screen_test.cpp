@@ -3,8 +3,6 @@
 // and where a refused value leads.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "moundex/console/text_console.h"
 #include "moundex/params/parameter_screen.h"
 #include "moundex/params/run_parameters.h"
+#include "program_session.h"
 #include "scripted_display.h"
 
 namespace moundex {
@@ -26,29 +25,20 @@ using testing::TrimmedRow;
 const std::string ItemPrompt = "      CONTINUE WITHOUT FURTHER CHANGES. ";
 const std::size_t ItemPromptLength = ItemPrompt.size();
 
-class ParameterScreen : public ::testing::Test {
+class ParameterScreen : public testing::ProgramSession {
  protected:
   void SetUp() override { Start(RechargePit, StreamInVicinity); }
 
   void Start(int kind, int site) {
-    ResetProgramRecords();
+    StartSession();
     LoadDefaults();
     runParameters.sourceKind = kind;
     runParameters.siteOption = site;
-    session_ = testing::StartScriptedSession();
   }
 
   // Edits with the keys typed; true when editing ended with 0, false when the
   // screen was still waiting for keys.
-  bool EditWith(const std::string& keys) {
-    session_.display->Type(keys);
-    try {
-      EditParameters();
-      return true;
-    } catch (const InputEnded&) {
-      return false;
-    }
-  }
+  bool EditWith(const std::string& keys) { return RunUntilKeysEnd(keys, EditParameters); }
 
   static int RowsShowingItemPrompt() {
     int count = 0;
@@ -58,7 +48,6 @@ class ParameterScreen : public ::testing::Test {
     return count;
   }
 
-  testing::ScriptedSession session_{};
 };
 
 // The label from column 1, padded to column 40 where the number's blank stands.
@@ -234,21 +223,6 @@ TEST_F(ParameterScreen, FlagOutsideYesAndNoTogglesToYes) {
   EXPECT_EQ(runParameters.calculateStreamDischarge, "YES");
 }
 
-// A scripted keyboard that notes how deep in the stack each key is asked for.
-class StackDepthDisplay : public testing::ScriptedDisplay {
- public:
-  int WaitForKey() override {
-    const char marker = 0;
-    const auto at = reinterpret_cast<std::uintptr_t>(&marker);
-    lowest = std::min(lowest, at);
-    highest = std::max(highest, at);
-    return ScriptedDisplay::WaitForKey();
-  }
-  std::uintptr_t Spread() const { return highest - lowest; }
-  std::uintptr_t lowest = UINTPTR_MAX;
-  std::uintptr_t highest = 0;
-};
-
 TEST_F(ParameterScreen, ThousandsOfEditsKeepTheStackFlat) {
   // Every editor leads back to a fresh screen; a call nested per round trip would
   // push each later key deeper than the first.
@@ -263,8 +237,8 @@ TEST_F(ParameterScreen, ThousandsOfEditsKeepTheStackFlat) {
   for (const Entry& entry : entries) {
     SCOPED_TRACE(entry.name);
     SetUp();
-    auto display = std::make_unique<StackDepthDisplay>();
-    StackDepthDisplay& keys = *display;
+    auto display = std::make_unique<testing::StackDepthDisplay>();
+    testing::StackDepthDisplay& keys = *display;
     InstallDisplay(std::move(display));
     std::string typed = entry.firstKeys;
     for (int k = 0; k < 1000; ++k) typed += k % 2 == 0 ? "10\n" : "2\n5\n";
@@ -272,7 +246,7 @@ TEST_F(ParameterScreen, ThousandsOfEditsKeepTheStackFlat) {
     entry.enter();
     EXPECT_TRUE(keys.keys.empty());
     EXPECT_EQ(runParameters.transmissivity, 5);
-    EXPECT_LT(keys.Spread(), 8192u);
+    EXPECT_LT(keys.Spread(), testing::FlatStackSpread);
   }
 }
 
