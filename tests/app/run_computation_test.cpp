@@ -325,6 +325,13 @@ TEST_F(RunComputation, LabelsDuringAndAfterTheRun) {
   Run();
   EXPECT_NE(Page().Pixel(278, 128), 0);
   EXPECT_EQ(TextAt(21, 7, 3), "15 ");
+
+  // A shorter label replaces a longer one completely: 1.5 then 2 shows "2", not "2.5".
+  runParameters.beginningTime = 1.5;
+  runParameters.finalTime = 2;
+  runParameters.timeIncrement = 0.5;
+  Run();
+  EXPECT_EQ(TextAt(21, 6, 5), " 2   ");
 }
 
 TEST_F(RunComputation, StreamRunWaitsForEnterAndClearsBeforeTheTable) {

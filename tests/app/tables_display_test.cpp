@@ -3,7 +3,9 @@
 // far-side rows, and a run whose mound reached the surface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -129,6 +131,44 @@ TEST_F(Tables, PrintoutOfAStreamRunEndsWithItsReplayedTable) {
   ASSERT_EQ(lines.size(), 14 + expected.size() + 10u);
   for (std::size_t n = 0; n < expected.size(); ++n) EXPECT_EQ(lines[14 + n], expected[n]) << n;
   EXPECT_EQ(lines[lines.size() - 2], "TOTAL DISCHARGE = +2.25445D+05 CUBIC FT./DAY");
+}
+
+TEST_F(Tables, CrossingRowAtAnAngleShowsWhereTheProfileMeetsTheLine) {
+  // At 30 degrees the 200 ft point still lies before the boundary (x = 173.2); the
+  // 300 ft point is past it and gives the crossing row at 200 / cos 30 = 230.940 ft.
+  Choose(RechargePit, ImpermeableBoundary);
+  runParameters.angle = 30;
+  Run();
+  const std::vector<std::string> lines = Lines(Printout());
+  const std::vector<std::string> rows(lines.begin() + 19, lines.end());
+  const char* const distances[] = {"0.000",   "100.000", "100.000", "200.000",
+                                   "200.000", "230.940", "300.000", "400.000"};
+  ASSERT_EQ(rows.size(), std::size(distances));
+  for (std::size_t n = 0; n < rows.size(); ++n) {
+    const std::string prefix = "       15.000" + std::string(18 - std::string(distances[n]).size(), ' ');
+    EXPECT_EQ(rows[n].substr(0, 31), prefix + distances[n]) << n;
+  }
+}
+
+TEST_F(Tables, PrintoutOfAStreamRunPausesOnlyBetweenStreamTableTimes) {
+  Choose(RechargePit, StreamInVicinity);
+  runParameters.finalTime = 30;
+  runParameters.periodEnd = 20;
+  Run();
+  session_.display->Type("\n");  // the one pause between the two stream-table times
+  const std::vector<std::string> lines = Lines(Printout());
+  EXPECT_TRUE(session_.display->keys.empty());
+  // The profile rows of both times follow each other without a blank line.
+  EXPECT_EQ(lines[27].substr(0, 13), "       15.000");
+  EXPECT_EQ(lines[28].substr(0, 13), "       30.000");
+  // After the first time's total the pause adds one empty line to the listing.
+  const auto total = std::find(lines.begin(), lines.end(), "TOTAL DISCHARGE = +2.25445D+05 CUBIC FT./DAY");
+  ASSERT_GE(std::distance(total, lines.end()), 4);
+  EXPECT_EQ(std::vector<std::string>(total + 1, total + 4), (std::vector<std::string>{"", "", " 30  DAYS"}));
+  // The pause is on the screen, without a question mark, below the three blank
+  // lines that the screen alone gets before the stream table.
+  EXPECT_EQ(RowText(8).substr(0, 27), "PRESS <ENTER> TO CONTINUE  ");
+  for (int row = 3; row <= 7; ++row) EXPECT_EQ(TrimmedRow(row), "") << row;
 }
 
 TEST_F(Tables, StreamRunWithoutProfilePrintsParametersAndTableOnly) {
