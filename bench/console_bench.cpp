@@ -91,15 +91,28 @@ void BM_TerminalStartToTitleInProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_TerminalStartToTitleInProcess)->Unit(benchmark::kMillisecond);
 
-// The moundex command built beside this benchmark (build/moundex/moundex for
-// build/bench/moundex_bench), unless MOUNDEX_BINARY names another.
+// The moundex command: the one MOUNDEX_BINARY names in the environment, else the
+// one built with this benchmark, else the one beside it (build/moundex/moundex for
+// build/bench/moundex_bench).
 std::string MoundexBinary() {
   if (const char* named = std::getenv("MOUNDEX_BINARY")) return named;
+#ifdef MOUNDEX_BINARY
+  return MOUNDEX_BINARY;
+#else
   char self[4096] = {};
   const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
   std::string path(self, length > 0 ? static_cast<std::size_t>(length) : 0);
   for (int up = 0; up < 2; ++up) path = path.substr(0, path.rfind('/'));
   return path + "/moundex/moundex";
+#endif
+}
+
+// Skips the benchmark with the reason when the command cannot be started.
+bool CommandAvailable(benchmark::State& state) {
+  const std::string binary = MoundexBinary();
+  if (access(binary.c_str(), X_OK) == 0) return true;
+  state.SkipWithError(("the moundex command " + binary + " is not there to start (build the moundex target)").c_str());
+  return false;
 }
 
 // The whole command on a pseudo-terminal: from starting the process until the
@@ -139,11 +152,17 @@ void Stop(pid_t child, int controller) {
 }
 
 void BM_TerminalCommandStartToTitle(benchmark::State& state) {
+  if (!CommandAvailable(state)) return;
   for (auto _ : state) {
     int controller = -1;
     const pid_t child = StartOnTerminal("terminal", controller);
     std::string seen;
-    if (!ReadUntil(controller, "Press space bar to continue", seen, 5000)) state.SkipWithError("no title");
+    if (!ReadUntil(controller, "Press space bar to continue", seen, 5000)) {
+      // The timer may not be paused once the benchmark is skipped.
+      state.SkipWithError("the title did not appear within 5 s");
+      Stop(child, controller);
+      break;
+    }
     state.PauseTiming();
     Stop(child, controller);
     state.ResumeTiming();
@@ -153,13 +172,22 @@ BENCHMARK(BM_TerminalCommandStartToTitle)->Unit(benchmark::kMillisecond)->UseRea
 
 // The bytes written to echo one typed digit at the source menu prompt.
 void BM_TerminalBytesPerEchoedKey(benchmark::State& state) {
+  if (!CommandAvailable(state)) return;
   int controller = -1;
   const pid_t child = StartOnTerminal("terminal", controller);
   std::string seen;
-  if (!ReadUntil(controller, "Press space bar to continue", seen, 5000)) state.SkipWithError("no title");
+  if (!ReadUntil(controller, "Press space bar to continue", seen, 5000)) {
+    state.SkipWithError("the title did not appear within 5 s");
+    Stop(child, controller);
+    return;
+  }
   ssize_t ignored = write(controller, "x", 1);
   seen.clear();
-  if (!ReadUntil(controller, "TYPE THE NUMBER OF YOUR CHOICE", seen, 5000)) state.SkipWithError("no menu");
+  if (!ReadUntil(controller, "TYPE THE NUMBER OF YOUR CHOICE", seen, 5000)) {
+    state.SkipWithError("the source menu did not appear within 5 s");
+    Stop(child, controller);
+    return;
+  }
   std::size_t bytes = 0;
   int keys = 0;
   for (auto _ : state) {
