@@ -286,19 +286,63 @@ void DrawFrameWithSiteLine() {
   Label(WholeNumberText(p.siteDistance / plotGeometry.cosAngle), 558, CaptionRow);
 }
 
+// A tick of the bottom line at x.
+void DrawTick(double x) {
+  const auto at = static_cast<float>(x);
+  DrawLine(at, BottomLine, at, TickTop);
+}
+
+// The pixel column DrawLine gives x, held within reach of the page.
+long long TickColumn(double x) {
+  const float at = static_cast<float>(x);
+  if (!(at > -PreClipBox)) return -1;
+  if (!(at < PreClipBox)) return PageWidth;
+  return RoundedPixel(at);
+}
+
+// Draws a tick in every page column from the column of x1 to that of x2.
+void DrawTickColumns(double x1, double x2) {
+  const long long first = std::max(std::min(TickColumn(x1), TickColumn(x2)), 0LL);
+  const long long last = std::min(std::max(TickColumn(x1), TickColumn(x2)), LastColumn);
+  for (long long column = first; column <= last; ++column) DrawTick(static_cast<double>(column));
+}
+
 void DrawDistanceTicks() {
   const double x0 = plotGeometry.originX;
-  const double step = runParameters.distanceIncrement * plotGeometry.pixelsPerFootX;
-  for (long long k = 1; k <= plotGeometry.lastDistanceIndex; ++k) {
-    const double d = static_cast<double>(k) * step;
+  const double increment = runParameters.distanceIncrement;
+  const double scale = plotGeometry.pixelsPerFootX;
+  const long long count = plotGeometry.lastDistanceIndex;
+  const auto offset = [&](long long k) { return static_cast<double>(k) * increment * scale; };
+  const double step = offset(1);
+  // An infinite or undefined step puts every tick off the page.
+  if (count < 1 || !std::isfinite(step)) return;
+
+  // Ticks closer than a quarter of a pixel: on the page they fill every column
+  // between the first and the last tick of each side, however many there are, so
+  // those columns are drawn instead of each tick.
+  constexpr long long DenseTickCount = 4 * PageWidth;
+  if (count > DenseTickCount && step > 0 && step < 0.25) {
+    if (x0 + step < 580) {
+      // The last right-hand tick left of x = 580.
+      const double estimate = std::floor((580 - x0) / step);
+      long long last =
+          estimate >= static_cast<double>(count) ? count : std::max(1LL, static_cast<long long>(estimate));
+      while (last < count && x0 + offset(last + 1) < 580) ++last;
+      while (last > 1 && !(x0 + offset(last) < 580)) --last;
+      DrawTickColumns(x0 + step, x0 + offset(last));
+    }
+    DrawTickColumns(x0 - step, x0 - offset(count));
+    return;
+  }
+
+  for (long long k = 1; k <= count; ++k) {
+    const double d = offset(k);
     const bool rightShown = x0 + d < 580;
-    const auto right = static_cast<float>(x0 + d);
-    const auto left = static_cast<float>(x0 - d);
-    if (rightShown) DrawLine(right, BottomLine, right, TickTop);
-    DrawLine(left, BottomLine, left, TickTop);
+    if (rightShown) DrawTick(x0 + d);
+    DrawTick(x0 - d);
     // Ticks only move further out from here; once both are off the page the
     // rest would draw nothing.
-    if (step > 0 && !rightShown && std::nearbyint(left) < 0) break;
+    if (step > 0 && !rightShown && TickColumn(x0 - d) < 0) break;
   }
 }
 

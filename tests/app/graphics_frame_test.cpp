@@ -180,6 +180,35 @@ TEST_F(FrameTest, TicksBetweenTheFrameAndX580AreDrawn) {
   EXPECT_EQ(PixelAt(1, 218), ForegroundColour);
 }
 
+// Millions of distance steps put the ticks a small fraction of a pixel apart:
+// they fill a band of whole columns, which ends where the last tick of each side
+// lies (the right-hand one still left of x = 580).
+TEST_F(FrameTest, DenseTicksFillTheBandUpToTheirLastColumns) {
+  struct Case {
+    int siteOption;
+    double finalDistance;
+    int lastLit;  // right-most tick column
+  };
+  for (const Case c : {Case{NoStream, 4e6, 556}, Case{StreamInVicinity, 1e7, 580}}) {
+    UseDefaultRun(RechargePit, c.siteOption);
+    runParameters.finalDistance = c.finalDistance;
+    runParameters.distanceIncrement = 1;
+    plotGeometry.lastDistanceIndex = static_cast<long long>(c.finalDistance);
+    if (c.siteOption == NoStream) {
+      plotGeometry.pixelsPerFootX = 278 / c.finalDistance;
+    } else {
+      plotGeometry.pixelsPerFootX = 544 / (200 + c.finalDistance);
+      plotGeometry.originX = c.finalDistance * plotGeometry.pixelsPerFootX;
+    }
+    plotGeometry.basinHalfExtentPx = plotGeometry.basinHalfExtent * plotGeometry.pixelsPerFootX;
+    DrawProfileFrame();
+    for (int x = 0; x <= c.lastLit; ++x) {
+      ASSERT_TRUE(VerticalRun(x, 211, 217)) << "site " << c.siteOption << ", x " << x;
+    }
+    EXPECT_EQ(PixelAt(c.lastLit + 1, 214), 0) << "site " << c.siteOption;
+  }
+}
+
 TEST_F(FrameTest, DefaultPitFrameMatchesItsPicture) {
   DrawProfileFrame();
   ExpectPageMatchesReference("frame_pit_no_stream");
