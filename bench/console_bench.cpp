@@ -151,18 +151,31 @@ void Stop(pid_t child, int controller) {
   close(controller);
 }
 
+// Reads until the wanted text has come; when it does not come within 5 s the
+// benchmark is skipped with the error and the command stopped.
+bool AwaitOrSkip(benchmark::State& state, pid_t child, int controller, const std::string& wanted,
+                 const char* error) {
+  std::string seen;
+  if (ReadUntil(controller, wanted, seen, 5000)) return true;
+  state.SkipWithError(error);
+  Stop(child, controller);
+  return false;
+}
+
+// Starts the terminal command and waits for its title, as AwaitOrSkip does.
+bool StartToTitleOrSkip(benchmark::State& state, pid_t& child, int& controller) {
+  controller = -1;
+  child = StartOnTerminal("terminal", controller);
+  return AwaitOrSkip(state, child, controller, "Press space bar to continue", "the title did not appear within 5 s");
+}
+
 void BM_TerminalCommandStartToTitle(benchmark::State& state) {
   if (!CommandAvailable(state)) return;
   for (auto _ : state) {
+    pid_t child = 0;
     int controller = -1;
-    const pid_t child = StartOnTerminal("terminal", controller);
-    std::string seen;
-    if (!ReadUntil(controller, "Press space bar to continue", seen, 5000)) {
-      // The timer may not be paused once the benchmark is skipped.
-      state.SkipWithError("the title did not appear within 5 s");
-      Stop(child, controller);
-      break;
-    }
+    // The timer may not be paused once the benchmark is skipped.
+    if (!StartToTitleOrSkip(state, child, controller)) break;
     state.PauseTiming();
     Stop(child, controller);
     state.ResumeTiming();
@@ -173,19 +186,12 @@ BENCHMARK(BM_TerminalCommandStartToTitle)->Unit(benchmark::kMillisecond)->UseRea
 // The bytes written to echo one typed digit at the source menu prompt.
 void BM_TerminalBytesPerEchoedKey(benchmark::State& state) {
   if (!CommandAvailable(state)) return;
+  pid_t child = 0;
   int controller = -1;
-  const pid_t child = StartOnTerminal("terminal", controller);
-  std::string seen;
-  if (!ReadUntil(controller, "Press space bar to continue", seen, 5000)) {
-    state.SkipWithError("the title did not appear within 5 s");
-    Stop(child, controller);
-    return;
-  }
+  if (!StartToTitleOrSkip(state, child, controller)) return;
   ssize_t ignored = write(controller, "x", 1);
-  seen.clear();
-  if (!ReadUntil(controller, "TYPE THE NUMBER OF YOUR CHOICE", seen, 5000)) {
-    state.SkipWithError("the source menu did not appear within 5 s");
-    Stop(child, controller);
+  if (!AwaitOrSkip(state, child, controller, "TYPE THE NUMBER OF YOUR CHOICE",
+                   "the source menu did not appear within 5 s")) {
     return;
   }
   std::size_t bytes = 0;

@@ -25,10 +25,7 @@ class Checks : public testing::ProgramSession {
   void SetUp() override { Start(RechargePit, StreamInVicinity); }
 
   void Start(int kind, int site) {
-    StartSession();
-    LoadDefaults();
-    runParameters.sourceKind = kind;
-    runParameters.siteOption = site;
+    ProgramSession::Start(kind, site);
     ApplyWellRule();
     plotGeometry = ProfilePlotGeometry{};
   }
@@ -50,6 +47,14 @@ const char* const FlagsBothNo = "12) AND/OR 13) MUST BE YES";
 const char* const StreamInsideBasin = "PLEASE MAKE THE STREAM DISTANCE LARGER  THAN HALF THE BASIN LENGTH.";
 const char* const AngleNinety = "THE ANGLE CAN'T BE 90 DEG IF THE FINAL  DISTANCE IS 0";
 const char* const TooManyValues = "THE RUN NEEDS MORE THAN 4001 VALUES: PLEASE USE FEWER TIMES OR DISTANCES.";
+
+// A profile that ends on the site line (final distance 0) at this angle.
+Change ToTheLineAt(double angle) {
+  return [angle](RunParameters& p) {
+    p.finalDistance = 0;
+    p.angle = angle;
+  };
+}
 
 // What the user is led to: the parameter list from row 3, or an editor told by
 // one of its lines and the prompt it waits at.
@@ -131,11 +136,7 @@ TEST_F(Checks, EachFailureShowsItsMessageAndLeadsToItsCorrection) {
       {"stream at half of 400", RechargePit, StreamInVicinity, [](RunParameters& p) { p.basinLength = 400; },
        StreamInsideBasin, 1, LedTo::StreamDistance},
       {"boundary, final distance 0 at 90", RechargePit, ImpermeableBoundary,
-       [](RunParameters& p) {
-         p.finalDistance = 0;
-         p.angle = 90;
-       },
-       AngleNinety, 1, LedTo::Angle},
+       ToTheLineAt(90), AngleNinety, 1, LedTo::Angle},
       {"times 1 to 1000 by 1, 5 distances", RechargePit, NoStream,
        [](RunParameters& p) {
          p.beginningTime = 1;
@@ -144,36 +145,16 @@ TEST_F(Checks, EachFailureShowsItsMessageAndLeadsToItsCorrection) {
        },
        TooManyValues, 1, LedTo::ParameterList},
       {"final distance 0 at 89.99 to a stream", RechargePit, StreamInVicinity,
-       [](RunParameters& p) {
-         p.finalDistance = 0;
-         p.angle = 89.99;
-       },
-       TooManyValues, 1, LedTo::ParameterList},
+       ToTheLineAt(89.99), TooManyValues, 1, LedTo::ParameterList},
       {"final distance 0 at -89.99 to a boundary", DischargeWell, ImpermeableBoundary,
-       [](RunParameters& p) {
-         p.finalDistance = 0;
-         p.angle = -89.99;
-       },
-       TooManyValues, 1, LedTo::ParameterList},
+       ToTheLineAt(-89.99), TooManyValues, 1, LedTo::ParameterList},
       // Along the line the profile never reaches it; check 7 catches only +90.
       {"final distance 0 at -90 to a boundary", RechargePit, ImpermeableBoundary,
-       [](RunParameters& p) {
-         p.finalDistance = 0;
-         p.angle = -90;
-       },
-       TooManyValues, 1, LedTo::ParameterList},
+       ToTheLineAt(-90), TooManyValues, 1, LedTo::ParameterList},
       {"final distance 0 at -90 to a stream", DischargeWell, StreamInVicinity,
-       [](RunParameters& p) {
-         p.finalDistance = 0;
-         p.angle = -90;
-       },
-       TooManyValues, 1, LedTo::ParameterList},
+       ToTheLineAt(-90), TooManyValues, 1, LedTo::ParameterList},
       {"final distance 0 just below 90, cosine below 0", RechargePit, StreamInVicinity,
-       [](RunParameters& p) {
-         p.finalDistance = 0;
-         p.angle = 89.99999999;
-       },
-       TooManyValues, 1, LedTo::ParameterList},
+       ToTheLineAt(89.99999999), TooManyValues, 1, LedTo::ParameterList},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -219,15 +200,9 @@ TEST_F(Checks, ParametersThatPassEveryCheck) {
        [](RunParameters& p) { p.basinLength = 400; }},
       {"well stream at 0.6", DischargeWell, StreamInVicinity, [](RunParameters& p) { p.siteDistance = 0.6; }},
       {"boundary, final distance 0 at 89", RechargePit, ImpermeableBoundary,
-       [](RunParameters& p) {
-         p.finalDistance = 0;
-         p.angle = 89;
-       }},
+       ToTheLineAt(89)},
       {"stream, final distance 0 at -45", DischargeWell, StreamInVicinity,
-       [](RunParameters& p) {
-         p.finalDistance = 0;
-         p.angle = -45;
-       }},
+       ToTheLineAt(-45)},
       {"stream table only, final distance 0 at -90", RechargePit, StreamInVicinity,
        [](RunParameters& p) {
          p.finalDistance = 0;

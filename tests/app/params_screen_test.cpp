@@ -29,13 +29,6 @@ class ParameterScreen : public testing::ProgramSession {
  protected:
   void SetUp() override { Start(RechargePit, StreamInVicinity); }
 
-  void Start(int kind, int site) {
-    StartSession();
-    LoadDefaults();
-    runParameters.sourceKind = kind;
-    runParameters.siteOption = site;
-  }
-
   // Edits with the keys typed; true when editing ended with 0, false when the
   // screen was still waiting for keys.
   bool EditWith(const std::string& keys) { return RunUntilKeysEnd(keys, EditParameters); }

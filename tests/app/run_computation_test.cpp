@@ -14,6 +14,7 @@
 #include "moundex/present/graphics.h"
 #include "moundex/solutions/result_grid.h"
 #include "moundex/solutions/run_computation.h"
+#include "run_setup.h"
 #include "scripted_display.h"
 
 namespace moundex {
@@ -21,41 +22,18 @@ namespace {
 
 using testing::TextAt;
 
-// A run with a profile and a stream table waits for Enter before the table.
-bool WaitsBeforeStreamTable() {
-  const RunParameters& p = runParameters;
-  return p.siteOption == StreamInVicinity && p.calculateMoundProfile == "YES" &&
-         p.calculateStreamDischarge == "YES";
-}
-
-class RunComputation : public ::testing::Test {
+class RunComputation : public testing::RunTest {
  protected:
-  void SetUp() override {
-    ResetProgramRecords();
-    session_ = testing::StartScriptedSession();
-    LoadDefaults();
-  }
-  void Choose(int source, int site) {
-    runParameters.sourceKind = source;
-    runParameters.siteOption = site;
-    ApplyWellRule();
-    ApplyPitRule();
-    PrepareRunSetup();
-    programState.plotColour = 3;
-  }
   // The run as the run sequence makes it; stream runs get their Enter typed.
   void Run() {
-    DeriveRunQuantities();
-    EnterGraphicsMode();
+    BeginRun();
     DrawProfileFrame();
-    if (WaitsBeforeStreamTable()) session_.display->Type("\n");
     ComputeRun();
   }
   std::vector<double> Stored(int from, int count) const {
     const auto first = resultGrid.values.begin() + from;
     return {first, first + count};
   }
-  testing::ScriptedSession session_{};
 };
 
 void ExpectValues(const std::vector<double>& actual, const std::vector<double>& expected) {
@@ -283,9 +261,8 @@ TEST_F(RunComputation, SurfaceStopBeforeAStreamTable) {
 TEST_F(RunComputation, StreamRunWithoutProfileStartsWithTheSpacingFactor) {
   Choose(RechargePit, StreamInVicinity);
   runParameters.calculateMoundProfile = "NO";
-  DeriveRunQuantities();
-  EnterGraphicsMode();
-  ComputeRun();  // no Enter is awaited without a profile
+  BeginRun();  // types no Enter: none is awaited without a profile
+  ComputeRun();
   EXPECT_EQ(resultGrid.values[0], 2.0);
   EXPECT_NEAR(resultGrid.values[1], 0.037, 0.0005);
   EXPECT_EQ(programState.valueCount, 8);

@@ -3,7 +3,6 @@
 // would need more room than the value store has.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,17 +13,13 @@
 #include "moundex/solutions/result_grid.h"
 #include "moundex/solutions/run_computation.h"
 #include "moundex/solutions/stream_discharge.h"
+#include "run_setup.h"
 #include "scripted_display.h"
 
 namespace moundex {
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using testing::Lines;
 
 // The row lines of each output time (lines starting with four blanks and a digit
 // field), counted between the "DAYS" line and the total.
@@ -44,52 +39,30 @@ std::vector<int> RowsPerTime(const std::vector<std::string>& lines) {
   return rows;
 }
 
-// A run with a profile and a stream table waits for Enter before the table.
-bool WaitsBeforeStreamTable() {
-  const RunParameters& p = runParameters;
-  return p.siteOption == StreamInVicinity && p.calculateMoundProfile == "YES" &&
-         p.calculateStreamDischarge == "YES";
-}
-
-class StreamTable : public ::testing::Test {
+class StreamTable : public testing::RunTest {
  protected:
-  void SetUp() override {
-    ResetProgramRecords();
-    session_ = testing::StartScriptedSession();
-    LoadDefaults();
-  }
-  void Choose(int source) {
-    runParameters.sourceKind = source;
-    runParameters.siteOption = StreamInVicinity;
-    ApplyWellRule();
-    ApplyPitRule();
-    PrepareRunSetup();
-    programState.plotColour = 3;
-  }
-  // Runs the computation with channel 1 on the printer, so that the table the run
-  // writes can be read back; returns its lines.
-  std::vector<std::string> ComputeOnPrinter() {
-    DeriveRunQuantities();
-    EnterGraphicsMode();
-    if (WaitsBeforeStreamTable()) session_.display->Type("\n");
+  static void Choose(int source) { RunTest::Choose(source, StreamInVicinity); }
+  // Runs `write` with channel 1 on the printer, so that what it writes can be
+  // read back; returns its lines.
+  template <typename Write>
+  std::vector<std::string> LinesPrinted(Write write) {
     OpenPrintChannel("LPT1:");
-    ComputeRun();
+    write();
     ClosePrintChannel();
     OpenPrintChannel("SCRN:");
     std::string text = session_.printer->output;
     session_.printer->output.clear();
     return Lines(text);
+  }
+  std::vector<std::string> ComputeOnPrinter() {
+    BeginRun();
+    return LinesPrinted(ComputeRun);
   }
   std::vector<std::string> ReplayOnPrinter(int firstHead) {
-    OpenPrintChannel("LPT1:");
-    StreamDischargeTable(StreamTableMode::Replay, firstHead, resultGrid.values[firstHead - 1]);
-    ClosePrintChannel();
-    OpenPrintChannel("SCRN:");
-    std::string text = session_.printer->output;
-    session_.printer->output.clear();
-    return Lines(text);
+    return LinesPrinted([firstHead] {
+      StreamDischargeTable(StreamTableMode::Replay, firstHead, resultGrid.values[firstHead - 1]);
+    });
   }
-  testing::ScriptedSession session_{};
 };
 
 TEST_F(StreamTable, DefaultPitTableAsComputed) {

@@ -17,11 +17,13 @@
 #include "moundex/present/tables.h"
 #include "moundex/solutions/result_grid.h"
 #include "moundex/solutions/run_computation.h"
+#include "run_setup.h"
 #include "scripted_display.h"
 
 namespace moundex {
 namespace {
 
+using testing::Lines;
 using testing::RowText;
 using testing::TrimmedRow;
 
@@ -32,50 +34,24 @@ std::string ReadFile(const std::string& name) {
   return text.str();
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// A run with a profile and a stream table waits for Enter before the table.
-bool WaitsBeforeStreamTable() {
-  const RunParameters& p = runParameters;
-  return p.siteOption == StreamInVicinity && p.calculateMoundProfile == "YES" &&
-         p.calculateStreamDischarge == "YES";
-}
-
-class Tables : public ::testing::Test {
+class Tables : public testing::RunTest {
  protected:
-  void SetUp() override {
-    ResetProgramRecords();
-    session_ = testing::StartScriptedSession();
-    LoadDefaults();
-  }
-  void Choose(int source, int site) {
-    runParameters.sourceKind = source;
-    runParameters.siteOption = site;
-    ApplyWellRule();
-    ApplyPitRule();
-    PrepareRunSetup();
-    programState.plotColour = 3;
-  }
-  void Run() {
-    DeriveRunQuantities();
-    EnterGraphicsMode();
-    if (WaitsBeforeStreamTable()) session_.display->Type("\n");
-    OpenPrintChannel("LPT1:");  // the stream table of the run is not looked at here
+  // Runs with channel 1 on the printer, so that the run's own stream table stays
+  // off the printout; returns what the run printed.
+  std::string Run() {
+    BeginRun();
+    OpenPrintChannel("LPT1:");
     ComputeRun();
     OpenPrintChannel("SCRN:");
+    std::string printed = session_.printer->output;
     session_.printer->output.clear();
+    return printed;
   }
   std::string Printout() {
     programState.menuChoice = 4;
     PrintResults();
     return session_.printer->output;
   }
-  testing::ScriptedSession session_{};
 };
 
 TEST_F(Tables, PrintoutsOfTheDefaultRuns) {
@@ -174,8 +150,7 @@ TEST_F(Tables, PrintoutOfAStreamRunPausesOnlyBetweenStreamTableTimes) {
 TEST_F(Tables, StreamRunWithoutProfilePrintsParametersAndTableOnly) {
   Choose(RechargePit, StreamInVicinity);
   runParameters.calculateMoundProfile = "NO";
-  DeriveRunQuantities();
-  EnterGraphicsMode();
+  BeginRun();
   ComputeRun();
   session_.printer->output.clear();  // nothing of the run went to the printer
   const std::vector<std::string> lines = Lines(Printout());
@@ -302,14 +277,7 @@ TEST_F(Tables, SurfaceInTheMiddleOfATimeStepAtNearAndCrossingValues) {
 TEST_F(Tables, SurfaceStopBeforeAStreamTableReplaysItsOwnTable) {
   Choose(RechargePit, StreamInVicinity);
   runParameters.depthOrThickness = 6;
-  DeriveRunQuantities();
-  EnterGraphicsMode();
-  session_.display->Type("\n");
-  OpenPrintChannel("LPT1:");
-  ComputeRun();
-  OpenPrintChannel("SCRN:");
-  const std::string computedTable = session_.printer->output;
-  session_.printer->output.clear();
+  const std::string computedTable = Run();
 
   const std::string printout = Printout();
   const std::string profile =

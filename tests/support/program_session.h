@@ -27,6 +27,15 @@ class ProgramSession : public ::testing::Test {
     session_ = StartScriptedSession();
   }
 
+  // A fresh console with the defaults loaded and this source and site chosen, as
+  // the screens after the two menus find the records.
+  void Start(int kind, int site) {
+    StartSession();
+    LoadDefaults();
+    runParameters.sourceKind = kind;
+    runParameters.siteOption = site;
+  }
+
   // Types the keys and runs the routine; true when it returned by itself, false
   // when it was still waiting for keys.
   template <typename Routine>

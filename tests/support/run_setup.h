@@ -1,0 +1,64 @@
+// The set-up of the tests that drive a run directly: fresh records with the
+// defaults loaded, a source and site made ready as the parameter flow leaves
+// them, and the start of the run sequence. Header-only, for the tests that link
+// the program itself.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "moundex/params/run_parameters.h"
+#include "moundex/present/graphics.h"
+#include "moundex/solutions/run_computation.h"
+#include "scripted_display.h"
+
+namespace moundex::testing {
+
+// The lines of printed text, without their line ends.
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A run with a profile and a stream table waits for Enter before the table.
+inline bool WaitsBeforeStreamTable() {
+  const RunParameters& p = runParameters;
+  return p.siteOption == StreamInVicinity && p.calculateMoundProfile == "YES" &&
+         p.calculateStreamDischarge == "YES";
+}
+
+// The current parameters with this source and site, after the rules and the run
+// set-up the parameter flow applies before a run.
+inline void ChooseRun(int source, int site) {
+  runParameters.sourceKind = source;
+  runParameters.siteOption = site;
+  ApplyWellRule();
+  ApplyPitRule();
+  PrepareRunSetup();
+  programState.plotColour = 3;
+}
+
+class RunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgramRecords();
+    session_ = StartScriptedSession();
+    LoadDefaults();
+  }
+  static void Choose(int source, int site) { ChooseRun(source, site); }
+  // The start of the run sequence; the Enter a stream table waits for is typed
+  // ahead, as nothing before the table reads a key.
+  void BeginRun() {
+    DeriveRunQuantities();
+    EnterGraphicsMode();
+    if (WaitsBeforeStreamTable()) session_.display->Type("\n");
+  }
+  ScriptedSession session_{};
+};
+
+}  // namespace moundex::testing
