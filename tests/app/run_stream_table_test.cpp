@@ -68,18 +68,7 @@ class StreamTable : public testing::RunTest {
 TEST_F(StreamTable, DefaultPitTableAsComputed) {
   Choose(RechargePit);
   const std::vector<std::string> lines = ComputeOnPrinter();
-  const std::vector<std::string> expectedStart = {
-      "          DISCHARGE TO STREAM",
-      "",
-      "     DISTANCE   HEAD    DISCHARGE/",
-      "     ALONG       AT        UNIT",
-      "     STREAM    1 FOOT     LENGTH",
-      "      (FT)      (FT)   (SQ.FT./DAY)",
-      "",
-      " 15  DAYS",
-      "",
-      "         0.0    0.037       372.3",
-  };
+  const std::vector<std::string>& expectedStart = testing::DefaultPitStreamTableOpening;
   ASSERT_EQ(lines.size(), 20u);
   for (std::size_t n = 0; n < expectedStart.size(); ++n) EXPECT_EQ(lines[n], expectedStart[n]) << n;
   // Distance and head of each row; the discharge column follows at column 27.

@@ -78,7 +78,7 @@ TEST_F(Tables, PrintoutOfAStreamRunEndsWithItsReplayedTable) {
   Choose(RechargePit, StreamInVicinity);
   Run();
   const std::vector<std::string> lines = Lines(Printout());
-  const std::vector<std::string> expected = {
+  std::vector<std::string> expected = {
       "    STREAM DISTANCE =  200  FEET",
       "      MOUND PROFILE   YES",
       "   STREAM DISCHARGE   YES",
@@ -93,17 +93,9 @@ TEST_F(Tables, PrintoutOfAStreamRunEndsWithItsReplayedTable) {
       "       15.000           200.000           4.032",
       "       15.000           300.000           3.052",
       "       15.000           400.000           2.436",
-      "          DISCHARGE TO STREAM",
-      "",
-      "     DISTANCE   HEAD    DISCHARGE/",
-      "     ALONG       AT        UNIT",
-      "     STREAM    1 FOOT     LENGTH",
-      "      (FT)      (FT)   (SQ.FT./DAY)",
-      "",
-      " 15  DAYS",
-      "",
-      "         0.0    0.037       372.3",
   };
+  expected.insert(expected.end(), testing::DefaultPitStreamTableOpening.begin(),
+                  testing::DefaultPitStreamTableOpening.end());
   ASSERT_EQ(lines.size(), 14 + expected.size() + 10u);
   for (std::size_t n = 0; n < expected.size(); ++n) EXPECT_EQ(lines[14 + n], expected[n]) << n;
   EXPECT_EQ(lines[lines.size() - 2], "TOTAL DISCHARGE = +2.25445D+05 CUBIC FT./DAY");

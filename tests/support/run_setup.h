@@ -18,6 +18,21 @@
 namespace moundex::testing {
 
 // The lines of printed text, without their line ends.
+// The first ten lines of the stream table of the default pit run with a stream,
+// up to and including its first row.
+inline const std::vector<std::string> DefaultPitStreamTableOpening = {
+    "          DISCHARGE TO STREAM",
+    "",
+    "     DISTANCE   HEAD    DISCHARGE/",
+    "     ALONG       AT        UNIT",
+    "     STREAM    1 FOOT     LENGTH",
+    "      (FT)      (FT)   (SQ.FT./DAY)",
+    "",
+    " 15  DAYS",
+    "",
+    "         0.0    0.037       372.3",
+};
+
 inline std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
