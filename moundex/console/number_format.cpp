@@ -196,7 +196,16 @@ std::string FormatFixedField(const PictureField& field, double number) {
   return "%" + sign + MantissaAndExponent(std::fabs(number), 1, field.after, field.point);
 }
 
+// NaN or an infinity has no digits: its name, signed as the field signs numbers,
+// right-aligned in the field's width so that table columns stay in line.
+std::string FormatNonFiniteField(const PictureField& field, double number) {
+  std::string name = std::isnan(number) ? "NaN" : SignText(field, number < 0) + "Inf";
+  if (name.size() < field.length) name.insert(0, field.length - name.size(), ' ');
+  return name;
+}
+
 std::string FormatField(const PictureField& field, double number) {
+  if (!std::isfinite(number)) return FormatNonFiniteField(field, number);
   return field.exponent ? FormatExponentField(field, number) : FormatFixedField(field, number);
 }
 

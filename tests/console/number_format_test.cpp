@@ -133,6 +133,27 @@ TEST(FormatPicture, WritesExponentFields) {
   for (const PictureCase& c : cases) EXPECT_EQ(FormatPicture(c.picture, {c.number}), c.text) << c.picture << " " << c.number;
 }
 
+TEST(FormatPicture, NamesNaNAndInfinitiesInTheFieldsWidth) {
+  const double inf = HUGE_VAL;
+  const double nan = std::nan("");
+  EXPECT_EQ(FormatPicture(StreamRow, {nan, inf, -inf}), "         NaN      Inf        -Inf");
+  EXPECT_EQ(FormatPicture(ResultsRow, {inf, nan, -inf}),
+            "          Inf               NaN            -Inf");
+  EXPECT_EQ(FormatPicture(TotalLine, {inf}), "TOTAL DISCHARGE =         +Inf CUBIC FT./DAY");
+  EXPECT_EQ(FormatPicture(TotalLine, {-inf}), "TOTAL DISCHARGE =         -Inf CUBIC FT./DAY");
+  EXPECT_EQ(FormatPicture(TotalLine, {-nan}), "TOTAL DISCHARGE =          NaN CUBIC FT./DAY");
+  // The extremes of the finite range still get digits.
+  EXPECT_EQ(FormatPicture("######.#", {-1.7976931348623157e308}), "%-1.8D+308");
+  EXPECT_EQ(FormatPicture(TotalLine, {5e-324}), "TOTAL DISCHARGE = +4.94066D-324 CUBIC FT./DAY");
+}
+
+TEST(NumberText, NamesNaNAndInfinities) {
+  EXPECT_EQ(NumberText(std::nan("")), " NaN");
+  EXPECT_EQ(NumberText(-std::nan("")), " NaN");
+  EXPECT_EQ(NumberText(HUGE_VAL), " Inf");
+  EXPECT_EQ(NumberText(-HUGE_VAL), "-Inf");
+}
+
 TEST(FormatPicture, StopsAtAFieldWithoutANumberAndReusesThePictureForMore) {
   EXPECT_EQ(FormatPicture(TotalLine, {}), "TOTAL DISCHARGE = ");
   EXPECT_EQ(FormatPicture("A ##", {1, 2}), "A  1A  2");
