@@ -8,6 +8,7 @@
 
 #include "moundex/console/display.h"
 #include "moundex/console/platform/command_line.h"
+#include "moundex/console/platform/display_choice.h"
 #include "moundex/console/platform/interrupted.h"
 #include "moundex/console/platform/page_image.h"
 #include "moundex/console/platform/printer_output.h"
@@ -40,6 +41,9 @@ int RunToEnd(const moundex::CommandLine& options, std::string& message) {
     return stop.ExitStatus();
   } catch (const moundex::WindowClosed&) {
     return EXIT_SUCCESS;
+  } catch (const moundex::DisplayUnavailable& unavailable) {
+    message = unavailable.what();
+    return UsageStatus;
   } catch (const moundex::InputEnded& ended) {
     message = ended.what();
     return InputEndedStatus;

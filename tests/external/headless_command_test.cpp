@@ -111,8 +111,49 @@ TEST(CommandLine, WrongOptionsAreRefusedWithStatusTwo) {
 
 TEST(CommandLine, TerminalDisplayWithoutATerminalIsAnError) {
   const ProcessResult result = RunHeadless("x1\n5\n", {"--display", "terminal"});
-  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.status, 2);
   EXPECT_NE(result.errors.find("moundex: the terminal display needs"), std::string::npos) << result.errors;
+}
+
+// Without a reachable screen SDL would draw into memory: a window nobody sees.
+const std::vector<std::vector<std::string>> UnreachableScreens = {
+    {"DISPLAY=:999", "WAYLAND_DISPLAY="},
+    {"DISPLAY=", "WAYLAND_DISPLAY="},
+    {"SDL_VIDEODRIVER=dummy"},
+    {"SDL_VIDEODRIVER=offscreen"},
+};
+
+TEST(CommandLine, WindowDisplayWithoutAScreenEndsAtOnce) {
+  for (const auto& environment : UnreachableScreens) {
+    ProcessOptions options;
+    options.environment = environment;
+    options.input = "x1\n5\n";
+    options.timeout = std::chrono::milliseconds(5000);
+    const ProcessResult result = RunMoundex({"--display", "window"}, options);
+    EXPECT_FALSE(result.timedOut) << environment.front();
+    EXPECT_EQ(result.status, 2) << environment.front();
+    EXPECT_NE(result.errors.find("moundex: cannot open a window: no graphical display can be reached"),
+              std::string::npos)
+        << environment.front() << ": " << result.errors;
+  }
+}
+
+TEST(CommandLine, AutomaticChoiceGoesPastAWindowNobodyWouldSee) {
+  // A display is named each time, so a window is tried first.
+  const std::vector<std::vector<std::string>> namedButUnseen = {
+      {"DISPLAY=:999", "WAYLAND_DISPLAY="},
+      {"DISPLAY=:999", "SDL_VIDEODRIVER=dummy"},
+      {"DISPLAY=:999", "SDL_VIDEODRIVER=offscreen"},
+  };
+  for (const auto& environment : namedButUnseen) {
+    ProcessOptions options;
+    options.environment = environment;
+    options.input = "x1\n5\n";
+    options.timeout = std::chrono::milliseconds(5000);
+    const ProcessResult result = RunMoundex({}, options);
+    EXPECT_FALSE(result.timedOut) << environment.front();
+    EXPECT_EQ(result.status, 0) << environment.front() << ": " << result.errors;
+  }
 }
 
 class Printouts : public ::testing::Test {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -22,6 +23,19 @@ bool GraphicalDisplayNamed() { return EnvironmentSet("DISPLAY") || EnvironmentSe
 
 bool OnTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
 
+std::unique_ptr<Display> OpenDisplay(DisplayKind kind) {
+  switch (kind) {
+    case DisplayKind::Window:
+      return std::make_unique<WindowDisplay>();
+    case DisplayKind::Terminal:
+      if (!OnTerminal()) throw std::runtime_error("the terminal display needs standard input and output on a terminal");
+      return std::make_unique<TerminalDisplay>();
+    case DisplayKind::Headless:
+      break;
+  }
+  return std::make_unique<HeadlessDisplay>();
+}
+
 }  // namespace
 
 std::optional<DisplayKind> DisplayKindNamed(const std::string& name) {
@@ -33,24 +47,29 @@ std::optional<DisplayKind> DisplayKindNamed(const std::string& name) {
 
 std::unique_ptr<Display> MakeDisplay(std::optional<DisplayKind> asked) {
   if (asked) {
-    switch (*asked) {
-      case DisplayKind::Window:
-        return std::make_unique<WindowDisplay>();
-      case DisplayKind::Terminal:
-        if (!OnTerminal()) throw std::runtime_error("the terminal display needs standard input and output on a terminal");
-        return std::make_unique<TerminalDisplay>();
-      case DisplayKind::Headless:
-        return std::make_unique<HeadlessDisplay>();
+    try {
+      return OpenDisplay(*asked);
+    } catch (const std::runtime_error& failure) {
+      throw DisplayUnavailable(failure.what());
     }
   }
   if (GraphicalDisplayNamed()) {
     try {
       return std::make_unique<WindowDisplay>();
     } catch (const std::runtime_error&) {
-      // The named display cannot be reached (a remote login, say): use the terminal.
+      // The named display cannot be reached (a remote login, say, or a server
+      // that is gone): use the terminal.
     }
   }
-  if (OnTerminal()) return std::make_unique<TerminalDisplay>();
+  if (OnTerminal()) {
+    try {
+      return std::make_unique<TerminalDisplay>();
+    } catch (const std::runtime_error& failure) {
+      // Someone is at this terminal: say why nothing will be shown.
+      std::fprintf(stderr, "moundex: %s\nmoundex: running without a screen; keys are read from standard input\n",
+                   failure.what());
+    }
+  }
   return std::make_unique<HeadlessDisplay>();
 }
 

@@ -34,6 +34,10 @@ std::uint32_t PackedColour(std::uint8_t colour) {
 
 }  // namespace
 
+bool VideoDriverShowsWindows(const std::string& driver) {
+  return !driver.empty() && driver != "offscreen" && driver != "dummy";
+}
+
 struct WindowDisplay::Window {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -48,6 +52,14 @@ WindowDisplay::WindowDisplay() : window_(std::make_unique<Window>()), shownPage_
   // A pixel page looks right with hard pixel edges.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw SdlError("cannot open a window");
+  // Without a reachable screen SDL falls back to a driver that draws into memory:
+  // a window there is never seen and never gets a key.
+  const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+  if (!VideoDriverShowsWindows(driver)) {
+    SDL_Quit();
+    throw std::runtime_error("cannot open a window: no graphical display can be reached (the video driver '" +
+                             driver + "' shows nothing; check DISPLAY or WAYLAND_DISPLAY)");
+  }
 
   int width = PictureWidth;
   int height = PictureHeight;

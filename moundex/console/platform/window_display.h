@@ -4,10 +4,15 @@
 
 #include <deque>
 #include <memory>
+#include <string>
 
 #include "moundex/console/display.h"
 
 namespace moundex {
+
+// Whether windows of the named SDL video driver reach a screen: the offscreen
+// and dummy drivers draw into memory only.
+bool VideoDriverShowsWindows(const std::string& driver);
 
 class WindowDisplay : public Display {
  public:
