@@ -18,12 +18,13 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds PaneTimeout{5000};
 
-// Runs moundex in the pane with its process id written down, and afterwards
-// shows its exit status and keeps the terminal modes from before and after.
+// Runs its command (moundex, perhaps through env) in the pane with its process
+// id written down, and afterwards shows its exit status and keeps the terminal
+// modes from before and after.
 constexpr const char* WrapperScript =
     "#!/bin/sh\n"
     "stty -g > stty-before\n"
-    "sh -c 'echo $$ > moundex.pid; exec \"$0\" --display terminal' \"$1\"\n"
+    "sh -c 'echo $$ > moundex.pid; exec \"$@\"' moundex \"$@\"\n"
     "echo \"EXIT STATUS $?\"\n"
     "stty -g > stty-after\n"
     "exec sleep 60\n";
@@ -48,10 +49,13 @@ class TerminalInTmux : public ::testing::Test {
     options.environment = {"LANG=C.UTF-8", "TERM=xterm-256color", "TMUX="};
     return RunProcess(arguments, options);
   }
-  void Start(int columns, int rows) {
+  // Starts `environment` moundex `arguments` in the pane (words for the shell).
+  void Start(int columns, int rows, const std::string& arguments = "--display terminal",
+             const std::string& environment = "") {
+    const std::string command = "./wrapper.sh env " + environment + " '" + std::string(MOUNDEX_BINARY) + "' " + arguments;
     const ProcessResult result =
         Tmux({"new-session", "-d", "-c", directory_, "-x", std::to_string(columns), "-y", std::to_string(rows),
-              "./wrapper.sh '" + std::string(MOUNDEX_BINARY) + "'"});
+              command});
     ASSERT_EQ(result.status, 0) << result.errors;
     started_ = true;
   }
@@ -154,6 +158,32 @@ TEST_F(TerminalInTmux, SmallTerminalGetsAMessageUntilItIsLargeEnough) {
   EXPECT_FALSE(PaneShows("too small"));
   SendKeys({"x"});
   EXPECT_TRUE(WaitUntil([&] { return RowHolds(5, 30, "1) RECHARGE PIT"); }, PaneTimeout));
+}
+
+TEST_F(TerminalInTmux, AutomaticChoiceUsesTheTerminalWhenTheNamedDisplayIsGone) {
+  Start(100, 30, "", "DISPLAY=:999 WAYLAND_DISPLAY=");
+  ASSERT_TRUE(WaitForTitle()) << Tmux({"capture-pane", "-p"}).output;
+  SendKeys({"x", "1", "Enter"});
+  ASSERT_TRUE(WaitUntil([&] { return RowHolds(15, 28, "5) EXIT"); }, PaneTimeout)) << Tmux({"capture-pane", "-p"}).output;
+  SendKeys({"5", "Enter"});
+  ExpectRestoredAfterExitWith(0);
+}
+
+TEST_F(TerminalInTmux, TerminalWithoutCursorAddressingIsRefusedWhenAskedFor) {
+  Start(100, 30, "--display terminal", "TERM=dumb");
+  ExpectRestoredAfterExitWith(2);
+  EXPECT_TRUE(PaneShows("moundex: the terminal display needs a terminal that can move the cursor; TERM is 'dumb'"))
+      << Tmux({"capture-pane", "-p"}).output;
+}
+
+TEST_F(TerminalInTmux, AutomaticChoiceGoesPastATerminalWithoutCursorAddressing) {
+  // No window either: the program runs without a screen and says so.
+  Start(100, 30, "", "TERM=dumb DISPLAY= WAYLAND_DISPLAY=");
+  ASSERT_TRUE(WaitUntil([&] { return PaneShows("moundex: running without a screen"); }, PaneTimeout))
+      << Tmux({"capture-pane", "-p"}).output;
+  EXPECT_TRUE(PaneShows("TERM is 'dumb'"));
+  SendKeys({"x", "1", "Enter", "5", "Enter"});
+  ExpectRestoredAfterExitWith(0);
 }
 
 TEST_F(TerminalInTmux, CtrlCEndsTheProgramWithStatus130) {

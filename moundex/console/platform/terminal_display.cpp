@@ -89,6 +89,26 @@ void Pause(int milliseconds) {
   nanosleep(&interval, nullptr);
 }
 
+// Refuses a terminal type that cannot place the cursor (such as "dumb"): on it
+// every screen would run on after the last one. Only the terminal description
+// is read; nothing is written to the terminal.
+void RequireCursorAddressing(int outputFd) {
+  const char* type = std::getenv("TERM");
+  const std::string typeName = type != nullptr ? type : "";
+  int error = 0;
+  if (setupterm(nullptr, outputFd, &error) != OK) {
+    throw std::runtime_error("cannot use the terminal of type '" + typeName + "'");
+  }
+  const char* address = tigetstr("cup");
+  const bool addressable = address != nullptr && address != reinterpret_cast<const char*>(-1);
+  del_curterm(cur_term);
+  if (!addressable) {
+    throw std::runtime_error("the terminal display needs a terminal that can move the cursor; TERM is '" + typeName +
+                             "', which cannot (set TERM to the terminal's type, such as xterm-256color, or use "
+                             "--display headless)");
+  }
+}
+
 }  // namespace
 
 void RestoreTerminalInEmergency() {
@@ -146,6 +166,7 @@ TerminalDisplay::TerminalDisplay(std::FILE* input, std::FILE* output)
   const int outputFd = fileno(output);
   if (!isatty(inputFd) || !isatty(outputFd)) throw std::runtime_error("the terminal display needs a terminal");
   if (emergency.active != 0) throw std::runtime_error("the terminal is already in use by another terminal display");
+  RequireCursorAddressing(outputFd);
 
   // Only the character type: numbers must keep their '.' whatever the locale.
   std::setlocale(LC_CTYPE, "");
