@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libncurses-dev
+  libsdl2-dev libncurses-dev libpng-dev
   qt6-base-dev
   libboost-dev
   tmux xvfb xauth x11-apps xdotool imagemagick

@@ -1,0 +1,76 @@
+#include "moundex/present/screen_image.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <string>
+
+namespace moundex {
+
+namespace {
+
+// Identifier, segment word 0xB800, offset word 0, data size 0x4000, low byte first.
+constexpr std::array<std::uint8_t, ScreenImageHeaderSize> ScreenImageHeader = {0xFD, 0x00, 0xB8, 0x00,
+                                                                               0x00, 0x00, 0x40};
+
+}  // namespace
+
+int ScreenImageRowOf(int pageY) { return pageY * ScreenImageRows / PageHeight; }
+
+std::size_t ScreenImageRowOffset(int imageRow) {
+  const std::size_t bank = (imageRow % 2 == 0) ? 0 : ScreenImageOddBankOffset;
+  return bank + static_cast<std::size_t>(imageRow / 2) * ScreenImageRowBytes;
+}
+
+std::vector<std::uint8_t> ScreenImageBytes(const ScreenPage& page) {
+  std::vector<std::uint8_t> file(ScreenImageFileSize, 0);
+  std::copy(ScreenImageHeader.begin(), ScreenImageHeader.end(), file.begin());
+  std::uint8_t* data = file.data() + ScreenImageHeaderSize;
+  for (int y = 0; y < PageHeight; ++y) {
+    std::uint8_t* row = data + ScreenImageRowOffset(ScreenImageRowOf(y));
+    const std::uint8_t* pixel = &page.pixels[static_cast<std::size_t>(y) * PageWidth];
+    for (int byte = 0; byte < ScreenImageRowBytes; ++byte) {
+      std::uint8_t bits = 0;
+      for (int bit = 0; bit < 8; ++bit) {
+        if (pixel[byte * 8 + bit] != 0) bits = static_cast<std::uint8_t>(bits | (0x80u >> bit));
+      }
+      row[byte] = static_cast<std::uint8_t>(row[byte] | bits);
+    }
+  }
+  return file;
+}
+
+std::vector<std::uint8_t> PagePngBytes(const ScreenPage& page) {
+  std::vector<std::uint8_t> indices(page.pixels.size());
+  std::transform(page.pixels.begin(), page.pixels.end(), indices.begin(),
+                 [](std::uint8_t colour) { return static_cast<std::uint8_t>(colour & 15u); });
+  // The program draws in colours 0 to 3; a palette of four keeps two bits a pixel.
+  const int highest = *std::max_element(indices.begin(), indices.end());
+  const int entries = std::max(4, highest + 1);
+  std::vector<std::uint8_t> colourMap;
+  for (int n = 0; n < entries; ++n) {
+    const Rgb& shade = StandardPalette[static_cast<std::size_t>(n)];
+    colourMap.insert(colourMap.end(), {shade.r, shade.g, shade.b});
+  }
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = PageWidth;
+  image.height = PageHeight;
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.colormap_entries = static_cast<png_uint_32>(entries);
+  png_alloc_size_t size = 0;
+  if (png_image_write_get_memory_size(image, size, 0, indices.data(), PageWidth, colourMap.data()) == 0) {
+    throw std::runtime_error(std::string("cannot encode the page as PNG: ") + image.message);
+  }
+  std::vector<std::uint8_t> png(size);
+  if (png_image_write_to_memory(&image, png.data(), &size, 0, indices.data(), PageWidth, colourMap.data()) == 0) {
+    throw std::runtime_error(std::string("cannot encode the page as PNG: ") + image.message);
+  }
+  png.resize(size);
+  return png;
+}
+
+}  // namespace moundex
