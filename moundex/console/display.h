@@ -44,8 +44,24 @@ class Display {
   virtual int RefreshIntervalMs() const { return 40; }
 };
 
+// Raised when a printer could not print a job; nothing of that job was printed,
+// so printing it again prints it once.
+class PrinterFailure : public std::runtime_error {
+ public:
+  PrinterFailure(const std::string& printer, const std::string& reason)
+      : std::runtime_error(printer + ": " + reason), printer_(printer), reason_(reason) {}
+  // The printer in words ("the printer file out.txt") and what went wrong.
+  const std::string& Printer() const { return printer_; }
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string printer_;
+  std::string reason_;
+};
+
 // Where printed output goes: text with its line ends, in the order written; a job
-// ends when channel 1 is closed on the printer or the program ends.
+// ends when channel 1 is closed on the printer or the program ends. A job is
+// printed whole at its end or not at all (EndJob throws PrinterFailure).
 class PrinterOutput {
  public:
   virtual ~PrinterOutput() = default;

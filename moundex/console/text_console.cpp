@@ -177,13 +177,16 @@ PrinterOutput& CurrentPrinter() {
 
 void ShutDownConsole() {
   ConsoleState& console = Console();
+  // The display goes (and a terminal is restored) even when the last job fails.
+  struct DisplayRelease {
+    ~DisplayRelease() { Console().display.reset(); }
+  } displayRelease;
   if (console.channel == ChannelDevice::Printer) {
     ClosePrintChannel();
   } else if (console.printJobOpen) {
-    CurrentPrinter().EndJob();
     console.printJobOpen = false;
+    CurrentPrinter().EndJob();
   }
-  console.display.reset();
 }
 
 void ResetConsole() {
@@ -359,8 +362,10 @@ void ClosePrintChannel() {
     // A line printer prints a line only when it is ended.
     if (console.channelPrinterColumn != 1) CurrentPrinter().Write("\n");
     console.channelPrinterColumn = 1;
-    CurrentPrinter().EndJob();
+    // Closed before the job ends: a printer that fails leaves the channel closed.
+    console.channel = ChannelDevice::Closed;
     console.printJobOpen = false;
+    CurrentPrinter().EndJob();
   }
   console.channel = ChannelDevice::Closed;
 }

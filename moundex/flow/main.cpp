@@ -72,6 +72,15 @@ int main(int argc, char** argv) {
     return EXIT_SUCCESS;
   }
 
+  // Found now rather than at the first printout, when a run would be at stake.
+  if (!options.printerFile.empty()) {
+    const std::string problem = moundex::PrinterFileProblem(options.printerFile);
+    if (!problem.empty()) {
+      ReportError("cannot print to the printer file " + options.printerFile + ": " + problem);
+      return UsageStatus;
+    }
+  }
+
   std::set_terminate(RestoreTerminalAndAbort);
   std::string message;
   int status = RunToEnd(options, message);

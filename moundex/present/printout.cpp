@@ -1,9 +1,30 @@
 // The results printout: the data display and the results table sent to the
 // printer by reopening channel 1 on the printer device.
+#include "moundex/console/display.h"
 #include "moundex/console/text_console.h"
+#include "moundex/params/run_parameters.h"
 #include "moundex/present/tables.h"
 
 namespace moundex {
+
+namespace {
+
+// The printer could not print: the user is told which printer and why, and
+// goes back to the options with the run as it was.
+void ShowPrinterFailure(const PrinterFailure& failure) {
+  ClearScreen();
+  MoveCursor(3, 1);
+  PrintText(Stream::Screen, "THE PRINTOUT FAILED; NOTHING OF IT WAS PRINTED.", true);
+  EndLine(Stream::Screen);
+  PrintText(Stream::Screen, "PRINTER: " + failure.Printer(), true);
+  PrintText(Stream::Screen, "REASON:  " + failure.Reason(), true);
+  EndLine(Stream::Screen);
+  PrintText(Stream::Screen, "THE RUN IS KEPT. PUT THE PRINTER RIGHT AND CHOOSE 4) RESULTS PRINTOUT AGAIN.", true);
+  MoveCursor(23, 1);
+  InputText(EndOfRunLabel, false, true);
+}
+
+}  // namespace
 
 void PrintResults() {
   ClosePrintChannel();
@@ -12,7 +33,13 @@ void PrintResults() {
   EndLine(Stream::PrintChannel);
   EndLine(Stream::PrintChannel);
   ResultsTableBody();
-  ClosePrintChannel();
+  try {
+    ClosePrintChannel();
+  } catch (const PrinterFailure& failure) {
+    OpenPrintChannel("SCRN:");
+    ShowPrinterFailure(failure);
+    return;
+  }
   OpenPrintChannel("SCRN:");
 }
 

@@ -40,6 +40,25 @@ TEST_F(Session, DefaultPitRunToItsPrintout) {
   EXPECT_EQ(session_.printer->jobsEnded, 1);
 }
 
+TEST_F(Session, FailedPrintoutIsReportedAndTheMenuComesBackWithTheRun) {
+  session_.printer->failingJobs = 1;
+  EXPECT_FALSE(RunWith(std::string(DefaultPitRun) + "4\n"));
+  EXPECT_EQ(TrimmedRow(3), "THE PRINTOUT FAILED; NOTHING OF IT WAS PRINTED.");
+  EXPECT_EQ(TrimmedRow(5), "PRINTER: the test printer");
+  EXPECT_EQ(TrimmedRow(6), "REASON:  it is out of paper");
+  EXPECT_EQ(TrimmedRow(8), "THE RUN IS KEPT. PUT THE PRINTER RIGHT AND CHOOSE 4) RESULTS PRINTOUT AGAIN.");
+  EXPECT_EQ(TrimmedRow(23), "PRESS <ENTER> TO CONTINUE");
+  EXPECT_FALSE(PrintChannelOnPrinter());
+
+  // Enter leads back to the menu; printing again prints the run once.
+  SetUp();
+  session_.printer->failingJobs = 1;
+  ASSERT_TRUE(RunWith(std::string(DefaultPitRun) + "4\n\n4\n8\n"));
+  EXPECT_EQ(session_.printer->output,
+            ReadFile(std::string(TEST_DATA_DIR) + "/printout_default_pit_no_stream.txt"));
+  EXPECT_EQ(session_.printer->jobsEnded, 1);
+}
+
 TEST_F(Session, ResultsMenuAfterAComputedRun) {
   EXPECT_FALSE(RunWith(DefaultPitRun));
   EXPECT_EQ(TrimmedRow(3), "OPTIONS");

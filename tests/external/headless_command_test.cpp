@@ -2,6 +2,7 @@
 // line, the printer outputs and the page image written at the end.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -212,19 +213,49 @@ TEST_F(Printouts, SpoolerGetsOneJobPerPrintoutOnItsStandardInput) {
   EXPECT_EQ(result.output, "") << "the spooler's report must not reach the screen";
 }
 
-TEST_F(Printouts, FailingPrinterEndsTheProgramNamingIt) {
-  // A directory cannot be opened as the printer file.
-  const ProcessResult toDirectory = RunHeadless(twoPrintouts_, {"--printer", directory_}, InDirectory("/usr/bin:/bin"));
-  EXPECT_EQ(toDirectory.status, 1);
-  EXPECT_NE(toDirectory.errors.find("moundex: cannot open the printer file " + directory_), std::string::npos)
-      << toDirectory.errors;
+TEST_F(Printouts, PrinterFileThatCannotTakePrintoutsIsRefusedAtStart) {
+  WriteWholeFile(directory_ + "/file", "");
+  struct Case {
+    std::string file;
+    const char* reason;
+  };
+  std::vector<Case> cases = {
+      {directory_, "Is a directory"},
+      {directory_ + "/missing/out.txt", "No such file or directory"},
+      {directory_ + "/file/out.txt", "Not a directory"},
+  };
+  if (geteuid() != 0) {  // the superuser may write a read-only file
+    WriteWholeFile(directory_ + "/read-only.txt", "");
+    chmod((directory_ + "/read-only.txt").c_str(), 0444);
+    cases.push_back({directory_ + "/read-only.txt", "Permission denied"});
+  }
+  for (const Case& c : cases) {
+    // No keys at all: the program must end before its title waits for one.
+    const ProcessResult result = RunHeadless("", {"--printer", c.file}, InDirectory("/usr/bin:/bin"));
+    EXPECT_EQ(result.status, 2) << c.file;
+    EXPECT_EQ(result.errors, "moundex: cannot print to the printer file " + c.file + ": " + c.reason + "\n");
+  }
+}
 
-  WriteWholeFile(directory_ + "/lp", "#!/bin/sh\ncat > /dev/null\necho 'no default destination' >&2\nexit 1\n");
+TEST_F(Printouts, FailedPrintoutKeepsTheSessionAndPrintingAgainPrintsItOnce) {
+  // The first printout fails, Enter after the message, the second goes through.
+  const std::string keys = std::string(DefaultPitRun) + "4\n\n4\n8\n";
+  // A full device fails every time: each failure has its message and its Enter.
+  const ProcessResult full = RunHeadless(std::string(DefaultPitRun) + "4\n\n4\n\n8\n", {"--printer", "/dev/full"},
+                                         InDirectory("/usr/bin:/bin"));
+  EXPECT_EQ(full.status, 0) << full.errors;
+  EXPECT_EQ(full.errors, "");
+
+  // A spooler that refuses the first job (no print service yet), then takes one.
+  WriteWholeFile(directory_ + "/lp",
+                 "#!/bin/sh\n"
+                 "if [ ! -e refused ]; then touch refused; cat > /dev/null; "
+                 "echo 'lp: Error - scheduler not responding' >&2; exit 1; fi\n"
+                 "cat >> printed\n");
   chmod((directory_ + "/lp").c_str(), 0755);
-  const ProcessResult refused = RunHeadless(twoPrintouts_, {}, InDirectory(directory_ + ":/usr/bin:/bin"));
-  EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.errors.find("moundex: the print spooler lp refused the printout"), std::string::npos)
-      << refused.errors;
+  const ProcessResult refused = RunHeadless(keys, {}, InDirectory(directory_ + ":/usr/bin:/bin"));
+  EXPECT_EQ(refused.status, 0) << refused.errors;
+  EXPECT_EQ(ReadWholeFile(directory_ + "/printed"), expected_);
 }
 
 TEST(PageImage, DumpedPageIsTheFinalScreenInThePalette) {

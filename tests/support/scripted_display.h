@@ -25,12 +25,26 @@ class ScriptedDisplay : public Display {
   std::deque<int> keys;
 };
 
+// Keeps what is printed. With failingJobs above 0 that many next jobs fail as a
+// real printer's do: the job is taken back whole and PrinterFailure is thrown.
 class MemoryPrinter : public PrinterOutput {
  public:
   void Write(const std::string& text) override { output += text; }
-  void EndJob() override { ++jobsEnded; }
+  void EndJob() override {
+    if (failingJobs > 0) {
+      --failingJobs;
+      output.resize(printedBefore);
+      throw PrinterFailure("the test printer", "it is out of paper");
+    }
+    printedBefore = output.size();
+    ++jobsEnded;
+  }
   std::string output;
   int jobsEnded = 0;
+  int failingJobs = 0;
+
+ private:
+  std::size_t printedBefore = 0;
 };
 
 // Installs a fresh scripted display and memory printer, resets the console and

@@ -20,9 +20,8 @@ namespace moundex {
 
 namespace {
 
-std::runtime_error PrinterError(const std::string& what, int error) {
-  return std::runtime_error(what + ": " + std::strerror(error));
-}
+std::string FilePrinterName(const std::string& path) { return "the printer file " + path; }
+std::string SpoolerName(const std::string& command) { return "the print spooler " + command; }
 
 // A pipe to a spooler that has already exited must give an error, not kill us.
 class IgnoredBrokenPipe {
@@ -51,30 +50,54 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
+// The first line the spooler wrote on its error output, if any.
+std::string FirstLineOf(int fd) {
+  std::string text(200, '\0');
+  const ssize_t got = pread(fd, text.data(), text.size(), 0);
+  text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  text = text.substr(0, text.find('\n'));
+  return text;
+}
+
 }  // namespace
 
 FilePrinter::FilePrinter(std::string path) : path_(std::move(path)) {}
 
-FilePrinter::~FilePrinter() {
-  if (file_ != nullptr) std::fclose(file_);
-}
-
-void FilePrinter::Write(const std::string& text) {
-  if (file_ == nullptr) {
-    file_ = std::fopen(path_.c_str(), "ab");
-    if (file_ == nullptr) throw PrinterError("cannot open the printer file " + path_, errno);
-  }
-  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
-    throw PrinterError("cannot write the printer file " + path_, errno);
-  }
-}
+void FilePrinter::Write(const std::string& text) { job_ += text; }
 
 void FilePrinter::EndJob() {
-  if (file_ == nullptr) return;
-  const bool failed = std::fclose(file_) != 0;
-  const int error = errno;
-  file_ = nullptr;
-  if (failed) throw PrinterError("cannot write the printer file " + path_, error);
+  if (job_.empty()) return;
+  const std::string job = std::move(job_);
+  job_.clear();
+  const int fd = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) throw PrinterFailure(FilePrinterName(path_), std::string("cannot open it: ") + std::strerror(errno));
+  struct stat before{};
+  const bool regular = fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
+  const bool written = WriteAll(fd, job);
+  const int writeError = errno;
+  // A printout cut short is taken out again, so that printing it anew prints it once.
+  if (!written && regular) [[maybe_unused]] const int ignored = ftruncate(fd, before.st_size);
+  const bool closed = close(fd) == 0;
+  const int closeError = errno;
+  if (!written) throw PrinterFailure(FilePrinterName(path_), std::string("cannot write it: ") + std::strerror(writeError));
+  if (!closed) throw PrinterFailure(FilePrinterName(path_), std::string("cannot write it: ") + std::strerror(closeError));
+}
+
+std::string PrinterFileProblem(const std::string& path) {
+  struct stat info{};
+  if (stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+    if (access(path.c_str(), W_OK) != 0) return std::strerror(errno);
+    return "";
+  }
+  if (errno != ENOENT) return std::strerror(errno);
+  // A new file: its folder must exist and take new files.
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  if (stat(folder.c_str(), &info) != 0) return std::strerror(errno);
+  if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
+  if (access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  return "";
 }
 
 SpoolerPrinter::SpoolerPrinter(std::string command) : command_(std::move(command)) {}
@@ -87,13 +110,22 @@ void SpoolerPrinter::EndJob() {
   job_.clear();
 
   int toSpooler[2];
-  if (pipe2(toSpooler, O_CLOEXEC) != 0) throw PrinterError("cannot start the print spooler " + command_, errno);
+  if (pipe2(toSpooler, O_CLOEXEC) != 0) {
+    throw PrinterFailure(SpoolerName(command_), std::string("it cannot be started: ") + std::strerror(errno));
+  }
+  // The spooler's complaint, if it refuses the job, is the reason to show; an
+  // unnamed file keeps it without a pipe that could fill and stall the spooler.
+  const int complaints = open(P_tmpdir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, toSpooler[0], STDIN_FILENO);
   // The spooler's own reports ("request id is ...") would write over the screen.
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  if (complaints >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, complaints, STDERR_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
   char* const arguments[] = {command_.data(), nullptr};
   pid_t child = 0;
   const int spawnError = posix_spawnp(&child, command_.c_str(), &actions, nullptr, arguments, environ);
@@ -101,7 +133,8 @@ void SpoolerPrinter::EndJob() {
   close(toSpooler[0]);
   if (spawnError != 0) {
     close(toSpooler[1]);
-    throw PrinterError("cannot start the print spooler " + command_, spawnError);
+    if (complaints >= 0) close(complaints);
+    throw PrinterFailure(SpoolerName(command_), std::string("it cannot be started: ") + std::strerror(spawnError));
   }
 
   bool written = false;
@@ -114,11 +147,17 @@ void SpoolerPrinter::EndJob() {
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!written) throw PrinterError("cannot send the printout to the print spooler " + command_, writeError);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error("the print spooler " + command_ + " refused the printout (status " +
-                             std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) +
-                             ")");
+  const std::string complaint = complaints >= 0 ? FirstLineOf(complaints) : "";
+  if (complaints >= 0) close(complaints);
+  const bool refused = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+  if (refused) {
+    std::string reason = "it refused the printout (status " +
+                         std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) + ")";
+    if (!complaint.empty()) reason += ": " + complaint;
+    throw PrinterFailure(SpoolerName(command_), reason);
+  }
+  if (!written) {
+    throw PrinterFailure(SpoolerName(command_), std::string("the printout cannot be sent: ") + std::strerror(writeError));
   }
 }
 

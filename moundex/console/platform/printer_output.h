@@ -12,19 +12,23 @@ namespace moundex {
 inline constexpr const char* DefaultPrintoutFile = "moundex-printout.txt";
 inline constexpr const char* SpoolerCommand = "lp";
 
-// Appends every printout to one file, opened for each job so that the file is
-// complete whenever a printout has ended.
+// Appends every printout to one file. A job is collected and appended whole
+// when it ends; when that fails the file is cut back to its earlier end, so a
+// printout is in the file once or not at all.
 class FilePrinter : public PrinterOutput {
  public:
   explicit FilePrinter(std::string path);
-  ~FilePrinter() override;
   void Write(const std::string& text) override;
   void EndJob() override;
 
  private:
   std::string path_;
-  std::FILE* file_ = nullptr;
+  std::string job_;
 };
+
+// Why `path` cannot take printouts (a folder, a folder that does not exist, a
+// file that may not be written), or "" when it can. Nothing is created.
+std::string PrinterFileProblem(const std::string& path);
 
 // Collects one printout and hands it to the spooler's standard input when the
 // job ends. The command and its arguments are fixed; no shell is involved.

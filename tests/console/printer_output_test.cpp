@@ -1,0 +1,124 @@
+// The printers behind channel 1: a job is printed whole or, when the printer
+// fails, not at all, and the failure names the printer and the reason.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "moundex/console/display.h"
+#include "moundex/console/platform/printer_output.h"
+
+namespace moundex {
+namespace {
+
+std::string TemporaryDirectory() {
+  std::string pattern = ::testing::TempDir() + "moundex-printer-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary directory";
+  return pattern;
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteWhole(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// The failure the printer's job ends with; empty texts when it printed.
+struct JobEnd {
+  std::string printer;
+  std::string reason;
+};
+
+JobEnd PrintJob(PrinterOutput& printer, const std::string& text) {
+  printer.Write(text);
+  try {
+    printer.EndJob();
+  } catch (const PrinterFailure& failure) {
+    return {failure.Printer(), failure.Reason()};
+  }
+  return {};
+}
+
+TEST(FilePrinter, AppendsEachJobWhole) {
+  const std::string path = TemporaryDirectory() + "/out.txt";
+  WriteWhole(path, "EARLIER\n");
+  FilePrinter printer(path);
+  printer.Write("ONE ");
+  EXPECT_EQ(ReadWhole(path), "EARLIER\n") << "nothing reaches the file before the job ends";
+  EXPECT_EQ(PrintJob(printer, "JOB\n").reason, "");
+  EXPECT_EQ(PrintJob(printer, "TWO\n").reason, "");
+  EXPECT_EQ(ReadWhole(path), "EARLIER\nONE JOB\nTWO\n");
+}
+
+TEST(FilePrinter, FailureNamesTheFileAndTheReason) {
+  FilePrinter full("/dev/full");
+  const JobEnd end = PrintJob(full, "TEXT\n");
+  EXPECT_EQ(end.printer, "the printer file /dev/full");
+  EXPECT_EQ(end.reason, "cannot write it: No space left on device");
+
+  const std::string folder = TemporaryDirectory();
+  FilePrinter intoFolder(folder);
+  EXPECT_EQ(PrintJob(intoFolder, "TEXT\n").reason, "cannot open it: Is a directory");
+}
+
+// Prints a job of 1000 bytes under a file size limit that lets only part of it
+// in; exit status 0 when the job was refused and the file is as it was.
+[[noreturn]] void PrintCutShortAndCheck(const std::string& path, const std::string& before) {
+  signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{100, 100};
+  setrlimit(RLIMIT_FSIZE, &limit);
+  FilePrinter printer(path);
+  const JobEnd end = PrintJob(printer, std::string(1000, 'x'));
+  const bool refused = end.reason == "cannot write it: File too large";
+  std::exit(refused && ReadWhole(path) == before ? 0 : 1);
+}
+
+TEST(FilePrinter, JobCutShortIsTakenOutOfTheFile) {
+  const std::string path = TemporaryDirectory() + "/out.txt";
+  WriteWhole(path, "EARLIER\n");
+  // In a child process, where the limit harms nothing else.
+  EXPECT_EXIT(PrintCutShortAndCheck(path, "EARLIER\n"), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(SpoolerPrinter, RefusalNamesTheSpoolerAndGivesItsComplaint) {
+  const std::string spooler = TemporaryDirectory() + "/lp";
+  WriteWhole(spooler, "#!/bin/sh\ncat > /dev/null\necho 'lp: Error - scheduler not responding' >&2\nexit 1\n");
+  chmod(spooler.c_str(), 0755);
+  SpoolerPrinter printer(spooler);
+  const JobEnd end = PrintJob(printer, "TEXT\n");
+  EXPECT_EQ(end.printer, "the print spooler " + spooler);
+  EXPECT_EQ(end.reason, "it refused the printout (status 1): lp: Error - scheduler not responding");
+
+  SpoolerPrinter missing(spooler + "-missing");
+  EXPECT_EQ(PrintJob(missing, "TEXT\n").reason, "it cannot be started: No such file or directory");
+}
+
+TEST(PrinterFileProblem, FoundBeforeAnythingIsPrinted) {
+  const std::string folder = TemporaryDirectory();
+  WriteWhole(folder + "/existing.txt", "");
+  EXPECT_EQ(PrinterFileProblem(folder + "/existing.txt"), "");
+  EXPECT_EQ(PrinterFileProblem(folder + "/new.txt"), "");
+  EXPECT_EQ(PrinterFileProblem("/dev/null"), "");
+  EXPECT_EQ(PrinterFileProblem(folder), "Is a directory");
+  EXPECT_EQ(PrinterFileProblem(folder + "/missing/new.txt"), "No such file or directory");
+  EXPECT_EQ(PrinterFileProblem(folder + "/existing.txt/new.txt"), "Not a directory");
+  struct stat info{};
+  EXPECT_NE(stat((folder + "/new.txt").c_str(), &info), 0) << "the check creates nothing";
+  if (geteuid() != 0) {
+    chmod((folder + "/existing.txt").c_str(), 0444);
+    EXPECT_EQ(PrinterFileProblem(folder + "/existing.txt"), "Permission denied");
+  }
+}
+
+}  // namespace
+}  // namespace moundex
