@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev
   libboost-dev
   tmux xvfb xauth x11-apps xdotool imagemagick
+  dpkg-dev file lintian desktop-file-utils appstream man-db
 )
 missing=()
 for p in "${packages[@]}"; do
