@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -33,6 +34,8 @@ constexpr int InputBoxWidth = 2055;
 constexpr int BoxHeight = 450;
 constexpr int UnitListLeft = 4440;
 constexpr int UnitListWidth = 1095;
+constexpr int UnitListRight = UnitListLeft + UnitListWidth;
+constexpr int UnitListShownLines = 2;
 
 // The size of the area under the menu bar. It takes the window's stated outer
 // size, because after subtracting a title bar, borders and the menu bar from it
@@ -147,7 +150,9 @@ frmTheis::frmTheis(QWidget* parent) : QMainWindow(parent) {
         connect(list, &QListWidget::itemSelectionChanged, this, &frmTheis::emptyDrawdown);
     }
 
-    client->setFixedSize(twipsX(ClientWidth), twipsY(ClientHeight));
+    const int listsRight = fitUnitLists();
+    client->setFixedSize(std::max(twipsX(ClientWidth), listsRight + twipsX(ClientWidth - UnitListRight)),
+                         twipsY(ClientHeight));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(twipsX(60), twipsY(630));
 }
@@ -195,6 +200,37 @@ QListWidget* frmTheis::addUnitList(const QString& name, int top, const QStringLi
     list->setGeometry(twipsRect(UnitListLeft, top, UnitListWidth, BoxHeight));
     list->setVisible(visible);
     return list;
+}
+
+namespace {
+
+// The width and height a list needs to show its lines whole, UnitListShownLines
+// of them at a time, with the vertical scroll bar when it has more lines.
+QSize NeededListSize(const QListWidget* list) {
+    const int frames = 2 * list->frameWidth();
+    const int lineHeight = list->sizeHintForRow(0);
+    const int shownLines = std::min(list->count(), UnitListShownLines);
+    const int height = std::max(list->height(), shownLines * lineHeight + frames);
+    const bool scrolls = list->count() * lineHeight > height - frames;
+    const int scrollBar = scrolls ? list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) : 0;
+    return {list->sizeHintForColumn(0) + frames + scrollBar, height};
+}
+
+}  // namespace
+
+// At their stated width of 1095 twips, "liters/min" and "kilometers" do not fit
+// in common fonts, and a horizontal scroll bar then hides the second line. All
+// lists are made as wide as the widest one needs, so they stay one column.
+// Returns the right edge of the lists.
+int frmTheis::fitUnitLists() {
+    const QList<QListWidget*> lists = {TransUnits, mTransUnits, RadiusUnits, mRadiusUnits, TimeUnits,
+                                       DischUnits, mDischUnits, DrawdnUnits, mDrawdnUnits};
+    int width = twipsX(UnitListWidth);
+    for (const QListWidget* list : lists) width = std::max(width, NeededListSize(list).width());
+    for (QListWidget* list : lists) {
+        list->setGeometry(list->x(), list->y(), width, NeededListSize(list).height());
+    }
+    return twipsX(UnitListLeft) + width;
 }
 
 QPushButton* frmTheis::addButton(const QString& name, const QString& caption,

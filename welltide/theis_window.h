@@ -59,6 +59,7 @@ private:
     QLineEdit* addInputBox(const QString& name, int top);
     QListWidget* addUnitList(const QString& name, int top, const QStringList& lines,
                              bool visible);
+    int fitUnitLists();
     QPushButton* addButton(const QString& name, const QString& caption, const QRect& place);
     void buildMenu();
     void buildUnitsFrame();

@@ -15,6 +15,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -41,6 +42,9 @@ private slots:
     void startValues();
     void controlPlaces_data();
     void controlPlaces();
+    void unitListPlaces();
+    void unitLinesShowWhole_data();
+    void unitLinesShowWhole();
     void menus();
     void workedExampleThroughTheWindow();
     void drawdownEmptiedByEachChange_data();
@@ -197,8 +201,6 @@ void WindowTest::controlPlaces_data() {
     QTest::newRow("Label6") << "Label6" << QRect(360, 3120, 1815, 255);
     QTest::newRow("Transmiss") << "Transmiss" << QRect(2400, 120, 2055, 450);
     QTest::newRow("Drawdn") << "Drawdn" << QRect(2400, 3000, 2055, 450);
-    QTest::newRow("TimeUnits") << "TimeUnits" << QRect(4440, 1560, 1095, 450);
-    QTest::newRow("mDischUnits") << "mDischUnits" << QRect(4440, 2040, 1095, 450);
     QTest::newRow("unitsFrame") << "unitsFrame" << QRect(120, 720, 1215, 1335);
     QTest::newRow("btnEnglish, in the frame") << "btnEnglish" << QRect(120, 720, 975, 375);
     QTest::newRow("cmdCalc") << "cmdCalc" << QRect(3240, 3720, 1815, 495);
@@ -215,6 +217,60 @@ void WindowTest::controlPlaces() {
     auto* widget = window->findChild<QWidget*>(name);
     QVERIFY(widget);
     QCOMPARE(widget->geometry(), expected);
+}
+
+// The lists start at their stated place and are at least their stated size;
+// they grow to show their lines whole (unitLinesShowWhole).
+void WindowTest::unitListPlaces() {
+    const double perTwipX = window->logicalDpiX() / 1440.0;
+    const double perTwipY = window->logicalDpiY() / 1440.0;
+    const int left = qRound(4440 * perTwipX);
+    int width = -1;
+    for (auto [name, top] : {std::pair{"TimeUnits", 1560}, {"mDischUnits", 2040}, {"TransUnits", 120}}) {
+        const QRect place = list(name)->geometry();
+        QCOMPARE(place.topLeft(), QPoint(left, qRound(top * perTwipY)));
+        QVERIFY(place.width() >= qRound(1095 * perTwipX));
+        QVERIFY(place.height() >= qRound(450 * perTwipY));
+        QVERIFY(place.right() < list(name)->parentWidget()->width());
+        if (width < 0) width = place.width();
+        QCOMPARE(place.width(), width);  // one column
+    }
+}
+
+void WindowTest::unitLinesShowWhole_data() {
+    QTest::addColumn<double>("pointSize");
+    QTest::newRow("default font") << 0.0;
+    QTest::newRow("large font") << 14.0;
+}
+
+void WindowTest::unitLinesShowWhole() {
+    QFETCH(double, pointSize);
+    const QFont before = QApplication::font();
+    if (pointSize > 0) {
+        QFont large = before;
+        large.setPointSizeF(pointSize);
+        QApplication::setFont(large);
+        window = std::make_unique<welltide::frmTheis>();
+        window->show();
+    }
+    for (const char* mode : {"btnMetric", "btnEnglish"}) {
+        QTest::mouseClick(control<QRadioButton>(mode), Qt::LeftButton);
+        for (QListWidget* unitList : window->findChildren<QListWidget*>()) {
+            if (!unitList->isVisible()) continue;
+            const QString where = QString("%1 in %2").arg(unitList->objectName(), mode);
+            QVERIFY2(!unitList->horizontalScrollBar()->isVisible(), qPrintable(where));
+            const int viewportWidth = unitList->viewport()->width();
+            for (int row = 0; row < unitList->count(); ++row) {
+                const QString text = unitList->item(row)->text();
+                QVERIFY2(unitList->fontMetrics().horizontalAdvance(text) < viewportWidth,
+                         qPrintable(where + ": " + text));
+            }
+            QVERIFY2(unitList->sizeHintForColumn(0) <= viewportWidth, qPrintable(where));
+            const int shown = std::min(unitList->count(), 2);
+            QVERIFY2(unitList->viewport()->height() >= shown * unitList->sizeHintForRow(0), qPrintable(where));
+        }
+    }
+    QApplication::setFont(before);
 }
 
 void WindowTest::menus() {
