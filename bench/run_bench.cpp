@@ -23,8 +23,9 @@
 #include "moundex/console/platform/terminal_display.h"
 #include "moundex/console/platform/window_display.h"
 #include "moundex/console/text_console.h"
-#include "moundex/params/run_parameters.h"
+#include "moundex/records/run_parameters.h"
 #include "moundex/present/graphics.h"
+#include "moundex/present/live_run.h"
 #include "moundex/solutions/result_grid.h"
 #include "moundex/solutions/run_computation.h"
 

@@ -12,11 +12,11 @@
 #include "moundex/console/text_console.h"
 #include "moundex/params/checks.h"
 #include "moundex/params/parameter_screen.h"
-#include "moundex/params/run_parameters.h"
+#include "moundex/records/run_parameters.h"
 #include "moundex/present/graphics.h"
+#include "moundex/present/live_run.h"
 #include "moundex/present/single_graphic.h"
 #include "moundex/present/tables.h"
-#include "moundex/solutions/run_computation.h"
 
 namespace moundex {
 
@@ -150,8 +150,7 @@ void DriveOneRun() {
   EditParameters();
   CheckParameters();
   EnterGraphicsMode();
-  const RunParameters& p = runParameters;
-  if (p.siteOption != StreamInVicinity || p.calculateMoundProfile == "YES") DrawProfileFrame();
+  if (ProfileAsked(runParameters)) DrawProfileFrame();
   ComputeRun();
 }
 

@@ -8,7 +8,7 @@
 
 #include "moundex/console/text_console.h"
 #include "moundex/params/parameter_screen.h"
-#include "moundex/params/run_parameters.h"
+#include "moundex/records/run_parameters.h"
 #include "moundex/solutions/result_grid.h"
 #include "moundex/solutions/run_computation.h"
 
@@ -53,8 +53,7 @@ bool DistancesNotPositive() {
 
 bool NoStreamResultAsked() {
   const RunParameters& p = runParameters;
-  return p.siteOption == StreamInVicinity && p.calculateMoundProfile == "NO" &&
-         p.calculateStreamDischarge == "NO";
+  return p.siteOption == StreamInVicinity && !ProfileAsked(p) && !StreamTableAsked(p);
 }
 
 bool StreamInsideBasin() {
@@ -97,8 +96,7 @@ bool FirstFailedCheck(CheckFailure& failure) {
 // negative and so counts no values at all.
 bool ProfileNeverReachesLine() {
   const RunParameters& p = runParameters;
-  const bool profileAsked = !(p.siteOption == StreamInVicinity && p.calculateMoundProfile == "NO");
-  return profileAsked && p.finalDistance == 0 && plotGeometry.cosAngle < 0;
+  return ProfileAsked(p) && p.finalDistance == 0 && plotGeometry.cosAngle < 0;
 }
 
 // The profile values and, with a stream table, its spacing factor must fit in the
@@ -106,8 +104,7 @@ bool ProfileNeverReachesLine() {
 bool RunFitsValueStore() {
   const RunParameters& p = runParameters;
   if (ProfileNeverReachesLine()) return false;
-  const bool streamTableAsked = p.siteOption == StreamInVicinity && p.calculateStreamDischarge == "YES";
-  return ProfileValueCount() + (streamTableAsked ? 1 : 0) <= ResultGridSize;
+  return ProfileValueCount() + (StreamTableAsked(p) ? 1 : 0) <= ResultGridSize;
 }
 
 void ShowFailure(const CheckFailure& failure) {

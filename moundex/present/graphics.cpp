@@ -6,7 +6,7 @@
 
 #include "moundex/console/screen_page.h"
 #include "moundex/console/text_console.h"
-#include "moundex/params/run_parameters.h"
+#include "moundex/records/run_parameters.h"
 #include "moundex/solutions/result_grid.h"
 
 namespace moundex {

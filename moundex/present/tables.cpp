@@ -3,13 +3,13 @@
 // that the printout produces the same lines on the printer.
 #include "moundex/present/tables.h"
 
+#include <algorithm>
 #include <string>
 
 #include "moundex/console/text_console.h"
-#include "moundex/params/run_parameters.h"
-#include "moundex/present/single_graphic.h"
+#include "moundex/records/run_parameters.h"
 #include "moundex/solutions/result_grid.h"
-#include "moundex/solutions/run_computation.h"
+#include "moundex/solutions/profile_walk.h"
 #include "moundex/solutions/stream_discharge.h"
 
 namespace moundex {
@@ -41,13 +41,6 @@ bool PausesOnScreen() { return programState.menuChoice == 2; }
 
 void ScreenEmptyLine() { EndLine(Stream::Screen); }
 
-// Where the results table stands in the store and in the profile walk.
-struct TableWalk {
-  int position = 0;    // next stored value to read
-  int lastStored = 0;  // last index the run shown has in the store
-  bool ended = false;  // the profile block has been read to its end
-};
-
 void PageIfFull() {
   if (lineCount > LinesPerPage && PausesOnScreen()) {
     lineCount = 1;
@@ -57,48 +50,49 @@ void PageIfFull() {
   }
 }
 
-// One row for the next stored value. The row of a value at or above the surface
-// follows the message and is the last profile row.
-void ProfileRow(TableWalk& walk, double time, double distance) {
-  if (walk.position > walk.lastStored) {
-    walk.ended = true;
-    return;
+// The empty screen line that opens each output time of the table, also one
+// whose values the run could not store.
+void TimeSeparatorsThrough(int& separated, int timeIndex) {
+  while (separated < timeIndex) {
+    ++separated;
+    ScreenEmptyLine();
+    ++lineCount;
   }
-  const double value = resultGrid.values[static_cast<std::size_t>(walk.position)];
-  if (ValueReachesSurface(value)) {
+}
+
+// One row for a stored value. The row of a value at or above the surface follows
+// the message and is the last profile row.
+void ProfileRow(const ProfilePoint& point) {
+  const RunParameters& p = runParameters;
+  const double time = static_cast<double>(point.timeIndex) * p.timeIncrement;
+  // The crossing row stands where the profile line meets the stream or boundary.
+  const double distance = point.side == PointSide::Crossing
+                              ? p.siteDistance / plotGeometry.cosAngle
+                              : static_cast<double>(point.distanceIndex) * p.distanceIncrement;
+  if (ValueReachesSurface(point.value)) {
     EndLine(Out);
     PrintText(Out, std::string(SurfaceMessageBy) + NumberText(time) + " DAYS", true);
-    walk.ended = true;
   }
-  PrintFormatted(Out, RowPicture, {time, distance, value});
+  PrintFormatted(Out, RowPicture, {time, distance, point.value});
   EndLine(Out);
-  ++walk.position;
   ++lineCount;
   PageIfFull();
 }
 
-void ProfileRows(TableWalk& walk) {
-  const RunParameters& p = runParameters;
-  const ProfilePlotGeometry& g = plotGeometry;
-  for (long long k = g.firstTimeIndex; k <= g.lastTimeIndex && !walk.ended; ++k) {
-    const double time = static_cast<double>(k) * p.timeIncrement;
-    bool crossingStored = false;
-    ScreenEmptyLine();
-    ++lineCount;
-    for (long long i = 0; i <= g.lastDistanceIndex && !walk.ended; ++i) {
-      const ValuesAtDistance stored = ValuesStoredAt(i, crossingStored);
-      if (stored.timeEnded) break;
-      const double distance = static_cast<double>(i) * p.distanceIncrement;
-      if (stored.nearValue) {
-        ProfileRow(walk, time, distance);
-      } else if (stored.crossingValue) {
-        crossingStored = true;
-        // Where the profile line meets the stream or boundary.
-        ProfileRow(walk, time, p.siteDistance / g.cosAngle);
-      }
-      if (stored.farValue && !walk.ended) ProfileRow(walk, time, distance);
-    }
+// The profile rows of the run whose values start at firstValue; returns the index
+// after the last profile value read.
+int ProfileRows(int firstValue, int storedEnd) {
+  ProfileWalk walk = StartProfileWalk(firstValue, storedEnd);
+  int separated = plotGeometry.firstTimeIndex - 1;
+  ProfilePoint point;
+  ProfilePoint previous;
+  while (NextProfilePoint(walk, point, previous)) {
+    TimeSeparatorsThrough(separated, point.timeIndex);
+    ProfileRow(point);
+    if (ValueReachesSurface(point.value)) return walk.nextIndex;
   }
+  TimeSeparatorsThrough(separated, std::min(walk.timeIndex, plotGeometry.lastTimeIndex));
+  return walk.nextIndex;
 }
 
 void ReplayStreamTable(int position, int lastStored) {
@@ -150,15 +144,15 @@ void DataDisplayBody() {
 
 void ResultsTableBody() {
   const RunParameters& p = runParameters;
-  TableWalk walk;
-  walk.position = FirstProfileValue();
-  walk.lastStored = LastStoredValue();
-  const bool streamTable = p.siteOption == StreamInVicinity && p.calculateStreamDischarge == "YES";
+  const int firstValue = FirstProfileValue();
+  const int storedEnd = StoredRunEnd(firstValue);
+  const bool streamTable = StreamTableAsked(p);
+  int position = firstValue;
 
-  if (!(p.siteOption == StreamInVicinity && p.calculateMoundProfile == "NO")) {
+  if (ProfileAsked(p)) {
     PrintText(Out, "      TIME           DISTANCE             HEIGHT", true);
     PrintText(Out, "     (DAYS)            (FT)                (FT)", true);
-    ProfileRows(walk);
+    position = ProfileRows(firstValue, storedEnd);
     if (!streamTable) return;
     ScreenEmptyLine();
     ScreenEmptyLine();
@@ -169,7 +163,7 @@ void ResultsTableBody() {
     }
   }
   // The profile walk ends on the spacing factor stored before the stream heads.
-  if (streamTable) ReplayStreamTable(walk.position, walk.lastStored);
+  if (streamTable) ReplayStreamTable(position, storedEnd - 1);
 }
 
 void ShowDataDisplay() {

@@ -1,16 +1,16 @@
+// The run computation: the quantities derived from the run record, the profile
+// values computed and stored one at a time in the walk's order, and the stream
+// block after them. Nothing here draws: the live picture of a run is the
+// presentation layer's (present/live_run.h), which shows each value it is handed.
 #pragma once
+
+#include "moundex/solutions/profile_walk.h"
 
 namespace moundex {
 
-enum class ProfileSide { Near, Far };
-
 // Fills plotGeometry from the current run record.
 void DeriveRunQuantities();
-// Computes, stores and draws the run's profile values, then the stream table.
-void ComputeRun();
-// Surface check of the value at j, then its plot; returns false when the mound has
-// reached the surface and the profile block must end.
-bool StoreAndPlot(int j, long long i, ProfileSide side, int crossingState);
+
 // How many profile values a run with the current parameters stores when no mound
 // reaches the surface (after DeriveRunQuantities); capped a little above the size
 // of the value store, so that it is cheap for any angle.
@@ -20,28 +20,22 @@ long long ProfileValueCount();
 // index outside 0 to ValueStoreLastIndex and writes nothing.
 bool StoreValue(int j, double value);
 
-// The values a run stores at distance index i of one output time, in this order:
-// one near-side value (a computed height, or the crossing value at the stream or
-// boundary line), then one far-side value. Every reader of the store walks the
-// distances of each output time with this, so that it reads exactly what the run
-// stored. crossingStored: the crossing value of this time is already stored.
-struct ValuesAtDistance {
-  bool nearValue = false;      // a computed height on the near side
-  bool crossingValue = false;  // the value at the line (instead of nearValue)
-  bool farValue = false;       // the height at the mirrored point
-  // Nothing is stored at this or any further distance of this output time.
-  bool timeEnded = false;
+// The profile block of the run being computed, from index 0 of the store.
+struct ProfileComputation {
+  ProfileWalk walk;
+  double sinAngle = 0;
+  bool surfaceReached = false;  // the last value stored is at or above the surface
 };
-ValuesAtDistance ValuesStoredAt(long long i, bool crossingStored);
+ProfileComputation StartProfileComputation();
 
-// Whether a stored profile value ends the profile block: the mound has reached
-// the surface (the test the computation makes before drawing it).
-bool ValueReachesSurface(double value);
+// Computes the value of the next point, stores it and advances the write
+// position; hands on the point with its value and the previous point of its
+// curve. False once the block is complete, the store is full, or after the value
+// that reached the surface; computation.walk.nextIndex is then the write position.
+bool ComputeNextProfileValue(ProfileComputation& computation, ProfilePoint& point, ProfilePoint& previous);
 
-// Index of the last value the run shown has in the store (its valueCount read as
-// the run stored it), never beyond ValueStoreLastIndex. The first value and the
-// end of the profile block are FirstProfileValue and ProfileBlockEnd
-// (present/single_graphic.h).
-int LastStoredValue();
+// The stream block of a run that asks for a stream table, from write position j:
+// the spacing factor, then the stream table computed, stored and printed.
+void ComputeStreamBlock(int j);
 
 }  // namespace moundex

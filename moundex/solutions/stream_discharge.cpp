@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "moundex/console/text_console.h"
-#include "moundex/params/run_parameters.h"
+#include "moundex/records/run_parameters.h"
 #include "moundex/solutions/groundwater.h"
+#include "moundex/solutions/profile_walk.h"
 #include "moundex/solutions/result_grid.h"
 #include "moundex/solutions/run_computation.h"
 
@@ -120,7 +121,7 @@ void StreamDischargeTable(StreamTableMode mode, int j, double spacingFactor) {
   const RunParameters& p = runParameters;
   const ProfilePlotGeometry& g = plotGeometry;
   // Compute mode may fill the store up to its end; replay reads what was stored.
-  const int lastIndex = mode == StreamTableMode::Compute ? ValueStoreLastIndex : LastStoredValue();
+  const int lastIndex = mode == StreamTableMode::Compute ? ValueStoreLastIndex : StoredRunEnd(FirstProfileValue()) - 1;
   PrintTitleAndHeaders();
 
   OutputTimeRows rows;

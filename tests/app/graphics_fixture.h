@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "moundex/console/screen_page.h"
-#include "moundex/params/run_parameters.h"
+#include "moundex/records/run_parameters.h"
 #include "moundex/solutions/result_grid.h"
 #include "scripted_display.h"
 

@@ -11,7 +11,9 @@
 #include "moundex/console/text_console.h"
 #include "moundex/present/graphics.h"
 #include "moundex/present/single_graphic.h"
-#include "moundex/solutions/profile_plot.h"
+#include "moundex/present/live_run.h"
+#include "moundex/present/profile_plot.h"
+#include "moundex/solutions/profile_walk.h"
 #include "moundex/solutions/run_computation.h"
 
 namespace moundex::testing {
@@ -19,6 +21,22 @@ namespace {
 
 void StoreValues(int first, const std::vector<double>& values) {
   for (std::size_t n = 0; n < values.size(); ++n) resultGrid.values[static_cast<std::size_t>(first) + n] = values[n];
+}
+
+// The stored value at j as a point of distance index i, and the point at jp as
+// the previous point of its curve (jp = -1: none).
+ProfilePoint StoredPoint(int j, long long i, PointSide side) {
+  ProfilePoint point;
+  point.index = j;
+  point.distanceIndex = i;
+  point.side = side;
+  point.value = resultGrid.values[static_cast<std::size_t>(j)];
+  return point;
+}
+
+void PlotStored(int j, long long i, PointSide side, int jp = -1) {
+  const ProfilePoint previous = jp < 0 ? ProfilePoint{} : StoredPoint(jp, i - 1, side);
+  PlotProfilePoint(StoredPoint(j, i, side), previous);
 }
 
 class ProfilePointTest : public PictureTest {
@@ -33,11 +51,11 @@ class ProfilePointTest : public PictureTest {
 
 TEST_F(ProfilePointTest, NoStreamValuesAreDrawnOnBothSides) {
   StoreValues(0, {11.749, 10.176});
-  PlotProfilePoint(0, 0, ProfileSide::Near, 0);
+  PlotStored(0, 0, PointSide::Near);
   EXPECT_EQ(PixelAt(278, 128), ForegroundColour);  // (278, 128.33): a dot in colour 2
   EXPECT_EQ(CountPixels(ForegroundColour), 1);
 
-  PlotProfilePoint(1, 1, ProfileSide::Near, 0);  // lines to (347.5, 140.32) and (208.5, 140.32)
+  PlotStored(1, 1, PointSide::Near, 0);  // lines to (347.5, 140.32) and (208.5, 140.32)
   for (const int x : {278, 348, 208}) EXPECT_EQ(PixelAt(x, x == 278 ? 128 : 140), 3) << x;
   EXPECT_EQ(PixelAt(313, 134), 3);
   EXPECT_EQ(PixelAt(243, 134), 3);
@@ -47,9 +65,9 @@ TEST_F(ProfilePointTest, NoStreamValuesAreDrawnOnBothSides) {
 TEST_F(ProfilePointTest, CentreValueAboveThePictureIsNotDotted) {
   // 25.17 ft is 191.72 px above the water table, 25.2 ft 191.95 px (beyond 191.8).
   StoreValues(0, {25.17, 25.2});
-  PlotProfilePoint(0, 0, ProfileSide::Near, 0);
+  PlotStored(0, 0, PointSide::Near);
   EXPECT_EQ(PixelAt(278, 26), ForegroundColour);
-  PlotProfilePoint(1, 0, ProfileSide::Near, 0);
+  PlotStored(1, 0, PointSide::Near);
   EXPECT_EQ(CountPixels(ForegroundColour), 1);
 }
 
@@ -58,17 +76,17 @@ TEST_F(ProfilePointTest, WellDrawdownIsDrawnBelowTheTopLine) {
   runParameters.depthOrThickness = 50;
   plotGeometry.pixelsPerFootY = static_cast<double>(190.43f) / 50;
   StoreValues(0, {-10});
-  PlotProfilePoint(0, 0, ProfileSide::Near, 0);
+  PlotStored(0, 0, PointSide::Near);
   EXPECT_EQ(PixelAt(278, 65), ForegroundColour);  // 27.40 + 10 * 190.43 / 50 = 65.49
 }
 
 TEST_F(ProfilePointTest, LinesEndingOffThePictureAreLeftOutWhole) {
   plotGeometry.pixelsPerFootX = 1.5;  // 100 ft = 150 px
   StoreValues(0, {10, 9, 8});
-  PlotProfilePoint(1, 1, ProfileSide::Near, 0);  // to 428 and 128: drawn
+  PlotStored(1, 1, PointSide::Near, 0);  // to 428 and 128: drawn
   const int drawn = CountPixels(3);
   EXPECT_GT(drawn, 0);
-  PlotProfilePoint(2, 2, ProfileSide::Near, 0);  // to 578 (> 558) and -22 (< 0)
+  PlotStored(2, 2, PointSide::Near, 1);  // to 578 (> 558) and -22 (< 0)
   EXPECT_EQ(CountPixels(3), drawn);
 }
 
@@ -88,23 +106,34 @@ TEST_F(StreamProfileTest, EachValueJoinsThePreviousValueOfItsSide) {
   struct Case {
     int j;
     long long i;
-    ProfileSide side;
-    int crossing;
-    int startX, startRow;  // the previous value of the same curve
+    PointSide side;
+    int previous;          // store index of the previous value of the same curve
+    int startX, startRow;  // where that value is drawn
     int endX, endRow;
     int wrongStartRow;     // where the neighbour in the store would have started it
   };
   const Case cases[] = {
-      {1, 1, ProfileSide::Near, 0, 363, Row(6.625), 453, Row(3.989), Row(6.625)},
-      {2, 1, ProfileSide::Far, 0, 363, Row(6.625), 272, Row(5.861), Row(3.989)},
-      {3, 2, ProfileSide::Near, 1, 453, Row(3.989), 544, 218, Row(5.861)},  // crossing on the line
-      {4, 2, ProfileSide::Far, 1, 272, Row(5.861), 181, Row(4.032), Row(0)},
-      {5, 3, ProfileSide::Far, 2, 181, Row(4.032), 91, Row(3.052), Row(0)},
-      {6, 4, ProfileSide::Far, 2, 91, Row(3.052), 0, Row(2.436), Row(4.032)},
+      {1, 1, PointSide::Near, 0, 363, Row(6.625), 453, Row(3.989), Row(6.625)},
+      {2, 1, PointSide::Far, 0, 363, Row(6.625), 272, Row(5.861), Row(3.989)},
+      {3, 2, PointSide::Crossing, 1, 453, Row(3.989), 544, 218, Row(5.861)},  // on the line
+      {4, 2, PointSide::Far, 2, 272, Row(5.861), 181, Row(4.032), Row(0)},
+      {5, 3, PointSide::Far, 4, 181, Row(4.032), 91, Row(3.052), Row(0)},
+      {6, 4, PointSide::Far, 5, 91, Row(3.052), 0, Row(2.436), Row(4.032)},
   };
+  ProfileWalk walk = StartProfileWalk(0, 7);
+  ProfilePoint point;
+  ProfilePoint previous;
+  ASSERT_TRUE(NextProfilePoint(walk, point, previous));  // the centre starts both curves
+  EXPECT_EQ(point.distanceIndex, 0);
+  EXPECT_EQ(previous.index, -1);
   for (const Case& c : cases) {
+    ASSERT_TRUE(NextProfilePoint(walk, point, previous)) << "value " << c.j;
+    EXPECT_EQ(point.index, c.j);
+    EXPECT_EQ(point.distanceIndex, c.i) << "value " << c.j;
+    EXPECT_EQ(point.side, c.side) << "value " << c.j;
+    EXPECT_EQ(previous.index, c.previous) << "value " << c.j;
     Page().Clear();
-    PlotProfilePoint(c.j, c.i, c.side, c.crossing);
+    PlotProfilePoint(point, previous);
     EXPECT_EQ(PixelAt(c.startX, c.startRow), 3) << "value " << c.j;
     EXPECT_EQ(PixelAt(c.endX, c.endRow), 3) << "value " << c.j;
     if (c.wrongStartRow != c.startRow) {
@@ -114,7 +143,7 @@ TEST_F(StreamProfileTest, EachValueJoinsThePreviousValueOfItsSide) {
     for (int y = 0; y < PageHeight; ++y) {
       for (int x = 0; x < PageWidth; ++x) {
         if (PixelAt(x, y) == 0) continue;
-        if (c.side == ProfileSide::Near) {
+        if (c.side != PointSide::Far) {
           EXPECT_GE(x, 362) << "value " << c.j;
         } else {
           EXPECT_LE(x, 363) << "value " << c.j;
@@ -128,8 +157,8 @@ TEST_F(StreamProfileTest, ProfileToTheLineHasNoFarSide) {
   UseStreamRunToTheLine();
   programState.plotColour = 3;
   StoreValues(0, {6.0, 4.0, 0});
-  PlotProfilePoint(1, 1, ProfileSide::Near, 0);
-  PlotProfilePoint(2, 2, ProfileSide::Near, 1);  // joined to the value just before it
+  PlotStored(1, 1, PointSide::Near, 0);
+  PlotStored(2, 2, PointSide::Crossing, 1);  // joined to the value just before it
   EXPECT_EQ(PixelAt(0, Row(6.0)), 3);
   EXPECT_EQ(PixelAt(272, Row(4.0)), 3);
   EXPECT_EQ(PixelAt(544, 218), 3);
@@ -209,11 +238,11 @@ TEST_F(SingleGraphicTest, StreamRunIsReplayedInItsStoredOrder) {
   const auto replayed = CurvePixels();
 
   EnterGraphicsMode();
-  for (const auto& [j, i, side, crossing] :
-       {std::tuple{1, 1, ProfileSide::Near, 0}, std::tuple{2, 1, ProfileSide::Far, 0},
-        std::tuple{3, 2, ProfileSide::Near, 1}, std::tuple{4, 2, ProfileSide::Far, 1},
-        std::tuple{5, 3, ProfileSide::Far, 2}, std::tuple{6, 4, ProfileSide::Far, 2}}) {
-    PlotProfilePoint(j, i, side, crossing);
+  for (const auto& [j, i, side, jp] :
+       {std::tuple{1, 1, PointSide::Near, 0}, std::tuple{2, 1, PointSide::Far, 0},
+        std::tuple{3, 2, PointSide::Crossing, 1}, std::tuple{4, 2, PointSide::Far, 2},
+        std::tuple{5, 3, PointSide::Far, 4}, std::tuple{6, 4, PointSide::Far, 5}}) {
+    PlotStored(j, i, side, jp);
   }
   EXPECT_EQ(replayed, CurvePixels());
   EXPECT_EQ(ProfileBlockEnd(0), 7);
@@ -322,9 +351,9 @@ TEST_F(SingleGraphicTest, ProfileToTheLineIsReplayedTimeAfterTime) {
   ShowSingleGraphic();
   const auto replayed = CurvePixels();
   EnterGraphicsMode();
-  for (const auto& [j, i, crossing] : {std::tuple{1, 1, 0}, std::tuple{2, 2, 1}, std::tuple{4, 1, 0},
-                                       std::tuple{5, 2, 1}}) {
-    PlotProfilePoint(j, i, ProfileSide::Near, crossing);
+  for (const auto& [j, i, side] : {std::tuple{1, 1, PointSide::Near}, std::tuple{2, 2, PointSide::Crossing},
+                                    std::tuple{4, 1, PointSide::Near}, std::tuple{5, 2, PointSide::Crossing}}) {
+    PlotStored(j, i, side, j - 1);
   }
   EXPECT_EQ(replayed, CurvePixels());
 }

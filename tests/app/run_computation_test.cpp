@@ -3,16 +3,20 @@
 // the labels shown during a run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "moundex/console/display.h"
 #include "moundex/console/screen_page.h"
 #include "moundex/console/text_console.h"
-#include "moundex/params/run_parameters.h"
+#include "moundex/records/run_parameters.h"
 #include "moundex/present/graphics.h"
+#include "moundex/present/live_run.h"
 #include "moundex/solutions/result_grid.h"
+#include "moundex/solutions/profile_walk.h"
 #include "moundex/solutions/run_computation.h"
 #include "run_setup.h"
 #include "scripted_display.h"
@@ -309,6 +313,126 @@ TEST_F(RunComputation, LabelsDuringAndAfterTheRun) {
   runParameters.timeIncrement = 0.5;
   Run();
   EXPECT_EQ(TextAt(21, 6, 5), " 2   ");
+}
+
+// The profile block alone: every value computed and stored in the walk's order,
+// each handed on with the previous point of its curve, and nothing drawn.
+TEST_F(RunComputation, ProfileBlockIsComputedWithoutDrawing) {
+  Choose(RechargePit, StreamInVicinity);
+  DeriveRunQuantities();
+  Page().Clear();
+  struct Expected {
+    long long distanceIndex;
+    PointSide side;
+    double value;
+    int previous;
+  };
+  const Expected expected[] = {
+      {0, PointSide::Near, 6.625, -1},    {1, PointSide::Near, 3.989, 0}, {1, PointSide::Far, 5.861, 0},
+      {2, PointSide::Crossing, 0, 1},     {2, PointSide::Far, 4.032, 2},  {3, PointSide::Far, 3.052, 4},
+      {4, PointSide::Far, 2.436, 5},
+  };
+  ProfileComputation computation = StartProfileComputation();
+  ProfilePoint point;
+  ProfilePoint previous;
+  for (int j = 0; j < 7; ++j) {
+    ASSERT_TRUE(ComputeNextProfileValue(computation, point, previous)) << j;
+    EXPECT_EQ(point.index, j);
+    EXPECT_EQ(point.timeIndex, 1);
+    EXPECT_EQ(point.distanceIndex, expected[j].distanceIndex) << j;
+    EXPECT_EQ(point.side, expected[j].side) << j;
+    EXPECT_NEAR(point.value, expected[j].value, 0.0005) << j;
+    EXPECT_EQ(resultGrid.values[static_cast<std::size_t>(j)], point.value);
+    EXPECT_EQ(resultGrid.writePosition, j + 1);
+    EXPECT_EQ(previous.index, expected[j].previous) << j;
+    if (previous.index >= 0) {
+      EXPECT_EQ(previous.value, resultGrid.values[static_cast<std::size_t>(previous.index)]);
+    }
+  }
+  EXPECT_FALSE(ComputeNextProfileValue(computation, point, previous));
+  EXPECT_EQ(computation.walk.nextIndex, 7);
+  for (const std::uint8_t pixel : Page().pixels) ASSERT_EQ(pixel, 0);
+
+  // After the value at the surface nothing more is computed.
+  runParameters.depthOrThickness = 4;
+  computation = StartProfileComputation();
+  while (ComputeNextProfileValue(computation, point, previous)) {
+  }
+  EXPECT_TRUE(computation.surfaceReached);
+  EXPECT_EQ(computation.walk.nextIndex, 1);
+}
+
+// A held run is walked from its own first value exactly as the run was stored,
+// and no curve reaches back into what lies before it in the store.
+TEST_F(RunComputation, HeldRunIsWalkedLikeTheRunComputed) {
+  Choose(RechargePit, ImpermeableBoundary);
+  runParameters.finalTime = 30;
+  runParameters.calculateStreamDischarge = "NO";
+  Run();
+  const int count = programState.valueCount;
+  ASSERT_EQ(count, 14);
+  constexpr int First = 137;
+  std::copy_n(resultGrid.values.begin(), count, resultGrid.values.begin() + First);
+
+  ProfileWalk computed = StartProfileWalk(0, StoredRunEnd(0));
+  ProfileWalk held = StartProfileWalk(First, StoredRunEnd(First));
+  ProfilePoint a, aPrevious, b, bPrevious;
+  int points = 0;
+  while (NextProfilePoint(computed, a, aPrevious)) {
+    ASSERT_TRUE(NextProfilePoint(held, b, bPrevious));
+    EXPECT_EQ(b.index, a.index + First);
+    EXPECT_EQ(b.timeIndex, a.timeIndex);
+    EXPECT_EQ(b.distanceIndex, a.distanceIndex);
+    EXPECT_EQ(b.side, a.side);
+    EXPECT_EQ(b.value, a.value);
+    EXPECT_EQ(bPrevious.index, aPrevious.index < 0 ? -1 : aPrevious.index + First);
+    EXPECT_EQ(bPrevious.value, aPrevious.value);
+    ++points;
+  }
+  EXPECT_EQ(points, count);
+  EXPECT_FALSE(NextProfilePoint(held, b, bPrevious));
+  EXPECT_EQ(held.nextIndex, First + count);
+  EXPECT_EQ(ProfileBlockEnd(First), First + count);
+
+  // A walk that ends early stops before the value at its end, in the output time
+  // that value belongs to.
+  ProfileWalk shortened = StartProfileWalk(First, First + 8);
+  while (NextProfilePoint(shortened, b, bPrevious)) {
+  }
+  EXPECT_EQ(shortened.nextIndex, First + 8);
+  EXPECT_EQ(shortened.timeIndex, 2);
+}
+
+// Only "YES" asks for a result; any other text a run file may hold counts as "NO"
+// in the computation, the tables, the picture and the checks alike.
+TEST_F(RunComputation, FlagsAskOnlyWhenYes) {
+  struct Case {
+    int site;
+    const char* flag;
+    bool asked;
+  };
+  const Case cases[] = {{StreamInVicinity, "YES", true}, {StreamInVicinity, "NO", false},
+                        {StreamInVicinity, "MAYBE", false}, {StreamInVicinity, "", false},
+                        {NoStream, "NO", true}, {ImpermeableBoundary, "MAYBE", true}};
+  for (const Case& c : cases) {
+    RunParameters p;
+    p.siteOption = c.site;
+    p.calculateMoundProfile = c.flag;
+    p.calculateStreamDischarge = "NO";
+    EXPECT_EQ(ProfileAsked(p), c.asked) << c.site << " " << c.flag;
+    p.calculateMoundProfile = "NO";
+    p.calculateStreamDischarge = c.flag;
+    EXPECT_EQ(StreamTableAsked(p), c.asked && c.site == StreamInVicinity) << c.site << " " << c.flag;
+  }
+
+  // A stream run whose profile flag is neither: no profile block, straight to the table.
+  Choose(RechargePit, StreamInVicinity);
+  runParameters.calculateMoundProfile = "Y";
+  BeginRun();
+  ComputeRun();
+  EXPECT_EQ(resultGrid.values[0], 2.0);
+  EXPECT_EQ(programState.valueCount, 8);
+  EXPECT_EQ(ProfileValueCount(), 0);
 }
 
 TEST_F(RunComputation, StreamRunWaitsForEnterAndClearsBeforeTheTable) {

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "moundex/params/run_parameters.h"
+#include "moundex/records/run_parameters.h"
 #include "moundex/present/graphics.h"
+#include "moundex/present/live_run.h"
 #include "moundex/solutions/run_computation.h"
 #include "scripted_display.h"
 
@@ -42,9 +43,7 @@ inline std::vector<std::string> Lines(const std::string& text) {
 
 // A run with a profile and a stream table waits for Enter before the table.
 inline bool WaitsBeforeStreamTable() {
-  const RunParameters& p = runParameters;
-  return p.siteOption == StreamInVicinity && p.calculateMoundProfile == "YES" &&
-         p.calculateStreamDischarge == "YES";
+  return ProfileAsked(runParameters) && StreamTableAsked(runParameters);
 }
 
 // The current parameters with this source and site, after the rules and the run

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "moundex/params/run_parameters.h"
+#include "moundex/records/run_parameters.h"
 #include "moundex/solutions/groundwater.h"
 
 namespace {

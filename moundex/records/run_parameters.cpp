@@ -1,4 +1,4 @@
-#include "moundex/params/run_parameters.h"
+#include "moundex/records/run_parameters.h"
 
 namespace moundex {
 
@@ -39,6 +39,14 @@ void ApplyWellRule() {
     runParameters.basinWidth = 1;
     runParameters.basinLength = 1;
   }
+}
+
+bool ProfileAsked(const RunParameters& p) {
+  return p.siteOption != StreamInVicinity || p.calculateMoundProfile == "YES";
+}
+
+bool StreamTableAsked(const RunParameters& p) {
+  return p.siteOption == StreamInVicinity && p.calculateStreamDischarge == "YES";
 }
 
 void ResetProgramRecords() {

@@ -78,6 +78,12 @@ struct ProgramState {
   double baseLevel = 20;  // vertical plotting base: 159 pit, 20 well
 };
 
+// The two questions of a stream run. Only "YES" asks for the result: a flag that
+// is neither "YES" nor "NO" (a run file written elsewhere) counts as "NO"
+// everywhere. Runs without a stream always have a profile and never a stream table.
+bool ProfileAsked(const RunParameters& p);
+bool StreamTableAsked(const RunParameters& p);
+
 // The one current record of each kind, alive for the whole program.
 extern RunParameters runParameters;
 extern ProgramState programState;

@@ -1,0 +1,59 @@
+// Heights are drawn upwards from the row of zero height, drawdowns downwards;
+// near-side values to the right of the origin, far-side values to the left, and
+// without a stream or boundary every value on both sides.
+#include "moundex/present/profile_plot.h"
+
+#include "moundex/records/run_parameters.h"
+#include "moundex/present/graphics.h"
+#include "moundex/solutions/result_grid.h"
+
+namespace moundex {
+
+namespace {
+
+// A centre value drawn only when it lies within the picture's height.
+constexpr double CentreValueReach = static_cast<double>(191.8f);
+constexpr double RightEdge = 558;
+
+// Pixel row of a height: zero height on the row of the base level, heights up.
+double HeightRow(double value) {
+  return static_cast<double>(SketchScale) * programState.baseLevel - value * plotGeometry.pixelsPerFootY;
+}
+
+}  // namespace
+
+void PlotProfilePoint(const ProfilePoint& point, const ProfilePoint& previous) {
+  const RunParameters& p = runParameters;
+  const ProfilePlotGeometry& g = plotGeometry;
+  const long long i = point.distanceIndex;
+
+  if (i == 0) {
+    if (point.value * g.pixelsPerFootY <= CentreValueReach) {
+      PlotPoint(static_cast<float>(g.originX), static_cast<float>(HeightRow(point.value)));
+    }
+    return;
+  }
+
+  if (previous.index < 0) return;
+  const double previousRow = HeightRow(previous.value);
+  const double row = HeightRow(point.value);
+  const double reach = static_cast<double>(i) * p.distanceIncrement;
+  const double previousX = static_cast<double>(i - 1) * p.distanceIncrement * g.pixelsPerFootX;
+  double currentX = reach * g.pixelsPerFootX;
+  if (point.side == PointSide::Crossing) {
+    currentX = p.siteDistance * g.pixelsPerFootX / g.cosAngle;  // the crossing sits on the line
+  }
+
+  // A segment whose end leaves the picture is left out whole.
+  const int colour = programState.plotColour;
+  if (point.side != PointSide::Far && g.originX + currentX <= RightEdge) {
+    DrawLine(static_cast<float>(g.originX + previousX), static_cast<float>(previousRow),
+             static_cast<float>(g.originX + currentX), static_cast<float>(row), colour);
+  }
+  if ((point.side == PointSide::Far || p.siteOption == NoStream) && g.originX - currentX >= 0) {
+    DrawLine(static_cast<float>(g.originX - previousX), static_cast<float>(previousRow),
+             static_cast<float>(g.originX - currentX), static_cast<float>(row), colour);
+  }
+}
+
+}  // namespace moundex

@@ -1,0 +1,76 @@
+// The order in which a run stores its profile values, walked once for every
+// reader of the store: the run computation, the count of values before a run,
+// the results table and the replay of the picture. A held run file is walked in
+// the same way from its own first value.
+#pragma once
+
+namespace moundex {
+
+// Where a stored value lies: on the near side (towards the stream or boundary),
+// the one value at the stream or boundary line, or at the mirrored point on the
+// far side of the source.
+enum class PointSide { Near, Crossing, Far };
+
+// How far the near side of the current output time has come to the line.
+enum class CrossingState {
+  NotReached,      // the near side has not yet come to the line
+  CrossingStored,  // the value at the line has been stored
+  PastCrossing,    // ... and the far value of the same distance after it
+};
+
+struct ProfilePoint {
+  int index = -1;  // in the value store; -1 when there is no point
+  int timeIndex = 0;
+  long long distanceIndex = 0;
+  PointSide side = PointSide::Near;
+  double value = 0;  // as the store holds it when the walk reaches the point
+};
+
+// Position of a walk: the next point to come, and the last two points given,
+// from which the previous point of a curve is taken.
+struct ProfileWalk {
+  int nextIndex = 0;  // store index of the next point
+  int endIndex = 0;   // the walk gives no point at or beyond this index
+  // Output time of the next point; past the last output time once none remains.
+  int timeIndex = 0;
+  long long distanceIndex = 0;
+  CrossingState crossing = CrossingState::NotReached;
+  bool farSideDue = false;  // the near side of distanceIndex is done
+  ProfilePoint lastPoint;
+  ProfilePoint pointBeforeLast;
+};
+
+// A walk over the values of the run described by the current run record and
+// plotGeometry, stored from `firstIndex`; it ends before `endIndex` (never
+// beyond the store) or after the last value of the last output time.
+ProfileWalk StartProfileWalk(int firstIndex, int endIndex);
+
+// The next point in stored order and the previous point of its curve, read from
+// the store (previous.index is -1 for the first point of a curve); false when the
+// run's order has no more values before the end of the walk. After false,
+// walk.nextIndex is where the next value would have been, and walk.timeIndex its
+// output time (or past the last one).
+bool NextProfilePoint(ProfileWalk& walk, ProfilePoint& point, ProfilePoint& previous);
+
+// Whether a stored profile value ends the profile block: the mound has reached
+// the surface. The run stores that value and nothing after it in the block.
+bool ValueReachesSurface(double value);
+
+// The held-run table entry of the run shown: selectedFile rounded, kept within
+// the table.
+int SelectedFileSlot();
+
+// Index of the first profile value of the run shown: 0 for the run just
+// computed, 20 cells into its record for a held run file.
+int FirstProfileValue();
+
+// One past the last value of the run whose values start at `firstIndex`, its
+// valueCount read as the run stored it, never beyond the store.
+int StoredRunEnd(int firstIndex);
+
+// One past the last profile value of the run whose values start at
+// `firstIndex`: where the walk ends, after the first value at or above the
+// surface or at the end of what the run stored.
+int ProfileBlockEnd(int firstIndex);
+
+}  // namespace moundex
