@@ -166,7 +166,7 @@ void BM_PitMound(benchmark::State& state, double x, double y) {
     benchmark::DoNotOptimize(x);
     benchmark::DoNotOptimize(y);
     benchmark::DoNotOptimize(t);
-    benchmark::DoNotOptimize(moundex::PitMound(x, y, t));
+    benchmark::DoNotOptimize(moundex::PitMound(moundex::runParameters, x, y, t));
   }
 }
 void BM_PitMoundFloor(benchmark::State& state, double x, double y) {
@@ -187,7 +187,7 @@ void BM_WellDrawdown(benchmark::State& state, double x) {
     benchmark::DoNotOptimize(x);
     benchmark::DoNotOptimize(y);
     benchmark::DoNotOptimize(t);
-    benchmark::DoNotOptimize(moundex::WellDrawdown(x, y, t));
+    benchmark::DoNotOptimize(moundex::WellDrawdown(moundex::runParameters, x, y, t));
   }
 }
 void BM_WellDrawdownFloor(benchmark::State& state, double x) {
@@ -209,7 +209,7 @@ void BM_PointHeight(benchmark::State& state, int sourceKind, double x, double y)
     benchmark::DoNotOptimize(y);
     benchmark::DoNotOptimize(xi);
     benchmark::DoNotOptimize(t);
-    benchmark::DoNotOptimize(moundex::PointHeight(x, y, xi, t));
+    benchmark::DoNotOptimize(moundex::PointHeight(moundex::runParameters, x, y, xi, t));
   }
 }
 void BM_PointHeightFloor(benchmark::State& state, int sourceKind, double x, double y) {

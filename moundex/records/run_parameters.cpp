@@ -5,8 +5,9 @@ namespace moundex {
 RunParameters runParameters;
 ProgramState programState;
 
-void LoadDefaults() {
-  RunParameters& p = runParameters;
+void LoadDefaults() { SetDefaults(runParameters); }
+
+void SetDefaults(RunParameters& p) {
   p.rechargeRate = 6;
   p.dischargeRate = 500;
   p.transmissivity = 10000;

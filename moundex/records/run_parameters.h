@@ -90,6 +90,7 @@ extern ProgramState programState;
 
 // Every field but the source kind and site option to its default.
 void LoadDefaults();
+void SetDefaults(RunParameters& p);
 // The values fixed again at every run setup (the output channel included).
 void PrepareRunSetup();
 // Pit: a width of exactly 1 (left from a well run) restores 200 x 200.

@@ -1,8 +1,10 @@
 // The closed-form groundwater solutions: special functions, the mound of a
 // rectangular recharge pit, the Theis drawdown of a well, and the superposition
-// of images and the end of the period. Pure functions of their arguments and the
-// current run record; no screen, no other state, no allocation.
+// of images and the end of the period. Pure functions of their arguments, the run
+// record among them; no screen, no other state, no allocation.
 #pragma once
+
+#include "moundex/records/run_parameters.h"
 
 namespace moundex {
 
@@ -24,12 +26,12 @@ ErrorFunctionTerms ErrorFunctionWithGaussian(double z);
 double RectangleFunctionFromTerms(double alpha, double beta, ErrorFunctionTerms a,
                                   ErrorFunctionTerms b);
 
-double PitMound(double x, double y, double t);
-double WellDrawdown(double x, double y, double t);
-// The response of the current source: PitMound for a pit, WellDrawdown for a well.
-double SourceResponse(double x, double y, double t);
+double PitMound(const RunParameters& p, double x, double y, double t);
+double WellDrawdown(const RunParameters& p, double x, double y, double t);
+// The response of the run's source: PitMound for a pit, WellDrawdown for a well.
+double SourceResponse(const RunParameters& p, double x, double y, double t);
 // The height stored as a result value: the real source at (x, y), its image at xi,
 // the end of the period, clamped to the source's sign.
-double PointHeight(double x, double y, double xi, double t);
+double PointHeight(const RunParameters& p, double x, double y, double xi, double t);
 
 }  // namespace moundex

@@ -34,8 +34,7 @@ double RectangleFromShared(double alpha, double beta, ErrorFunctionTerms a,
 // quarter-rectangles meeting at (x, y), each one rectangle function. Each argument's
 // error function is evaluated once and shared by the two rectangle functions that use
 // it; the values are the same, to the bit, as four separate RectangleFunction calls.
-double PitMound(double x, double y, double t) {
-  const RunParameters& p = runParameters;
+double PitMound(const RunParameters& p, double x, double y, double t) {
   const double s = std::sqrt(4.0 * p.transmissivity * t / p.specificYield);
   const double halfLength = p.basinLength / 2.0;
   const double halfWidth = p.basinWidth / 2.0;
@@ -62,8 +61,7 @@ double PitMound(double x, double y, double t) {
 
 // The Theis drawdown, negative, of a well at (L/2, W/2): half a foot off the profile
 // origin in x and y for the 1 ft by 1 ft source of a well run.
-double WellDrawdown(double x, double y, double t) {
-  const RunParameters& p = runParameters;
+double WellDrawdown(const RunParameters& p, double x, double y, double t) {
   const double dx = p.basinLength / 2.0 - x;
   const double dy = p.basinWidth / 2.0 - y;
   double r2 = dx * dx + dy * dy;
@@ -75,24 +73,23 @@ double WellDrawdown(double x, double y, double t) {
   return 0.0 - coefficient * WellFunction(u, WellVariant::Drawdown);
 }
 
-double SourceResponse(double x, double y, double t) {
-  if (runParameters.sourceKind == DischargeWell) return WellDrawdown(x, y, t);
-  return PitMound(x, y, t);
+double SourceResponse(const RunParameters& p, double x, double y, double t) {
+  if (p.sourceKind == DischargeWell) return WellDrawdown(p, x, y, t);
+  return PitMound(p, x, y, t);
 }
 
 // A stream is a line of fixed head, so its image source has the opposite sign; an
 // impermeable boundary passes no flow, so its image has the same sign. The end of the
 // period is a source of opposite sign starting then, together with its own image.
-double PointHeight(double x, double y, double xi, double t) {
-  const RunParameters& p = runParameters;
-  double h = SourceResponse(x, y, t);
-  if (p.siteOption == StreamInVicinity) h = h - SourceResponse(xi, y, t);
-  if (p.siteOption == ImpermeableBoundary) h = h + SourceResponse(xi, y, t);
+double PointHeight(const RunParameters& p, double x, double y, double xi, double t) {
+  double h = SourceResponse(p, x, y, t);
+  if (p.siteOption == StreamInVicinity) h = h - SourceResponse(p, xi, y, t);
+  if (p.siteOption == ImpermeableBoundary) h = h + SourceResponse(p, xi, y, t);
   if (t > p.periodEnd) {
     const double t2 = t - p.periodEnd;
-    if (p.siteOption == ImpermeableBoundary) h = h - SourceResponse(xi, y, t2);
-    if (p.siteOption == StreamInVicinity) h = h + SourceResponse(xi, y, t2);
-    h = h - SourceResponse(x, y, t2);
+    if (p.siteOption == ImpermeableBoundary) h = h - SourceResponse(p, xi, y, t2);
+    if (p.siteOption == StreamInVicinity) h = h + SourceResponse(p, xi, y, t2);
+    h = h - SourceResponse(p, x, y, t2);
   }
   // The superposition may overshoot past the undisturbed level; the water table
   // does not move against its source.

@@ -38,10 +38,10 @@ long long RoundedIndex(double quotient, double limit) {
 
 // The value on an impermeable boundary line: the source and its image, less both
 // after the end of the period, without the sign clamp of PointHeight.
-double BoundaryCrossingValue(double x, double y, double xi, double t) {
-  const double periodEnd = runParameters.periodEnd;
-  double h = SourceResponse(x, y, t) + SourceResponse(xi, y, t);
-  if (t > periodEnd) h = h - (SourceResponse(xi, y, t - periodEnd) + SourceResponse(x, y, t - periodEnd));
+double BoundaryCrossingValue(const RunParameters& p, double x, double y, double xi, double t) {
+  const double periodEnd = p.periodEnd;
+  double h = SourceResponse(p, x, y, t) + SourceResponse(p, xi, y, t);
+  if (t > periodEnd) h = h - (SourceResponse(p, xi, y, t - periodEnd) + SourceResponse(p, x, y, t - periodEnd));
   return h;
 }
 
@@ -56,13 +56,13 @@ double ComputedHeight(const ProfilePoint& point, double sinAngle) {
   const double xi = 2 * p.siteDistance - x;
   switch (point.side) {
     case PointSide::Near:
-      return PointHeight(x, y, xi, t);
+      return PointHeight(p, x, y, xi, t);
     case PointSide::Crossing:
-      return p.siteOption == ImpermeableBoundary ? BoundaryCrossingValue(x, y, xi, t) : 0.0;
+      return p.siteOption == ImpermeableBoundary ? BoundaryCrossingValue(p, x, y, xi, t) : 0.0;
     case PointSide::Far:
       break;
   }
-  return PointHeight(x, y, 2 * p.siteDistance + x, t);
+  return PointHeight(p, x, y, 2 * p.siteDistance + x, t);
 }
 
 }  // namespace

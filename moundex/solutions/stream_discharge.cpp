@@ -85,7 +85,7 @@ bool CollectRows(StreamTableMode mode, int j, double time, double spacingFactor,
       return false;
     }
     const double head = mode == StreamTableMode::Compute
-                            ? PointHeight(stream - 1, y, stream + 1, time)
+                            ? PointHeight(p, stream - 1, y, stream + 1, time)
                             : resultGrid.values[static_cast<std::size_t>(position)];
     rows.distances.push_back(y);
     rows.heads.push_back(head);

@@ -15,12 +15,14 @@ namespace {
 class PitMoundTest : public ::testing::Test {
  protected:
   void SetUp() override { UseSite(NoStream); }
-  static void UseSite(int site) {
-    ResetProgramRecords();
-    LoadDefaults();
-    runParameters.sourceKind = RechargePit;
-    runParameters.siteOption = site;
+  // The default run with this site, as a record of the test's own.
+  void UseSite(int site) {
+    run_ = RunParameters{};
+    SetDefaults(run_);
+    run_.sourceKind = RechargePit;
+    run_.siteOption = site;
   }
+  RunParameters run_;
 };
 
 constexpr double ThreeDecimals = 0.0005;
@@ -29,11 +31,11 @@ TEST_F(PitMoundTest, DefaultMoundAlongTheLengthAxis) {
   const double expected[][2] = {
       {0, 11.749}, {100, 10.176}, {200, 7.700}, {300, 6.187}, {400, 5.124}};
   for (const auto& point : expected) {
-    EXPECT_NEAR(PitMound(point[0], 0, 15), point[1], ThreeDecimals) << "x = " << point[0];
+    EXPECT_NEAR(PitMound(run_, point[0], 0, 15), point[1], ThreeDecimals) << "x = " << point[0];
   }
   // A square pit: the same rise across the width axis.
-  EXPECT_NEAR(PitMound(0, 100, 15), 10.176, ThreeDecimals);
-  EXPECT_NEAR(PitMound(0, 0, 30), 13.072, ThreeDecimals);
+  EXPECT_NEAR(PitMound(run_, 0, 100, 15), 10.176, ThreeDecimals);
+  EXPECT_NEAR(PitMound(run_, 0, 0, 30), 13.072, ThreeDecimals);
 }
 
 struct SiteCase {
@@ -53,7 +55,7 @@ TEST_F(PitMoundTest, StreamBoundaryAndEndOfPeriod) {
   };
   for (const SiteCase& c : cases) {
     UseSite(c.site);
-    EXPECT_NEAR(PointHeight(c.x, c.y, c.xi, c.t), c.expected, ThreeDecimals) << c.name;
+    EXPECT_NEAR(PointHeight(run_, c.x, c.y, c.xi, c.t), c.expected, ThreeDecimals) << c.name;
   }
 }
 
@@ -62,36 +64,36 @@ TEST_F(PitMoundTest, StreamBoundaryAndEndOfPeriod) {
 TEST_F(PitMoundTest, SuperpositionAfterThePeriod) {
   const double x = 60, y = 35, xi = 340, t = 40, t2 = t - 15;
   UseSite(StreamInVicinity);
-  EXPECT_EQ(PointHeight(x, y, xi, t),
-            PitMound(x, y, t) - PitMound(xi, y, t) + PitMound(xi, y, t2) - PitMound(x, y, t2));
+  EXPECT_EQ(PointHeight(run_, x, y, xi, t),
+            PitMound(run_, x, y, t) - PitMound(run_, xi, y, t) + PitMound(run_, xi, y, t2) - PitMound(run_, x, y, t2));
   UseSite(ImpermeableBoundary);
-  EXPECT_EQ(PointHeight(x, y, xi, t),
-            PitMound(x, y, t) + PitMound(xi, y, t) - PitMound(xi, y, t2) - PitMound(x, y, t2));
+  EXPECT_EQ(PointHeight(run_, x, y, xi, t),
+            PitMound(run_, x, y, t) + PitMound(run_, xi, y, t) - PitMound(run_, xi, y, t2) - PitMound(run_, x, y, t2));
   UseSite(NoStream);
-  EXPECT_EQ(PointHeight(x, y, xi, t), PitMound(x, y, t) - PitMound(x, y, t2));
+  EXPECT_EQ(PointHeight(run_, x, y, xi, t), PitMound(run_, x, y, t) - PitMound(run_, x, y, t2));
 }
 
 TEST_F(PitMoundTest, NoRecoveryTermAtTheEndOfThePeriodItself) {
-  EXPECT_EQ(PointHeight(50, 20, 350, 15), PitMound(50, 20, 15));
-  runParameters.periodEnd = 14.999;
-  EXPECT_LT(PointHeight(50, 20, 350, 15), PitMound(50, 20, 15));
+  EXPECT_EQ(PointHeight(run_, 50, 20, 350, 15), PitMound(run_, 50, 20, 15));
+  run_.periodEnd = 14.999;
+  EXPECT_LT(PointHeight(run_, 50, 20, 350, 15), PitMound(run_, 50, 20, 15));
 }
 
 TEST_F(PitMoundTest, ClampedToTheSignOfTheSource) {
   // Beyond the stream its image outweighs the pit.
   UseSite(StreamInVicinity);
-  ASSERT_LT(PitMound(300, 0, 15) - PitMound(100, 0, 15), 0.0);
-  EXPECT_EQ(PointHeight(300, 0, 100, 15), 0.0);
+  ASSERT_LT(PitMound(run_, 300, 0, 15) - PitMound(run_, 100, 0, 15), 0.0);
+  EXPECT_EQ(PointHeight(run_, 300, 0, 100, 15), 0.0);
 }
 
 TEST_F(PitMoundTest, EvenInXAndY) {
   for (double t : {1.0, 15.0, 90.0}) {
     for (double x : {0.0, 37.0, 100.0, 250.0}) {
       for (double y : {0.0, 12.5, 100.0, 400.0}) {
-        const double h = PitMound(x, y, t);
-        EXPECT_DOUBLE_EQ(PitMound(-x, y, t), h) << x << ", " << y << ", " << t;
-        EXPECT_DOUBLE_EQ(PitMound(x, -y, t), h) << x << ", " << y << ", " << t;
-        EXPECT_DOUBLE_EQ(PitMound(-x, -y, t), h) << x << ", " << y << ", " << t;
+        const double h = PitMound(run_, x, y, t);
+        EXPECT_DOUBLE_EQ(PitMound(run_, -x, y, t), h) << x << ", " << y << ", " << t;
+        EXPECT_DOUBLE_EQ(PitMound(run_, x, -y, t), h) << x << ", " << y << ", " << t;
+        EXPECT_DOUBLE_EQ(PitMound(run_, -x, -y, t), h) << x << ", " << y << ", " << t;
       }
     }
   }
@@ -110,14 +112,14 @@ TEST_F(PitMoundTest, SameAsFourSeparateRectangleFunctions) {
     const double a1 = (100 + x) / s, a2 = (100 - x) / s, b1 = (100 + y) / s, b2 = (100 - y) / s;
     const double sum = RectangleFunction(a1, b1) + RectangleFunction(a1, b2) +
                        RectangleFunction(a2, b1) + RectangleFunction(a2, b2);
-    EXPECT_EQ(PitMound(x, y, t), sum / (4.0 * 0.15) * 6 * t) << x << ", " << y;
+    EXPECT_EQ(PitMound(run_, x, y, t), sum / (4.0 * 0.15) * 6 * t) << x << ", " << y;
   }
 }
 
 TEST_F(PitMoundTest, CentreOfALargePitRisesByRechargeOverYield) {
-  runParameters.basinWidth = 40000;
-  runParameters.basinLength = 40000;
-  EXPECT_NEAR(PitMound(0, 0, 15), 6 * 15 / 0.15, 1E-3);
+  run_.basinWidth = 40000;
+  run_.basinLength = 40000;
+  EXPECT_NEAR(PitMound(run_, 0, 0, 15), 6 * 15 / 0.15, 1E-3);
 }
 
 }  // namespace

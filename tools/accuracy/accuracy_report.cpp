@@ -170,7 +170,7 @@ void ReportPitMound() {
       const Real exact = ExactPitMound(xy[0], xy[1], t);
       std::printf("| %g | %g | %g | %.6f | %.1e |\n", t, xy[0], xy[1],
                   static_cast<double>(exact),
-                  RelativeError(moundex::PitMound(xy[0], xy[1], t), exact));
+                  RelativeError(moundex::PitMound(moundex::runParameters, xy[0], xy[1], t), exact));
     }
   }
   std::printf("\n");
@@ -185,7 +185,7 @@ void ReportWellDrawdown() {
       const Real exact = ExactWellDrawdown(x, 0, t);
       std::printf("| %g | %g | %.3e | %.6f | %.1e |\n", t, x, DrawdownArgument(x, 0, t),
                   static_cast<double>(exact),
-                  RelativeError(moundex::WellDrawdown(x, 0, t), exact));
+                  RelativeError(moundex::WellDrawdown(moundex::runParameters, x, 0, t), exact));
     }
   }
   std::printf("\n");
