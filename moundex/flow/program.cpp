@@ -197,7 +197,7 @@ ResultsOutcome ResultsMenu() {
         ShowResultsTable();
         break;
       case SingleGraphicDisplay:
-        if (!ShowSingleGraphic()) {
+        if (!ShowSingleGraphic(PictureRequest::FromResultsMenu)) {
           menuAlreadyBelowMessage = true;
           continue;
         }

@@ -186,21 +186,21 @@ void PlotPoint(float x, float y) {
   Page().SetPixel(static_cast<int>(RoundedPixel(x)), static_cast<int>(RoundedPixel(y)), ForegroundColour);
 }
 
-void PrintLabel() {
-  MoveCursor(LabelRow(graphicsLabel.y), LabelColumn(graphicsLabel.x));
-  std::string_view text = graphicsLabel.text;
+void PrintLabel(const GraphicsLabel& label) {
+  MoveCursor(LabelRow(label.y), LabelColumn(label.x));
+  std::string_view text = label.text;
   if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   PrintText(Stream::Screen, text, false);
 }
 
-void EraseLabel() {
-  MoveCursor(LabelRow(graphicsLabel.y), LabelColumn(graphicsLabel.x));
-  PrintText(Stream::Screen, std::string(graphicsLabel.text.size(), ' '), false);
+void EraseLabel(const GraphicsLabel& label) {
+  MoveCursor(LabelRow(label.y), LabelColumn(label.x));
+  PrintText(Stream::Screen, std::string(label.text.size(), ' '), false);
 }
 
-void PrintVerticalLabel() {
-  double y = graphicsLabel.y;
-  for (const char character : graphicsLabel.text) {
+void PrintVerticalLabel(const GraphicsLabel& label) {
+  double y = label.y;
+  for (const char character : label.text) {
     const long long row = std::clamp(RoundedPixel(y + 1) / 11, 1LL, static_cast<long long>(PageRows));
     MoveCursor(static_cast<int>(row), 69);
     PrintText(Stream::Screen, std::string(1, character), true);
@@ -212,7 +212,7 @@ void Label(const std::string& text, double x, double y) {
   graphicsLabel.text = text;
   graphicsLabel.x = x;
   graphicsLabel.y = y;
-  PrintLabel();
+  PrintLabel(graphicsLabel);
 }
 
 namespace {
@@ -264,9 +264,7 @@ void DrawStreamSketch() {
     DrawLineTo(550, TopLine);
     DrawLineTo(558, Level(15));
   }
-  graphicsLabel.text = "STREAM";
-  graphicsLabel.y = pit ? 146.59 : 49.32;
-  PrintVerticalLabel();
+  PrintVerticalLabel({"STREAM", 0, pit ? 146.59 : 49.32});
 }
 
 void DrawFrameWithSiteLine() {
@@ -277,9 +275,7 @@ void DrawFrameWithSiteLine() {
   DrawLine(x0, TopLine, x0, BottomLine);
   Label(NumberText(0), 24, 190.8);
   if (p.siteOption == ImpermeableBoundary) {
-    graphicsLabel.text = "BOUNDARY";
-    graphicsLabel.y = 135.63;
-    PrintVerticalLabel();
+    PrintVerticalLabel({"BOUNDARY", 0, 135.63});
   } else {
     DrawStreamSketch();
   }

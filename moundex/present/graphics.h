@@ -24,10 +24,13 @@ void DrawLineTo(float x, float y, int colour = ForegroundColour);
 void DrawBox(float x1, float y1, float x2, float y2, int colour = ForegroundColour);
 void PlotPoint(float x, float y);
 
-void PrintLabel();
-void EraseLabel();
-void PrintVerticalLabel();
-// Sets graphicsLabel and prints it.
+// The text at the cell of its pixel anchor, a leading blank left out.
+void PrintLabel(const GraphicsLabel& label);
+// Blanks as many cells as the text has characters, from the same cell.
+void EraseLabel(const GraphicsLabel& label);
+// One character per row down column 69, from the row of label.y (x is not used).
+void PrintVerticalLabel(const GraphicsLabel& label);
+// Sets graphicsLabel, the last label written, and prints it.
 void Label(const std::string& text, double x, double y);
 
 void DrawProfileFrame();

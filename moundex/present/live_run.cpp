@@ -34,10 +34,7 @@ std::string TimeLabelText(double time) {
 void ShowTimeLabel(long long k) {
   const RunParameters& p = runParameters;
   if (k > plotGeometry.firstTimeIndex) {
-    graphicsLabel.text = TimeLabelText(static_cast<double>(k - 1) * p.timeIncrement);
-    graphicsLabel.x = TimeLabelX;
-    graphicsLabel.y = TimeLabelY;
-    EraseLabel();
+    EraseLabel({TimeLabelText(static_cast<double>(k - 1) * p.timeIncrement), TimeLabelX, TimeLabelY});
   }
   Label(TimeLabelText(static_cast<double>(k) * p.timeIncrement), TimeLabelX, TimeLabelY);
 }

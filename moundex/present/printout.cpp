@@ -32,7 +32,7 @@ void PrintResults() {
   DataDisplayBody();
   EndLine(Stream::PrintChannel);
   EndLine(Stream::PrintChannel);
-  ResultsTableBody();
+  ResultsTableBody(TablePaging::NoPauses);
   try {
     ClosePrintChannel();
   } catch (const PrinterFailure& failure) {

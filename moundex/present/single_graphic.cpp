@@ -46,7 +46,7 @@ void LabelHeldRunTitle() {
   graphicsLabel.text = title;
   graphicsLabel.x = 278 - 6 * static_cast<int>(title.size());
   graphicsLabel.y = 8 * programState.titleLine * static_cast<double>(SketchScale) + 232.9;
-  if (graphicsLabel.x > 6 && graphicsLabel.y < 267.15) PrintLabel();
+  if (graphicsLabel.x > 6 && graphicsLabel.y < 267.15) PrintLabel(graphicsLabel);
 }
 
 }  // namespace
@@ -71,9 +71,9 @@ void PlotStoredRun(int firstValue, int storedEnd) {
   else LabelComputedRunCaption();
 }
 
-bool ShowSingleGraphic() {
+bool ShowSingleGraphic(PictureRequest request) {
   const RunParameters& p = runParameters;
-  if (programState.menuChoice == 3 && !ProfileAsked(p)) {
+  if (request == PictureRequest::FromResultsMenu && !ProfileAsked(p)) {
     ClearScreen();
     PrintText(Stream::Screen, "NO GRAPHICS POINTS, PLEASE REENTER", true);
     EndLine(Stream::Screen);

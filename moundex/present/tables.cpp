@@ -37,12 +37,10 @@ void AnswerLine(int blanks, const char* label, const std::string& answer) {
   PrintText(Out, std::string(label) + answer, true);
 }
 
-bool PausesOnScreen() { return programState.menuChoice == 2; }
-
 void ScreenEmptyLine() { EndLine(Stream::Screen); }
 
-void PageIfFull() {
-  if (lineCount > LinesPerPage && PausesOnScreen()) {
+void PageIfFull(TablePaging paging) {
+  if (lineCount > LinesPerPage && paging == TablePaging::PauseOnScreen) {
     lineCount = 1;
     ScreenEmptyLine();
     InputText(PagePause, true);
@@ -62,7 +60,7 @@ void TimeSeparatorsThrough(int& separated, int timeIndex) {
 
 // One row for a stored value. The row of a value at or above the surface follows
 // the message and is the last profile row.
-void ProfileRow(const ProfilePoint& point) {
+void ProfileRow(const ProfilePoint& point, TablePaging paging) {
   const RunParameters& p = runParameters;
   const double time = static_cast<double>(point.timeIndex) * p.timeIncrement;
   // The crossing row stands where the profile line meets the stream or boundary.
@@ -76,19 +74,19 @@ void ProfileRow(const ProfilePoint& point) {
   PrintFormatted(Out, RowPicture, {time, distance, point.value});
   EndLine(Out);
   ++lineCount;
-  PageIfFull();
+  PageIfFull(paging);
 }
 
 // The profile rows of the run whose values start at firstValue; returns the index
 // after the last profile value read.
-int ProfileRows(int firstValue, int storedEnd) {
+int ProfileRows(int firstValue, int storedEnd, TablePaging paging) {
   ProfileWalk walk = StartProfileWalk(firstValue, storedEnd);
   int separated = plotGeometry.firstTimeIndex - 1;
   ProfilePoint point;
   ProfilePoint previous;
   while (NextProfilePoint(walk, point, previous)) {
     TimeSeparatorsThrough(separated, point.timeIndex);
-    ProfileRow(point);
+    ProfileRow(point, paging);
     if (ValueReachesSurface(point.value)) return walk.nextIndex;
   }
   TimeSeparatorsThrough(separated, std::min(walk.timeIndex, plotGeometry.lastTimeIndex));
@@ -142,7 +140,7 @@ void DataDisplayBody() {
   }
 }
 
-void ResultsTableBody() {
+void ResultsTableBody(TablePaging paging) {
   const RunParameters& p = runParameters;
   const int firstValue = FirstProfileValue();
   const int storedEnd = StoredRunEnd(firstValue);
@@ -152,12 +150,12 @@ void ResultsTableBody() {
   if (ProfileAsked(p)) {
     PrintText(Out, "      TIME           DISTANCE             HEIGHT", true);
     PrintText(Out, "     (DAYS)            (FT)                (FT)", true);
-    position = ProfileRows(firstValue, storedEnd);
+    position = ProfileRows(firstValue, storedEnd, paging);
     if (!streamTable) return;
     ScreenEmptyLine();
     ScreenEmptyLine();
     ScreenEmptyLine();
-    if (PausesOnScreen()) {
+    if (paging == TablePaging::PauseOnScreen) {
       InputText(StreamTablePause, true);
       ScreenEmptyLine();
     }
@@ -175,7 +173,7 @@ void ShowResultsTable() {
   ClearScreen();
   lineCount = 1;
   MoveCursor(2, 1);
-  ResultsTableBody();
+  ResultsTableBody(TablePaging::PauseOnScreen);
 }
 
 }  // namespace moundex

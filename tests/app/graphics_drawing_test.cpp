@@ -193,7 +193,7 @@ TEST_F(DrawingTest, EraseBlanksTheFullTextLength) {
   Label("ABCDEFGH", 48, 260.3);  // cells 6 to 13 of row 21
   Label(" 15", 58, 260.3);        // "15" in cells 7 and 8
   EXPECT_EQ(TextAt(21, 6, 8), "A15DEFGH");
-  EraseLabel();
+  EraseLabel(graphicsLabel);
   EXPECT_EQ(TextAt(21, 6, 8), "A   EFGH");  // three cells, one more than written
 }
 
@@ -205,9 +205,7 @@ TEST_F(DrawingTest, VerticalLabelsRunDownColumn69) {
   };
   for (const Case& c : {Case{"BOUNDARY", 135.63, 12}, Case{"STREAM", 146.59, 13}, Case{"STREAM", 49.32, 4}}) {
     Page().Clear();
-    graphicsLabel.text = c.text;
-    graphicsLabel.y = c.y;
-    PrintVerticalLabel();
+    PrintVerticalLabel({c.text, 0, c.y});
     const std::string text = c.text;
     EXPECT_EQ(TextAt(c.firstRow - 1, 69, 1), " ") << c.text << " from " << c.y;
     for (std::size_t n = 0; n < text.size(); ++n) {

@@ -167,10 +167,6 @@ TEST_F(StreamProfileTest, ProfileToTheLineHasNoFarSide) {
 // The replay of whole runs through the single graphic display.
 class SingleGraphicTest : public ProfilePointTest {
  protected:
-  void SetUp() override {
-    ProfilePointTest::SetUp();
-    programState.menuChoice = 3;
-  }
   static std::vector<std::pair<int, int>> CurvePixels() {
     std::vector<std::pair<int, int>> pixels;
     for (int y = 0; y < PageHeight; ++y)
@@ -189,10 +185,9 @@ class SingleGraphicTest : public ProfilePointTest {
 
 TEST_F(SingleGraphicTest, StreamRunWithoutProfileDrawsNothing) {
   UseDefaultRun(RechargePit, StreamInVicinity);
-  programState.menuChoice = 3;
   runParameters.calculateMoundProfile = "NO";
   Label("OLD", 80, 200);
-  EXPECT_FALSE(ShowSingleGraphic());
+  EXPECT_FALSE(ShowSingleGraphic(PictureRequest::FromResultsMenu));
   EXPECT_EQ(TrimmedRow(1), "NO GRAPHICS POINTS, PLEASE REENTER");
   EXPECT_EQ(TrimmedRow(2), "");
   EXPECT_EQ(CursorRow(), 3);
@@ -203,11 +198,10 @@ TEST_F(SingleGraphicTest, StreamRunWithoutProfileDrawsNothing) {
 
 TEST_F(SingleGraphicTest, StreamRunWithoutProfileFromTheComparisonDrawsNoCurve) {
   UseDefaultRun(RechargePit, StreamInVicinity);
-  programState.menuChoice = 2;
   runParameters.calculateMoundProfile = "NO";
   StoreValues(0, {2, 5.5, 4.0, 3.0});  // spacing factor and stream-table heads
   programState.valueCount = 3;
-  EXPECT_TRUE(ShowSingleGraphic());
+  EXPECT_TRUE(ShowSingleGraphic(PictureRequest::ForComparison));
   EXPECT_EQ(CountPixels(3), 0);
   EXPECT_EQ(TextAt(19, 32, 8), "MOUND AT");
 }
@@ -215,7 +209,7 @@ TEST_F(SingleGraphicTest, StreamRunWithoutProfileFromTheComparisonDrawsNoCurve) 
 TEST_F(SingleGraphicTest, DefaultRunIsRedrawnWithItsCaption) {
   programState.valueCount = 5;
   StoreValues(0, {11.749, 10.176, 7.700, 6.187, 5.124});
-  EXPECT_TRUE(ShowSingleGraphic());
+  EXPECT_TRUE(ShowSingleGraphic(PictureRequest::FromResultsMenu));
   EXPECT_EQ(programState.graphicsReplay, 1);
   EXPECT_EQ(TextAt(21, 2, 4), "    ");  // no live-plot captions
   EXPECT_EQ(PixelAt(348, 140), 3);
@@ -230,11 +224,10 @@ TEST_F(SingleGraphicTest, DefaultRunIsRedrawnWithItsCaption) {
 
 TEST_F(SingleGraphicTest, StreamRunIsReplayedInItsStoredOrder) {
   UseDefaultRun(RechargePit, StreamInVicinity);
-  programState.menuChoice = 3;
   // Profile block, spacing factor at 7, then stream-table heads.
   StoreValues(0, {6.625, 3.989, 5.861, 0, 4.032, 3.052, 2.436, 2, 1.5, 1.0, 0.5});
   programState.valueCount = 10;
-  ShowSingleGraphic();
+  ShowSingleGraphic(PictureRequest::FromResultsMenu);
   const auto replayed = CurvePixels();
 
   EnterGraphicsMode();
@@ -255,14 +248,14 @@ TEST_F(SingleGraphicTest, SurfaceReachedAtTheStartOfALaterTime) {
   StoreValues(0, {5, 4, 10, 8, 25, 3, 3});
   programState.valueCount = 5;
   EXPECT_EQ(ProfileBlockEnd(0), 5);
-  ShowSingleGraphic();
+  ShowSingleGraphic(PictureRequest::FromResultsMenu);
   EXPECT_EQ(TrimmedRow(3), "THE MOUND HAS REACHED THE SURFACE BY 45 DAYS");
   const auto replayed = CurvePixels();
 
   // The same picture as the first two times alone.
   plotGeometry.lastTimeIndex = 2;
   programState.valueCount = 4;
-  ShowSingleGraphic();
+  ShowSingleGraphic(PictureRequest::FromResultsMenu);
   EXPECT_FALSE(replayed.empty());
   EXPECT_EQ(replayed, CurvePixels());
   EXPECT_EQ(TrimmedRow(3), "");
@@ -273,14 +266,14 @@ TEST_F(SingleGraphicTest, SurfaceReachedInTheMiddleOfATime) {
   StoreValues(0, {5, 4, 10, 25.5, 3, 3});
   programState.valueCount = 4;
   EXPECT_EQ(ProfileBlockEnd(0), 4);
-  ShowSingleGraphic();
+  ShowSingleGraphic(PictureRequest::FromResultsMenu);
   EXPECT_EQ(TrimmedRow(3), "THE MOUND HAS REACHED THE SURFACE BY 30 DAYS");
   EXPECT_EQ(TextAt(20, 35, 4), "45  ");  // the caption still names the last time
   const auto replayed = CurvePixels();
 
   plotGeometry.lastTimeIndex = 1;
   programState.valueCount = 2;
-  ShowSingleGraphic();
+  ShowSingleGraphic(PictureRequest::FromResultsMenu);
   EXPECT_EQ(replayed, CurvePixels());
 }
 
@@ -301,10 +294,10 @@ TEST_F(SingleGraphicTest, ReplayNeverReadsPastTheProfileBlock) {
   StoreValues(0, {5, 4, 10, 8, 7, 6});
   programState.valueCount = 3;  // a run cut short: only three values belong to it
   EXPECT_EQ(ProfileBlockEnd(0), 3);
-  ShowSingleGraphic();
+  ShowSingleGraphic(PictureRequest::FromResultsMenu);
   const auto replayed = CurvePixels();
   plotGeometry.lastTimeIndex = 1;
-  ShowSingleGraphic();
+  ShowSingleGraphic(PictureRequest::FromResultsMenu);
   EXPECT_EQ(replayed, CurvePixels());
 }
 
@@ -316,7 +309,7 @@ TEST_F(SingleGraphicTest, HeldRunFileIsReadFromItsRecordAndTitled) {
   programState.valueCount = 5;
   StoreValues(120, {11.749, 10.176, 7.700, 6.187, 5.124});
   EXPECT_EQ(FirstProfileValue(), 120);
-  ShowSingleGraphic();
+  ShowSingleGraphic(PictureRequest::FromResultsMenu);
   EXPECT_EQ(PixelAt(348, 140), 3);
   // "RUNA AT 15 TO 15 BY 15 DAYS" (27 characters) centred: x = 278 - 162 = 116.
   EXPECT_EQ(TextAt(18, 13, 29), " RUNA AT 15 TO 15 BY 15 DAYS ");
@@ -330,7 +323,7 @@ TEST_F(SingleGraphicTest, TimeCaptionClearsWhatALongerTimeLeft) {
   plotGeometry.lastTimeIndex = 20;
   programState.valueCount = 10;
   StoreValues(0, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
-  ShowSingleGraphic();
+  ShowSingleGraphic(PictureRequest::FromResultsMenu);
   EXPECT_EQ(TextAt(20, 34, 6), " 10   ");  // x = 304 - 8 * 3: column 35
 }
 
@@ -344,11 +337,10 @@ TEST_F(SingleGraphicTest, ProfileToTheLineIsReplayedTimeAfterTime) {
   UseStreamRunToTheLine();
   runParameters.finalTime = 30;
   plotGeometry.lastTimeIndex = 2;
-  programState.menuChoice = 3;
   StoreValues(0, {6, 4, 0, 7, 5, 0});
   programState.valueCount = 6;
   EXPECT_EQ(ProfileBlockEnd(0), 6);
-  ShowSingleGraphic();
+  ShowSingleGraphic(PictureRequest::FromResultsMenu);
   const auto replayed = CurvePixels();
   EnterGraphicsMode();
   for (const auto& [j, i, side] : {std::tuple{1, 1, PointSide::Near}, std::tuple{2, 2, PointSide::Crossing},
@@ -391,8 +383,7 @@ TEST_F(SingleGraphicTest, ReplayRedrawsTheLivePicture) {
       return pixels;
     };
     const auto live = curveBelowMessage();
-    programState.menuChoice = 3;
-    ASSERT_TRUE(ShowSingleGraphic());
+    ASSERT_TRUE(ShowSingleGraphic(PictureRequest::FromResultsMenu));
     EXPECT_FALSE(live.empty()) << "site " << c.siteOption;
     EXPECT_EQ(curveBelowMessage(), live) << "site " << c.siteOption;
     EXPECT_EQ(TrimmedRow(3), c.surfaceMessage) << "site " << c.siteOption;

@@ -48,7 +48,6 @@ class Tables : public testing::RunTest {
     return printed;
   }
   std::string Printout() {
-    programState.menuChoice = 4;
     PrintResults();
     return session_.printer->output;
   }
@@ -180,7 +179,6 @@ TEST_F(Tables, ResultsTableOnTheScreenSeparatesTimes) {
   Choose(RechargePit, NoStream);
   runParameters.finalTime = 30;
   Run();
-  programState.menuChoice = 2;
   ShowResultsTable();
   EXPECT_EQ(TrimmedRow(1), "");
   EXPECT_EQ(TrimmedRow(2), "      TIME           DISTANCE             HEIGHT");
@@ -203,7 +201,6 @@ TEST_F(Tables, ScreenPagesAfterTheRowThatPassesTheLineCount) {
     Choose(RechargePit, NoStream);
     runParameters.finalDistance = finalDistance;
     Run();
-    programState.menuChoice = 2;
     session_.display->Type("\n");
     ShowResultsTable();
     EXPECT_EQ(session_.display->keys.size(), finalDistance == 2000 ? 1u : 0u) << finalDistance;
@@ -218,7 +215,6 @@ TEST_F(Tables, StreamTableOnTheScreenWaitsForEnterFirst) {
   runParameters.finalTime = 30;
   runParameters.periodEnd = 20;
   Run();
-  programState.menuChoice = 2;
   session_.display->Type("\n");  // TYPE <ENTER> TO CONTINUE, then one pause between the times
   EXPECT_THROW(ShowResultsTable(), InputEnded);
   session_.display->Type("\n\n");
