@@ -38,6 +38,18 @@ bool NotWholeMultiple(double value, double increment, double tolerance) {
   return std::fabs(std::floor(q + 0.5) - q) > tolerance;
 }
 
+// The output time index of a time: the quotient rounded, a half upwards.
+double TimeIndexOf(double time) { return std::floor(time / runParameters.timeIncrement + 0.5); }
+
+// Times that are multiples of the increment yet give no output time to compute:
+// a beginning time that rounds to time 0 (an increment far larger than the
+// times), or a final time before the beginning time.
+bool TimesGiveNoOutputTime() {
+  const RunParameters& p = runParameters;
+  const double first = TimeIndexOf(p.beginningTime);
+  return first < 1 || TimeIndexOf(p.finalTime) < first;
+}
+
 bool AnyTimeNotPositive() {
   const RunParameters& p = runParameters;
   return p.beginningTime <= 0 || p.periodEnd <= 0 || p.finalTime <= 0 || p.timeIncrement <= 0;
@@ -73,7 +85,8 @@ bool FirstFailedCheck(CheckFailure& failure) {
     failure = {"PLEASE MAKE FINAL DISTANCE AN INTERGER  MULTIPLE OF THE DISTANCE INCREMENT.", true,
                LowerMessageRow, Correction::Editor, 6};
   } else if (NotWholeMultiple(p.finalTime, p.timeIncrement, TimeMultipleTolerance) ||
-             NotWholeMultiple(p.beginningTime, p.timeIncrement, TimeMultipleTolerance)) {
+             NotWholeMultiple(p.beginningTime, p.timeIncrement, TimeMultipleTolerance) ||
+             TimesGiveNoOutputTime()) {
     failure = {"PLEASE MAKE BEGINNING AND FINAL TIMES   INTERGER MULTIPLES OF TIME INCREMENT.", true,
                LowerMessageRow, Correction::Editor, 4};
   } else if (NoStreamResultAsked()) {

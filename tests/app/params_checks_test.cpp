@@ -127,6 +127,25 @@ TEST_F(Checks, EachFailureShowsItsMessageAndLeadsToItsCorrection) {
        TimeMultiples, 17, LedTo::Times},
       {"final time 40 by 15", DischargeWell, NoStream, [](RunParameters& p) { p.finalTime = 40; },
        TimeMultiples, 17, LedTo::Times},
+      // No output time at all: nothing would be computed, yet the run would look done.
+      {"final time 10 before beginning time 60", RechargePit, NoStream,
+       [](RunParameters& p) {
+         p.beginningTime = 60;
+         p.finalTime = 10;
+         p.timeIncrement = 10;
+       },
+       TimeMultiples, 17, LedTo::Times},
+      {"beginning after final time by one increment", DischargeWell, StreamInVicinity,
+       [](RunParameters& p) { p.beginningTime = 30; }, TimeMultiples, 17, LedTo::Times},
+      // 15 / 1E18 rounds to time index 0: the run would compute at time 0.
+      {"increment far larger than the times", RechargePit, NoStream,
+       [](RunParameters& p) { p.timeIncrement = 1E18; }, TimeMultiples, 17, LedTo::Times},
+      {"beginning time below half the increment", RechargePit, NoStream,
+       [](RunParameters& p) {
+         p.beginningTime = 1E-20;
+         p.finalTime = 15;
+       },
+       TimeMultiples, 17, LedTo::Times},
       {"both flags NO", RechargePit, StreamInVicinity,
        [](RunParameters& p) {
          p.calculateMoundProfile = "NO";
@@ -188,7 +207,6 @@ TEST_F(Checks, ParametersThatPassEveryCheck) {
          p.distanceIncrement = 0.1;
        }},
       {"times 15 to 30 by 15", RechargePit, StreamInVicinity, [](RunParameters& p) { p.finalTime = 30; }},
-      {"beginning after final time", RechargePit, NoStream, [](RunParameters& p) { p.beginningTime = 45; }},
       {"one flag NO", RechargePit, StreamInVicinity,
        [](RunParameters& p) { p.calculateMoundProfile = "NO"; }},
       {"stream at 201 of 400", RechargePit, StreamInVicinity,

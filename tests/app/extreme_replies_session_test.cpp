@@ -1,0 +1,61 @@
+// Whole sessions with extreme replies a new user may type: each ends in a clear
+// message that leads back to a place to correct it, or in a run that computes
+// exactly what was asked; the session goes on in every case.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "moundex/console/screen_page.h"
+#include "moundex/records/run_parameters.h"
+#include "moundex/solutions/result_grid.h"
+#include "program_session.h"
+#include "scripted_display.h"
+
+namespace moundex {
+namespace {
+
+using testing::TrimmedRow;
+
+using ExtremeReplies = testing::ProgramSession;
+
+constexpr const char* TimeMultiples =
+    "PLEASE MAKE BEGINNING AND FINAL TIMES   INTERGER MULTIPLES OF TIME INCREMENT.";
+
+// Title, recharge pit, no stream, then the times editor (item 4 of the screen).
+constexpr const char* PitTimesEditor = " 1\n2\n4\n";
+// Times that are right, editing ended, the run and its pause, the results table.
+constexpr const char* CorrectedRunToTable = "15\n15\n15\n0\n\n2\n";
+
+void ExpectTimesRefusedIntoTheirEditor() {
+  EXPECT_EQ(TrimmedRow(17), TimeMultiples);
+  EXPECT_EQ(TrimmedRow(9), "INPUT NEW BEGINNING TIME?");
+  EXPECT_EQ(Page().cursorRow, 9);
+}
+
+TEST_F(ExtremeReplies, TimesThatGiveNoOutputTimeAreRefusedBeforeTheRun) {
+  struct Case {
+    const char* name;
+    const char* times;  // beginning, final, increment
+  };
+  const Case cases[] = {
+      {"final time before the beginning time", "60\n10\n10\n"},
+      {"increment so large that the time rounds to 0", "15\n15\n1E18\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    resultGrid = ResultGrid{};
+    EXPECT_FALSE(RunWith(std::string(PitTimesEditor) + c.times + "0\n"));
+    ExpectTimesRefusedIntoTheirEditor();
+    EXPECT_EQ(resultGrid.writePosition, 0) << "nothing was computed";
+
+    // Corrected in the editor the run goes on and computes at 15 days.
+    SetUp();
+    EXPECT_FALSE(RunWith(std::string(PitTimesEditor) + c.times + "0\n" + CorrectedRunToTable));
+    EXPECT_EQ(TrimmedRow(5), "       15.000             0.000          11.749");
+    EXPECT_EQ(programState.valueCount, 5);
+  }
+}
+
+}  // namespace
+}  // namespace moundex
