@@ -92,47 +92,56 @@ long MagnitudeOf(std::string_view mantissa, long exponent) {
 
 }  // namespace
 
-std::optional<double> ParseNumberReply(std::string_view line) {
-  std::size_t i = SkipSpaces(line, 0);
-  if (i == line.size()) return 0.0;  // ENTER alone gives 0
-
+LeadingNumber ReadLeadingNumber(std::string_view text) {
+  std::size_t i = 0;
   bool negative = false;
-  if (line[i] == '+' || line[i] == '-') negative = line[i++] == '-';
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   const std::size_t mantissaStart = i;
   int digitCount = 0;
-  while (i < line.size() && IsDigit(line[i])) ++i, ++digitCount;
-  if (i < line.size() && line[i] == '.') {
+  while (i < text.size() && IsDigit(text[i])) ++i, ++digitCount;
+  if (i < text.size() && text[i] == '.') {
     ++i;
-    while (i < line.size() && IsDigit(line[i])) ++i, ++digitCount;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digitCount;
   }
-  if (digitCount == 0) return std::nullopt;
-  const std::string_view mantissa = line.substr(mantissaStart, i - mantissaStart);
+  LeadingNumber number;
+  if (digitCount == 0) return number;
+  const std::string_view mantissa = text.substr(mantissaStart, i - mantissaStart);
 
+  // An exponent letter counts only with digits after it (and its sign).
   long exponent = 0;
-  if (i < line.size() && (line[i] == 'E' || line[i] == 'e' || line[i] == 'D' || line[i] == 'd')) {
-    ++i;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    std::size_t at = i + 1;
     bool exponentNegative = false;
-    if (i < line.size() && (line[i] == '+' || line[i] == '-')) exponentNegative = line[i++] == '-';
-    if (i == line.size() || !IsDigit(line[i])) return std::nullopt;
-    while (i < line.size() && IsDigit(line[i])) {
-      if (exponent < 100000) exponent = exponent * 10 + (line[i] - '0');
-      ++i;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) exponentNegative = text[at++] == '-';
+    if (at < text.size() && IsDigit(text[at])) {
+      while (at < text.size() && IsDigit(text[at])) {
+        if (exponent < 100000) exponent = exponent * 10 + (text[at] - '0');
+        ++at;
+      }
+      if (exponentNegative) exponent = -exponent;
+      i = at;
     }
-    if (exponentNegative) exponent = -exponent;
   }
-  if (!OnlySpacesFrom(line, i)) return std::nullopt;
+  number.length = i;
 
-  const std::string text = std::string(mantissa) + "e" + std::to_string(exponent);
+  const std::string digits = std::string(mantissa) + "e" + std::to_string(exponent);
   double value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (result.ec == std::errc::result_out_of_range) {
-    // Beyond the range of a double: not a number the program can use.
-    if (MagnitudeOf(mantissa, exponent) > 0) return std::nullopt;
+    // Too small for a double is 0; too large is no number the program can use.
+    number.outOfRange = MagnitudeOf(mantissa, exponent) > 0;
     value = 0;
-  } else if (result.ec != std::errc{} || result.ptr != text.data() + text.size()) {
-    return std::nullopt;
   }
-  return negative ? -value : value;
+  number.value = negative ? -value : value;
+  return number;
+}
+
+std::optional<double> ParseNumberReply(std::string_view line) {
+  const std::size_t start = SkipSpaces(line, 0);
+  if (start == line.size()) return 0.0;  // ENTER alone gives 0
+  const LeadingNumber number = ReadLeadingNumber(line.substr(start));
+  if (number.length == 0 || number.outOfRange || !OnlySpacesFrom(line, start + number.length)) return std::nullopt;
+  return number.value;
 }
 
 std::optional<std::string> ParseTextReply(std::string_view line) {

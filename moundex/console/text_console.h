@@ -4,6 +4,7 @@
 // printer stream). Rows and columns count from 1.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -54,6 +55,15 @@ void EndLine(Stream stream);  // PrintText(stream, "", true)
 std::string NumberText(double number);
 // The text PrintFormatted writes for one picture and its numbers.
 std::string FormatPicture(std::string_view picture, std::initializer_list<double> numbers);
+
+// The number written at the start of `text`: an optional sign, digits with an
+// optional point, and an exponent introduced by "E" or "D" when digits follow it.
+struct LeadingNumber {
+  std::size_t length = 0;   // characters taken; 0 when the text starts with no number
+  bool outOfRange = false;  // beyond the range of a double (value is then 0)
+  double value = 0;
+};
+LeadingNumber ReadLeadingNumber(std::string_view text);
 
 // Prompted input. The prompt is written at the cursor, followed by "? " when asked
 // for; the typed line is echoed with Backspace editing; without keepLine the line

@@ -147,6 +147,13 @@ void CheckParameters() {
   }
 }
 
+bool PassesEveryCheck() {
+  CheckFailure failure{};
+  if (FirstFailedCheck(failure)) return false;
+  DeriveRunQuantities();
+  return RunFitsValueStore();
+}
+
 bool BadFileNameForm(std::string_view name) {
   constexpr std::size_t LongestBaseName = 8;
   return name.empty() || name.size() > LongestBaseName ||

@@ -22,6 +22,9 @@ inline constexpr double DegreesToRadians = Pi / 180.0;
 inline constexpr double StreamSpacingFactor = 2.0;
 inline constexpr double LayoutValue = 0.5;
 inline constexpr int HeldFileLimit = 10;
+// Entries 0 (the run just computed) to 11: the start of the record after the
+// tenth held file is kept too.
+inline constexpr int HeldTableSize = HeldFileLimit + 2;
 
 inline constexpr const char* SurfaceMessage = "THE MOUND HAS REACHED THE SURFACE";
 inline constexpr const char* SurfaceMessageBy = "THE MOUND HAS REACHED THE SURFACE BY";
@@ -62,10 +65,10 @@ struct ProgramState {
   int valueCount = 0;
 
   // Held-run table; entry 0 is the run just computed.
-  std::array<int, HeldFileLimit + 1> fileStart{};
-  std::array<std::string, HeldFileLimit + 1> fileName{};
-  std::array<std::string, HeldFileLimit + 1> fileMoundProfile{};
-  std::array<std::string, HeldFileLimit + 1> fileStreamDischarge{};
+  std::array<int, HeldTableSize> fileStart{};
+  std::array<std::string, HeldTableSize> fileName{};
+  std::array<std::string, HeldTableSize> fileMoundProfile{};
+  std::array<std::string, HeldTableSize> fileStreamDischarge{};
 
   // Picture state.
   int plotColour = 0;

@@ -1,0 +1,135 @@
+// Run files in the value store: writing the computed run, reading a file into a
+// held slot, and restoring a held run as the current one.
+#include "moundex/files/held_runs.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "moundex/console/text_console.h"
+#include "moundex/files/run_file_dialogs.h"
+#include "moundex/records/run_parameters.h"
+#include "moundex/solutions/result_grid.h"
+#include "moundex/solutions/run_computation.h"
+
+namespace moundex {
+
+namespace {
+
+constexpr const char* OutOfMemoryMessage = "OUT OF MEMORY; FILE CAN'T BE READ";
+constexpr const char* TooManyFilesMessage = "There are too many files in memory.  The file cannot be read";
+// A record's values begin 20 cells after its start; the next record begins 23
+// cells after its start plus its value count.
+constexpr int ValuesOffset = 20;
+constexpr int NextRecordOffset = 23;
+
+bool RunHasStreamTable(const RunParameters& run) {
+  return run.siteOption == StreamInVicinity && run.calculateStreamDischarge == "YES";
+}
+
+std::size_t Cell(long long index) { return static_cast<std::size_t>(index); }
+
+double StoredCell(long long index) {
+  return index >= 0 && index <= ValueStoreLastIndex ? resultGrid.values[Cell(index)] : 0.0;
+}
+
+}  // namespace
+
+void BeginHeldFiles() {
+  programState.fileCount = 1;
+  programState.selectedFile = 1;
+  programState.fileStart[1] = 0;
+}
+
+void NextFileSlot() {
+  ProgramState& s = programState;
+  ++s.fileCount;
+  s.anotherFileRead = true;
+  if (s.fileCount > HeldFileLimit) {
+    PrintText(Stream::Screen, TooManyFilesMessage, true);
+    s.fileCount = HeldFileLimit;
+    return;
+  }
+  ReadFilesDialog();
+}
+
+RunFileRecord RecordOfComputedRun() {
+  const RunParameters& run = runParameters;
+  const int n = programState.valueCount;
+  RunFileRecord record;
+  record.items = ItemsOfRun(run, plotGeometry.basinHalfExtent, n);
+  record.moundProfile = run.calculateMoundProfile;
+  record.streamDischarge = run.calculateStreamDischarge;
+  // With a stream table the count is the index of the last value, otherwise the
+  // number of values: the cell after them holds what a fresh store holds.
+  const long long lastStored = RunHasStreamTable(run) ? n : static_cast<long long>(n) - 1;
+  record.values.resize(n >= 0 ? Cell(n) + 1 : 0);
+  for (long long i = 0; i <= lastStored && i < static_cast<long long>(record.values.size()); ++i) {
+    record.values[Cell(i)] = StoredCell(i);
+  }
+  return record;
+}
+
+DiskResult WriteRunFile(char drive, const std::string& name) {
+  return CurrentDisk().WriteFile(drive, name, RunFileText(RecordOfComputedRun()), WriteMode::KeepExisting);
+}
+
+void PlaceHeldRun(const RunFileRecord& record, int k) {
+  ProgramState& s = programState;
+  const int start = s.fileStart[Cell(k)];
+  std::copy(record.items.begin(), record.items.end(), resultGrid.values.begin() + start);
+  std::copy(record.values.begin(), record.values.end(), resultGrid.values.begin() + start + ValuesOffset);
+  s.fileMoundProfile[Cell(k)] = record.moundProfile;
+  s.fileStreamDischarge[Cell(k)] = record.streamDischarge;
+  s.fileStart[Cell(k) + 1] = start + NextRecordOffset + static_cast<int>(record.items[ValueCountItem]);
+}
+
+DiskResult ReadRunFile(const std::string& path, int k) {
+  std::string text;
+  if (DiskResult read = CurrentDisk().ReadFile(path, text); read.Failed()) return read;
+  RunFileRecord record;
+  switch (ReadRunFileText(text, programState.fileStart[Cell(k)], record)) {
+    case RunFileReading::Read:
+      PlaceHeldRun(record, k);
+      return {};
+    case RunFileReading::OutOfMemory:
+      ClearScreen();
+      PrintText(Stream::Screen, OutOfMemoryMessage, true);
+      --programState.fileCount;
+      return {};
+    case RunFileReading::EndedEarly:
+      return Failure(DiskCondition::EndOfFile, "read", path, "the file ends before its last item");
+    case RunFileReading::Foreign:
+      break;
+  }
+  return Failure(DiskCondition::EndOfFile, "read", path, "not a run file of this program");
+}
+
+void RestoreHeldFile(int k) {
+  const int start = programState.fileStart[Cell(k)];
+  ParametersFromItems(resultGrid.values.data() + start, runParameters);
+  programState.valueCount = static_cast<int>(resultGrid.values[Cell(start) + ValueCountItem]);
+  runParameters.calculateMoundProfile = programState.fileMoundProfile[Cell(k)];
+  runParameters.calculateStreamDischarge = programState.fileStreamDischarge[Cell(k)];
+  DeriveRunQuantities();
+}
+
+int HeldFileNumber(double selectedFile) {
+  const double nearest = std::nearbyint(selectedFile);
+  if (!(nearest >= 0)) return 0;
+  return nearest > HeldFileLimit ? HeldFileLimit : static_cast<int>(nearest);
+}
+
+int HeldRunFirstValue(int k) { return programState.fileStart[Cell(k)] + ValuesOffset; }
+
+int HeldRunValueCount(int k) {
+  return static_cast<int>(resultGrid.values[Cell(programState.fileStart[Cell(k)]) + ValueCountItem]) + 1;
+}
+
+int HeldRunValuesEnd(int k) {
+  const int start = programState.fileStart[Cell(k)];
+  const bool streamTable = static_cast<int>(resultGrid.values[Cell(start) + SiteOptionItem]) == StreamInVicinity &&
+                           programState.fileStreamDischarge[Cell(k)] == "YES";
+  return HeldRunFirstValue(k) + HeldRunValueCount(k) - (streamTable ? 0 : 1);
+}
+
+}  // namespace moundex

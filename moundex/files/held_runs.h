@@ -1,0 +1,53 @@
+// The held-run table: up to ten run files read into the one value store after
+// each other, each as a record of its leading items and its values, and the run
+// just computed as entry 0. The displays find a run's values at
+// fileStart(k) + 20 (HeldRunFirstValue).
+#pragma once
+
+#include <string>
+
+#include "moundex/files/platform/disk.h"
+#include "moundex/files/run_file.h"
+
+namespace moundex {
+
+// Reading of files begins afresh: slot 1, placed at cell 0.
+void BeginHeldFiles();
+// A further slot for READ ANOTHER FILE; refuses an eleventh file with its
+// message, otherwise runs READ FILES for the new slot.
+void NextFileSlot();
+
+// Writes the run just computed as `name` on the drive (a file that did not exist
+// before; see Disk::WriteFile).
+DiskResult WriteRunFile(char drive, const std::string& name);
+// The record of the run just computed: its parameters, derived half-extent and
+// value count, and cells 0 to valueCount, the cells past the last value it stored
+// written as 0.
+RunFileRecord RecordOfComputedRun();
+
+// Reads the file at `path` into held slot k. The file is read aside and placed
+// only when all of it has been read; a failure changes nothing in memory and is
+// returned for the disk error recovery (EndOfFile for a file that ends early or
+// that no run of this program could have written). A record that does not fit
+// the value store shows "OUT OF MEMORY; FILE CAN'T BE READ", gives the slot back
+// and returns no failure.
+DiskResult ReadRunFile(const std::string& path, int k);
+// Places a record that has been read whole into slot k and sets the start of
+// slot k + 1.
+void PlaceHeldRun(const RunFileRecord& record, int k);
+
+// Copies held run k's parameters, value count and flags into the current run
+// record and derives the run quantities from them again.
+void RestoreHeldFile(int k);
+
+// The slot a selected file number stands for: the nearest whole number, a half
+// going to the even neighbour (1.5 and 2.5 both give 2), within 0 to 10.
+int HeldFileNumber(double selectedFile);
+// Where held run k's values begin, how many cells it holds (valueCount + 1) and
+// one past the last value the run stored (a run without a stream table holds one
+// cell more than it stored).
+int HeldRunFirstValue(int k);
+int HeldRunValueCount(int k);
+int HeldRunValuesEnd(int k);
+
+}  // namespace moundex

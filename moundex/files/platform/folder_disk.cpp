@@ -1,0 +1,257 @@
+// The real disk: each drive letter is a folder of the file system. Files are
+// written through a temporary file in the same folder that is flushed and then
+// put in place in one step, so that a run file is either whole or absent.
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <string>
+
+#include "moundex/files/platform/disk.h"
+
+namespace moundex {
+
+namespace {
+
+// Far more than any run file holds; a reader needs only the items at its start.
+constexpr off_t LargestFileRead = 64L * 1024 * 1024;
+
+std::string UpperAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+// A name that stays inside its folder.
+bool IsPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Closes a descriptor when it goes out of scope.
+struct FileDescriptor {
+  int fd = -1;
+  explicit FileDescriptor(int value) : fd(value) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  // Closes now and reports the close's own failure (a delayed write error).
+  int Close() {
+    const int result = ::close(fd);
+    fd = -1;
+    return result;
+  }
+};
+
+struct DirectoryStream {
+  DIR* dir = nullptr;
+  explicit DirectoryStream(DIR* value) : dir(value) {}
+  DirectoryStream(const DirectoryStream&) = delete;
+  DirectoryStream& operator=(const DirectoryStream&) = delete;
+  ~DirectoryStream() {
+    if (dir) ::closedir(dir);
+  }
+};
+
+DiskResult WriteAll(int fd, std::string_view contents, const std::string& path) {
+  while (!contents.empty()) {
+    const ssize_t written = ::write(fd, contents.data(), contents.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return SystemFailure(errno, "write", path);
+    }
+    contents.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return {};
+}
+
+// A name of the folder's own, so that two writers never share a temporary file.
+std::string TemporaryName() {
+  static std::atomic<unsigned> counter{0};
+  return ".moundex-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+}
+
+// Puts the temporary file in place without replacing an existing entry: one
+// atomic rename where the file system has it, else a hard link and the removal
+// of the temporary name.
+int PlaceWithoutReplacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return -1;
+  if (::link(from.c_str(), to.c_str()) != 0) return -1;
+  ::unlink(from.c_str());
+  return 0;
+}
+
+// Makes the new name itself durable; folders that cannot be flushed are left.
+void FlushFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+class FolderDisk : public Disk {
+ public:
+  explicit FolderDisk(const DriveFolders& folders) : folders_(folders) {}
+
+  DiskResult DriveFolder(char drive, std::string& folder) override {
+    if (drive < 'A' || drive >= 'A' + DriveCount) {
+      return Failure(DiskCondition::DriveNotReady, "use drive", std::string(1, drive), "no such drive");
+    }
+    folder = folders_[static_cast<std::size_t>(drive - 'A')];
+    if (folder.empty()) folder = ".";
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+      const int error = errno;
+      if (error == ENOENT || error == ENOTDIR) {
+        return Failure(DiskCondition::DriveNotReady, "use the folder of drive " + std::string(1, drive), folder,
+                       "no such folder");
+      }
+      return SystemFailure(error, "use the folder of drive " + std::string(1, drive), folder);
+    }
+    if (!S_ISDIR(info.st_mode)) {
+      return Failure(DiskCondition::DriveNotReady, "use the folder of drive " + std::string(1, drive), folder,
+                     "not a folder");
+    }
+    return {};
+  }
+
+  DiskResult FindFile(char drive, std::string_view name, std::string& path) override {
+    std::string folder;
+    if (DiskResult result = DriveFolder(drive, folder); result.Failed()) return result;
+    const std::string wanted = folder + "/" + std::string(name);
+    if (!IsPlainName(name)) return Failure(DiskCondition::FileNotFound, "open", wanted, "no such file");
+    if (IsRegularFile(wanted)) {
+      path = wanted;
+      return {};
+    }
+    DirectoryStream listing(::opendir(folder.c_str()));
+    if (!listing.dir) return SystemFailure(errno, "search", folder);
+    const std::string upper = UpperAscii(name);
+    std::vector<std::string> matches;
+    errno = 0;
+    while (const dirent* entry = ::readdir(listing.dir)) {
+      if (UpperAscii(entry->d_name) == upper && IsRegularFile(folder + "/" + entry->d_name)) {
+        matches.emplace_back(entry->d_name);
+      }
+    }
+    if (errno != 0) return SystemFailure(errno, "search", folder);
+    if (matches.empty()) return Failure(DiskCondition::FileNotFound, "open", wanted, "no such file");
+    // Several spellings: always the same one, whatever order the folder gives.
+    path = folder + "/" + *std::min_element(matches.begin(), matches.end());
+    return {};
+  }
+
+  DiskResult ReadFile(const std::string& path, std::string& contents) override {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.fd < 0) return SystemFailure(errno, "open", path);
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0) return SystemFailure(errno, "read", path);
+    if (!S_ISREG(info.st_mode)) return Failure(DiskCondition::FileNotFound, "open", path, "not a file");
+    contents.clear();
+    char buffer[65536];
+    while (static_cast<off_t>(contents.size()) < LargestFileRead) {
+      const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return SystemFailure(errno, "read", path);
+      }
+      if (got == 0) break;
+      contents.append(buffer, static_cast<std::size_t>(got));
+    }
+    return {};
+  }
+
+  DiskResult WriteFile(char drive, std::string_view name, std::string_view contents, WriteMode mode) override {
+    std::string folder;
+    if (DiskResult result = DriveFolder(drive, folder); result.Failed()) return result;
+    const std::string finalPath = folder + "/" + std::string(name);
+    if (!IsPlainName(name)) return Failure(DiskCondition::Unmapped, "create", finalPath, "not a plain file name");
+    const std::string temporaryPath = folder + "/" + TemporaryName();
+    DiskResult result = WriteTemporary(temporaryPath, contents, finalPath);
+    if (!result.Failed()) {
+      const int placed = mode == WriteMode::KeepExisting ? PlaceWithoutReplacing(temporaryPath, finalPath)
+                                                         : ::rename(temporaryPath.c_str(), finalPath.c_str());
+      if (placed != 0) result = WriteFailure(errno, "create", finalPath);
+    }
+    if (result.Failed()) {
+      ::unlink(temporaryPath.c_str());
+      return result;
+    }
+    FlushFolder(folder);
+    return {};
+  }
+
+  DiskResult RemoveFile(char drive, std::string_view name) override {
+    std::string path;
+    if (DiskResult result = FindFile(drive, name, path); result.Failed()) return result;
+    if (::unlink(path.c_str()) != 0) return SystemFailure(errno, "delete", path);
+    return {};
+  }
+
+  DiskResult ListDrive(char drive, std::string_view pattern, DriveListing& listing) override {
+    std::string folder;
+    if (DiskResult result = DriveFolder(drive, folder); result.Failed()) return result;
+    DirectoryStream stream(::opendir(folder.c_str()));
+    if (!stream.dir) return SystemFailure(errno, "list", folder);
+    listing.entries.clear();
+    errno = 0;
+    while (const dirent* entry = ::readdir(stream.dir)) {
+      const std::string name = entry->d_name;
+      if (name == "." || name == ".." || !MatchesPattern(name, pattern)) continue;
+      struct stat info {};
+      const bool isDirectory = ::stat((folder + "/" + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+      listing.entries.push_back({name, isDirectory});
+    }
+    if (errno != 0) return SystemFailure(errno, "list", folder);
+    std::sort(listing.entries.begin(), listing.entries.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
+      const std::string ua = UpperAscii(a.name), ub = UpperAscii(b.name);
+      return ua != ub ? ua < ub : a.name < b.name;
+    });
+    struct statvfs space {};
+    if (::statvfs(folder.c_str(), &space) != 0) return SystemFailure(errno, "list", folder);
+    listing.freeBytes = static_cast<unsigned long long>(space.f_bavail) * space.f_frsize;
+    return {};
+  }
+
+ private:
+  // A folder that vanished while being written is a drive that is no longer there.
+  static DiskResult WriteFailure(int error, const std::string& operation, const std::string& path) {
+    if (error == ENOENT || error == ENOTDIR) {
+      return Failure(DiskCondition::DriveNotReady, operation, path, "the folder is gone");
+    }
+    return SystemFailure(error, operation, path);
+  }
+
+  static DiskResult WriteTemporary(const std::string& path, std::string_view contents, const std::string& finalPath) {
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (file.fd < 0) return WriteFailure(errno, "create", finalPath);
+    if (DiskResult result = WriteAll(file.fd, contents, finalPath); result.Failed()) return result;
+    if (::fsync(file.fd) != 0 && errno != EINVAL) return WriteFailure(errno, "write", finalPath);
+    if (file.Close() != 0) return WriteFailure(errno, "write", finalPath);
+    return {};
+  }
+
+  DriveFolders folders_;
+};
+
+}  // namespace
+
+std::unique_ptr<Disk> MakeFolderDisk(const DriveFolders& folders) { return std::make_unique<FolderDisk>(folders); }
+
+}  // namespace moundex
