@@ -1,0 +1,152 @@
+// The fixture of the run-file tests: fresh records and console, drives A to C as
+// folders of a fresh temporary folder (D is a folder that does not exist), a
+// fault-injecting disk over them, and computed runs to write.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fault_injecting_disk.h"
+#include "moundex/console/display.h"
+#include "moundex/console/text_console.h"
+#include "moundex/files/platform/disk.h"
+#include "moundex/present/tables.h"
+#include "moundex/solutions/run_computation.h"
+#include "run_setup.h"
+
+namespace moundex::testing {
+
+inline std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+inline std::string TestData(const std::string& name) { return ReadBytes(std::string(TEST_DATA_DIR) + "/" + name); }
+
+// A scripted keyboard that keeps the screen as it stands at every wait: for a key
+// (a message that asks for one stays until it is pressed) or for the 3 seconds of
+// a transient message.
+class WatchingDisplay : public ScriptedDisplay {
+ public:
+  struct Shown {
+    bool pausing;  // the 3-second pause, else a wait for a key
+    std::string screen;
+  };
+  int WaitForKey() override {
+    if (!keys.empty()) shown.push_back({false, Screen()});
+    return ScriptedDisplay::WaitForKey();
+  }
+  void Sleep(double seconds) override {
+    shown.push_back({true, Screen()});
+    ScriptedDisplay::Sleep(seconds);
+  }
+  static std::string Screen() {
+    std::string screen;
+    for (int row = 1; row <= ScreenRows; ++row) screen += RowText(row) + "\n";
+    return screen;
+  }
+  std::vector<Shown> shown;
+};
+
+class FilesTest : public RunTest {
+ protected:
+  void SetUp() override {
+    RunTest::SetUp();
+    auto display = std::make_unique<WatchingDisplay>();
+    watching_ = display.get();
+    session_.display = display.get();
+    InstallDisplay(std::move(display));
+    std::string pattern = (std::filesystem::temp_directory_path() / "moundex-files-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    DriveFolders folders;
+    for (int d = 0; d < DriveCount; ++d) {
+      folders[static_cast<std::size_t>(d)] = (root_ / std::string(1, static_cast<char>('A' + d))).string();
+      if (d < 3) std::filesystem::create_directory(folders[static_cast<std::size_t>(d)]);
+    }
+    auto disk = std::make_unique<FaultInjectingDisk>(MakeFolderDisk(folders));
+    disk_ = disk.get();
+    InstallDisk(std::move(disk));
+  }
+
+  void TearDown() override {
+    InstallDisk(nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+
+  std::filesystem::path Drive(char letter) const { return root_ / std::string(1, letter); }
+  // The names in a drive's folder, sorted.
+  std::vector<std::string> NamesOn(char letter) const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Drive(letter))) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // A whole run of this source and site with the current parameters, as the run
+  // sequence leaves the records before the results menu.
+  void ComputeRunOf(int source, int site) {
+    Choose(source, site);
+    BeginRun();
+    OpenPrintChannel("LPT1:");
+    ComputeRun();
+    OpenPrintChannel("SCRN:");
+    session_.printer->output.clear();
+  }
+
+  std::string Printout() {
+    session_.printer->output.clear();
+    programState.menuChoice = 4;
+    PrintResults();
+    std::string printed = session_.printer->output;
+    session_.printer->output.clear();
+    return printed;
+  }
+
+  // Types the keys and runs the routine; true when it returned by itself, false
+  // when it was still waiting for keys.
+  template <typename Routine>
+  bool RunWithKeys(const std::string& keys, Routine routine) {
+    session_.display->Type(keys);
+    try {
+      routine();
+      return true;
+    } catch (const InputEnded&) {
+      return false;
+    }
+  }
+
+  // Whether the text stood on row `row` at some wait, and whether that wait was
+  // the 3-second pause.
+  bool ShownAtWait(int row, const std::string& text, bool pausing) const {
+    for (const WatchingDisplay::Shown& shown : watching_->shown) {
+      const std::string line = shown.screen.substr(static_cast<std::size_t>(row - 1) * (ScreenColumns + 1),
+                                                   static_cast<std::size_t>(ScreenColumns));
+      if (shown.pausing == pausing && line.compare(0, text.size(), text) == 0) return true;
+    }
+    return false;
+  }
+
+  std::filesystem::path root_;
+  WatchingDisplay* watching_ = nullptr;
+  FaultInjectingDisk* disk_ = nullptr;
+};
+
+}  // namespace moundex::testing
