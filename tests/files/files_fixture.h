@@ -111,10 +111,14 @@ class FilesTest : public RunTest {
     session_.printer->output.clear();
   }
 
+  // The printout; the Enter its stream table waits for between output times is
+  // typed ahead.
   std::string Printout() {
     session_.printer->output.clear();
     programState.menuChoice = 4;
+    session_.display->Type(std::string(20, '\n'));
     PrintResults();
+    session_.display->keys.clear();
     std::string printed = session_.printer->output;
     session_.printer->output.clear();
     return printed;
