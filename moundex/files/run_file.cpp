@@ -101,49 +101,44 @@ bool PassesChecksAsCurrentRun(const RunParameters& run) {
   return passes;
 }
 
+// The items that are parameters held as numbers, and their fields.
+struct ParameterItem {
+  RunFileItem item;
+  double RunParameters::*field;
+};
+constexpr ParameterItem ParameterItems[] = {
+    {RechargeRateItem, &RunParameters::rechargeRate},
+    {TransmissivityItem, &RunParameters::transmissivity},
+    {SpecificYieldItem, &RunParameters::specificYield},
+    {BeginningTimeItem, &RunParameters::beginningTime},
+    {FinalTimeItem, &RunParameters::finalTime},
+    {TimeIncrementItem, &RunParameters::timeIncrement},
+    {PeriodEndItem, &RunParameters::periodEnd},
+    {FinalDistanceItem, &RunParameters::finalDistance},
+    {DistanceIncrementItem, &RunParameters::distanceIncrement},
+    {DepthOrThicknessItem, &RunParameters::depthOrThickness},
+    {BasinWidthItem, &RunParameters::basinWidth},
+    {BasinLengthItem, &RunParameters::basinLength},
+    {AngleItem, &RunParameters::angle},
+    {SiteDistanceItem, &RunParameters::siteDistance},
+    {DischargeRateItem, &RunParameters::dischargeRate},
+};
+
 }  // namespace
 
 std::array<double, NumberItemCount> ItemsOfRun(const RunParameters& run, double basinHalfExtent, int valueCount) {
   std::array<double, NumberItemCount> items{};
-  items[RechargeRateItem] = run.rechargeRate;
-  items[TransmissivityItem] = run.transmissivity;
-  items[SpecificYieldItem] = run.specificYield;
-  items[BeginningTimeItem] = run.beginningTime;
-  items[FinalTimeItem] = run.finalTime;
-  items[TimeIncrementItem] = run.timeIncrement;
-  items[PeriodEndItem] = run.periodEnd;
+  for (const ParameterItem& item : ParameterItems) items[item.item] = run.*item.field;
   items[SiteOptionItem] = run.siteOption;
-  items[FinalDistanceItem] = run.finalDistance;
-  items[DistanceIncrementItem] = run.distanceIncrement;
-  items[DepthOrThicknessItem] = run.depthOrThickness;
-  items[BasinWidthItem] = run.basinWidth;
-  items[BasinLengthItem] = run.basinLength;
-  items[AngleItem] = run.angle;
   items[BasinHalfExtentItem] = basinHalfExtent;
   items[ValueCountItem] = valueCount;
-  items[SiteDistanceItem] = run.siteDistance;
-  items[DischargeRateItem] = run.dischargeRate;
   items[SourceKindItem] = run.sourceKind;
   return items;
 }
 
 void ParametersFromItems(const double* items, RunParameters& run) {
-  run.rechargeRate = items[RechargeRateItem];
-  run.transmissivity = items[TransmissivityItem];
-  run.specificYield = items[SpecificYieldItem];
-  run.beginningTime = items[BeginningTimeItem];
-  run.finalTime = items[FinalTimeItem];
-  run.timeIncrement = items[TimeIncrementItem];
-  run.periodEnd = items[PeriodEndItem];
+  for (const ParameterItem& item : ParameterItems) run.*item.field = items[item.item];
   run.siteOption = static_cast<int>(items[SiteOptionItem]);
-  run.finalDistance = items[FinalDistanceItem];
-  run.distanceIncrement = items[DistanceIncrementItem];
-  run.depthOrThickness = items[DepthOrThicknessItem];
-  run.basinWidth = items[BasinWidthItem];
-  run.basinLength = items[BasinLengthItem];
-  run.angle = items[AngleItem];
-  run.siteDistance = items[SiteDistanceItem];
-  run.dischargeRate = items[DischargeRateItem];
   run.sourceKind = static_cast<int>(items[SourceKindItem]);
 }
 

@@ -14,6 +14,7 @@
 #include "moundex/console/platform/printer_output.h"
 #include "moundex/console/platform/terminal_display.h"
 #include "moundex/console/screen_page.h"
+#include "moundex/files/platform/disk.h"
 #include "moundex/flow/program.h"
 
 namespace {
@@ -35,6 +36,7 @@ int RunToEnd(const moundex::CommandLine& options, std::string& message) {
   try {
     moundex::InstallPrinter(moundex::MakePrinter(options.printerFile));
     moundex::InstallDisplay(moundex::MakeDisplay(options.display));
+    moundex::InstallDisk(moundex::MakeFolderDisk(options.driveFolders));
     moundex::RunProgram();
     return EXIT_SUCCESS;
   } catch (const moundex::Interrupted& stop) {

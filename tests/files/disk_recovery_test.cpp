@@ -4,8 +4,6 @@
 // or foreign file, and a full or read-only disk (where a tmpfs can be mounted)
 // are real.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 #include <array>
 #include <string>
@@ -207,29 +205,17 @@ TEST_F(Recovery, ConditionsWithoutAnEntryEndTheProgram) {
   }
 }
 
-class MountedRecovery : public Recovery {
+// Drive B on a small tmpfs, with the run computed.
+class MountedRecovery : public testing::MountedDriveTest<'B'> {
  protected:
   void SetUp() override {
-    Recovery::SetUp();
-    if (::geteuid() != 0 || ::mount("tmpfs", Drive('B').c_str(), "tmpfs", 0, "size=64k") != 0) {
-      GTEST_SKIP() << "cannot mount a tmpfs here";
-    }
-    mounted_ = true;
+    MountedDriveTest::SetUp();
+    ComputeRunOf(RechargePit, NoStream);
   }
-  void TearDown() override {
-    if (mounted_) ::umount2(Drive('B').c_str(), MNT_DETACH);
-    Recovery::TearDown();
-  }
-  bool mounted_ = false;
 };
 
 TEST_F(MountedRecovery, AFullDiskLeavesNoPartFileAndCreateFileStartsAgain) {
-  // Fill the disk to its last page.
-  std::string filler(4096, 'x');
-  {
-    std::ofstream out(Drive('B') / "FILL.BIN", std::ios::binary);
-    for (int i = 0; i < 64 && out; ++i) out << filler;
-  }
+  FillDisk("FILL.BIN");
   ASSERT_TRUE(RunWithKeys("b\nmyrun\n a\nstop\n", CreateFileDialog));
   EXPECT_TRUE(ShownAtWait(11, "there is not enough room on the disk please insert a new one and press any key.",
                           false));
@@ -238,7 +224,7 @@ TEST_F(MountedRecovery, AFullDiskLeavesNoPartFileAndCreateFileStartsAgain) {
 }
 
 TEST_F(MountedRecovery, AReadOnlyDiskIsWriteProtected) {
-  ASSERT_EQ(::mount("tmpfs", Drive('B').c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+  MakeReadOnly();
   ASSERT_TRUE(RunWithKeys("b\nmyrun\n a\nstop\n", CreateFileDialog));
   EXPECT_TRUE(ShownAtWait(11, "The disk is write protected. Please fix and press any key.", false));
   EXPECT_TRUE(NamesOn('B').empty());

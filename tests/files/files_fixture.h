@@ -4,6 +4,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +21,7 @@
 #include "moundex/files/platform/disk.h"
 #include "moundex/present/tables.h"
 #include "moundex/solutions/run_computation.h"
+#include "program_session.h"
 #include "run_setup.h"
 
 namespace moundex::testing {
@@ -64,7 +67,9 @@ class WatchingDisplay : public ScriptedDisplay {
 
 class FilesTest : public RunTest {
  protected:
+  // Also called again inside a test, for a fresh start per case.
   void SetUp() override {
+    RemoveFolders();
     RunTest::SetUp();
     auto display = std::make_unique<WatchingDisplay>();
     watching_ = display.get();
@@ -85,8 +90,14 @@ class FilesTest : public RunTest {
 
   void TearDown() override {
     InstallDisk(nullptr);
+    RemoveFolders();
+  }
+
+  void RemoveFolders() {
+    if (root_.empty()) return;
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
+    root_.clear();
   }
 
   std::filesystem::path Drive(char letter) const { return root_ / std::string(1, letter); }
@@ -128,13 +139,7 @@ class FilesTest : public RunTest {
   // when it was still waiting for keys.
   template <typename Routine>
   bool RunWithKeys(const std::string& keys, Routine routine) {
-    session_.display->Type(keys);
-    try {
-      routine();
-      return true;
-    } catch (const InputEnded&) {
-      return false;
-    }
+    return RunRoutineWithKeys(*session_.display, keys, routine);
   }
 
   // Whether the text stood on row `row` at some wait, and whether that wait was
@@ -151,6 +156,35 @@ class FilesTest : public RunTest {
   std::filesystem::path root_;
   WatchingDisplay* watching_ = nullptr;
   FaultInjectingDisk* disk_ = nullptr;
+};
+
+// The run-file fixture with a small tmpfs mounted as one drive, where the test
+// may mount one (the test is skipped otherwise).
+template <char DriveLetter>
+class MountedDriveTest : public FilesTest {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    if (::geteuid() != 0 || ::mount("tmpfs", Drive(DriveLetter).c_str(), "tmpfs", 0, MountOptions) != 0) {
+      GTEST_SKIP() << "cannot mount a tmpfs here";
+    }
+    mounted_ = true;
+  }
+  void TearDown() override {
+    if (mounted_) ::umount2(Drive(DriveLetter).c_str(), MNT_DETACH);
+    FilesTest::TearDown();
+  }
+  void MakeReadOnly() {
+    ASSERT_EQ(::mount("tmpfs", Drive(DriveLetter).c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, MountOptions), 0);
+  }
+  // Fills the disk up to its last page.
+  void FillDisk(const std::string& name) {
+    std::ofstream out(Drive(DriveLetter) / name, std::ios::binary);
+    const std::string page(4096, 'x');
+    for (int i = 0; i < 64 && out; ++i) out << page;
+  }
+  static constexpr const char* MountOptions = "size=64k";
+  bool mounted_ = false;
 };
 
 }  // namespace moundex::testing

@@ -2,8 +2,6 @@
 // files written whole or not at all and never over another, the catalogue's
 // pattern and order, and a real full and read-only disk where one can be mounted.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "files_fixture.h"
+#include "moundex/console/platform/command_line.h"
 #include "moundex/files/platform/disk.h"
 
 namespace moundex {
@@ -103,25 +102,7 @@ TEST_F(Folders, CatalogueListsMatchingEntriesSortedWithFreeSpace) {
   EXPECT_GT(listing.freeBytes, 0u);
 }
 
-// A small tmpfs as drive A, where the test may mount one.
-class MountedDisk : public testing::FilesTest {
- protected:
-  void SetUp() override {
-    FilesTest::SetUp();
-    if (::geteuid() != 0 || ::mount("tmpfs", Drive('A').c_str(), "tmpfs", 0, "size=64k") != 0) {
-      GTEST_SKIP() << "cannot mount a tmpfs here";
-    }
-    mounted_ = true;
-  }
-  void TearDown() override {
-    if (mounted_) ::umount2(Drive('A').c_str(), MNT_DETACH);
-    FilesTest::TearDown();
-  }
-  void MakeReadOnly() {
-    ASSERT_EQ(::mount("tmpfs", Drive('A').c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
-  }
-  bool mounted_ = false;
-};
+using MountedDisk = testing::MountedDriveTest<'A'>;
 
 TEST_F(MountedDisk, AFullDiskLeavesNothingBehind) {
   WriteBytes(Drive('A') / "KEEP.DAT", "kept");
@@ -141,6 +122,26 @@ TEST_F(MountedDisk, AReadOnlyDiskIsWriteProtected) {
   std::string contents;
   EXPECT_FALSE(CurrentDisk().ReadFile((Drive('A') / "KEEP.DAT").string(), contents).Failed());
   EXPECT_EQ(contents, "kept");
+}
+
+}  // namespace
+}  // namespace moundex
+
+namespace moundex {
+namespace {
+
+TEST(DriveOption, FoldersPerLetterOnceEach) {
+  const CommandLine options = ParseCommandLine({"--drive", "a=/runs", "--drive=D=rel/dir", "--drive", "b=x=y"});
+  EXPECT_EQ(options.driveFolders[0], "/runs");
+  EXPECT_EQ(options.driveFolders[1], "x=y");
+  EXPECT_EQ(options.driveFolders[2], "");
+  EXPECT_EQ(options.driveFolders[3], "rel/dir");
+  for (const std::vector<std::string>& wrong : std::vector<std::vector<std::string>>{
+           {"--drive", "E=/x"}, {"--drive", "A="}, {"--drive", "A"}, {"--drive", "AB=/x"}, {"--drive"},
+           {"--drive", "A=/x", "--drive", "a=/y"}}) {
+    EXPECT_THROW(ParseCommandLine(wrong), UsageError) << wrong.back();
+  }
+  EXPECT_NE(HelpText(options).find("--drive L=DIR"), std::string::npos);
 }
 
 }  // namespace

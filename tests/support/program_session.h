@@ -17,6 +17,19 @@
 
 namespace moundex::testing {
 
+// Types the keys and runs the routine; true when it returned by itself, false
+// when it was still waiting for keys.
+template <typename Routine>
+bool RunRoutineWithKeys(ScriptedDisplay& display, const std::string& keys, Routine routine) {
+  display.Type(keys);
+  try {
+    routine();
+    return true;
+  } catch (const InputEnded&) {
+    return false;
+  }
+}
+
 class ProgramSession : public ::testing::Test {
  protected:
   void SetUp() override { StartSession(); }
@@ -40,13 +53,7 @@ class ProgramSession : public ::testing::Test {
   // when it was still waiting for keys.
   template <typename Routine>
   bool RunUntilKeysEnd(const std::string& keys, Routine routine) {
-    session_.display->Type(keys);
-    try {
-      routine();
-      return true;
-    } catch (const InputEnded&) {
-      return false;
-    }
+    return RunRoutineWithKeys(*session_.display, keys, routine);
   }
 
   // The whole program from its title screen.

@@ -1,5 +1,7 @@
 #include "moundex/console/platform/command_line.h"
 
+#include <cctype>
+
 #include "moundex/console/platform/printer_output.h"
 
 namespace moundex {
@@ -22,6 +24,18 @@ bool TakeValue(const std::vector<std::string>& arguments, std::size_t& index, co
   return false;
 }
 
+// "--drive L=DIR": drive letter A to D (either case) and its folder, one per letter.
+void TakeDriveFolder(const std::string& value, CommandLine& options) {
+  const std::size_t equals = value.find('=');
+  const char letter = value.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+  if (equals != 1 || letter < 'A' || letter > 'D' || value.size() == 2) {
+    throw UsageError("option --drive needs a drive letter A to D and a folder, as in --drive A=DIR");
+  }
+  std::string& folder = options.driveFolders[static_cast<std::size_t>(letter - 'A')];
+  if (!folder.empty()) throw UsageError(std::string("drive ") + letter + " is given a folder twice");
+  folder = value.substr(2);
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -42,6 +56,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (TakeValue(arguments, i, "--dump-page", value)) {
       if (value.empty()) throw UsageError("option --dump-page needs a file name");
       options.dumpPageFile = value;
+    } else if (TakeValue(arguments, i, "--drive", value)) {
+      TakeDriveFolder(value, options);
     } else if (!argument.empty() && argument[0] == '-') {
       throw UsageError("unknown option '" + argument + "'");
     } else {
@@ -61,6 +77,9 @@ std::string HelpText(const CommandLine& options) {
          "                    else the terminal when standard input and output are one,\n"
          "                    else headless: keys are read from standard input)\n"
          "  --printer FILE    append every printout to FILE\n"
+         "  --drive L=DIR     drive L (A, B, C or D) of the run files and screen images\n"
+         "                    is the folder DIR; once per letter (default: every drive\n"
+         "                    is the current directory)\n"
          "  --dump-page FILE  testing aid: write the final screen to FILE as a 640 x 350\n"
          "                    binary PPM image when the program ends\n"
          "  --help            show this help and exit\n"

@@ -2,6 +2,7 @@
 // always did; every option is an addition.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,8 @@ struct CommandLine {
   std::optional<DisplayKind> display;
   std::string printerFile;  // empty: the spooler or the default file
   std::string dumpPageFile;  // empty: no page image at the end
+  // The folders of drives A to D; empty: the current directory.
+  std::array<std::string, 4> driveFolders;
 };
 
 // A command line that cannot be understood; its text says why.
