@@ -50,6 +50,13 @@ bool TimesGiveNoOutputTime() {
   return first < 1 || TimeIndexOf(p.finalTime) < first;
 }
 
+// Output times so many increments from time 0 that consecutive ones could not
+// be told apart.
+bool TimesTooManyIncrements() {
+  const RunParameters& p = runParameters;
+  return TimeIndexOf(p.beginningTime) > TimeIndexLimit || TimeIndexOf(p.finalTime) > TimeIndexLimit;
+}
+
 bool AnyTimeNotPositive() {
   const RunParameters& p = runParameters;
   return p.beginningTime <= 0 || p.periodEnd <= 0 || p.finalTime <= 0 || p.timeIncrement <= 0;
@@ -88,6 +95,9 @@ bool FirstFailedCheck(CheckFailure& failure) {
              NotWholeMultiple(p.beginningTime, p.timeIncrement, TimeMultipleTolerance) ||
              TimesGiveNoOutputTime()) {
     failure = {"PLEASE MAKE BEGINNING AND FINAL TIMES   INTERGER MULTIPLES OF TIME INCREMENT.", true,
+               LowerMessageRow, Correction::Editor, 4};
+  } else if (TimesTooManyIncrements()) {
+    failure = {"PLEASE MAKE THE TIME INCREMENT LARGER:  A TIME CAN BE AT MOST 9D+15 INCREMENTS.", true,
                LowerMessageRow, Correction::Editor, 4};
   } else if (NoStreamResultAsked()) {
     failure = {"12) AND/OR 13) MUST BE YES", false, 1, Correction::ParameterList, 0};

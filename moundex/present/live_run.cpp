@@ -41,14 +41,14 @@ void ShowTimeLabel(long long k) {
 
 // Each output time is labelled when the run comes to it, also one whose values
 // no longer fit into the store.
-void ShowTimeLabelsThrough(int& labelled, int timeIndex) {
+void ShowTimeLabelsThrough(long long& labelled, long long timeIndex) {
   while (labelled < timeIndex) ShowTimeLabel(++labelled);
 }
 
 // Every output time of the profile block; returns the write position after it.
 int ComputeAndDrawProfileBlock() {
   ProfileComputation computation = StartProfileComputation();
-  int labelled = plotGeometry.firstTimeIndex - 1;
+  long long labelled = plotGeometry.firstTimeIndex - 1;
   ProfilePoint point;
   ProfilePoint previous;
   while (ComputeNextProfileValue(computation, point, previous)) {

@@ -15,9 +15,9 @@ namespace moundex {
 
 namespace {
 
-void LabelSurfaceReached(int timeIndex) {
+void LabelSurfaceReached(long long timeIndex) {
   const std::string text = std::string(SurfaceMessageBy) +
-                           NumberText(timeIndex * runParameters.timeIncrement) + " DAYS";
+                           NumberText(static_cast<double>(timeIndex) * runParameters.timeIncrement) + " DAYS";
   Label(text, 8, graphicsLabel.y);
 }
 
@@ -29,10 +29,10 @@ void LabelComputedRunCaption() {
   const ProfilePlotGeometry& g = plotGeometry;
   Label("MOUND AT", 262, 243.86);
   Label("DAYS", 276, 265.78);
-  const int lastWidth = static_cast<int>(NumberText(g.lastTimeIndex * p.timeIncrement).size());
+  const int lastWidth = static_cast<int>(NumberText(static_cast<double>(g.lastTimeIndex) * p.timeIncrement).size());
   const int x = 304 - 8 * lastWidth;
-  for (int i = g.firstTimeIndex; i <= g.lastTimeIndex; ++i) {
-    Label(NumberText(i * p.timeIncrement) + "  ", x, 254.82);
+  for (long long i = g.firstTimeIndex; i <= g.lastTimeIndex; ++i) {
+    Label(NumberText(static_cast<double>(i) * p.timeIncrement) + "  ", x, 254.82);
   }
 }
 

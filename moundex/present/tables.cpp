@@ -50,7 +50,7 @@ void PageIfFull(TablePaging paging) {
 
 // The empty screen line that opens each output time of the table, also one
 // whose values the run could not store.
-void TimeSeparatorsThrough(int& separated, int timeIndex) {
+void TimeSeparatorsThrough(long long& separated, long long timeIndex) {
   while (separated < timeIndex) {
     ++separated;
     ScreenEmptyLine();
@@ -81,7 +81,7 @@ void ProfileRow(const ProfilePoint& point, TablePaging paging) {
 // after the last profile value read.
 int ProfileRows(int firstValue, int storedEnd, TablePaging paging) {
   ProfileWalk walk = StartProfileWalk(firstValue, storedEnd);
-  int separated = plotGeometry.firstTimeIndex - 1;
+  long long separated = plotGeometry.firstTimeIndex - 1;
   ProfilePoint point;
   ProfilePoint previous;
   while (NextProfilePoint(walk, point, previous)) {

@@ -20,7 +20,7 @@ enum class CrossingState {
 
 struct ProfilePoint {
   int index = -1;  // in the value store; -1 when there is no point
-  int timeIndex = 0;
+  long long timeIndex = 0;
   long long distanceIndex = 0;
   PointSide side = PointSide::Near;
   double value = 0;  // as the store holds it when the walk reaches the point
@@ -32,7 +32,7 @@ struct ProfileWalk {
   int nextIndex = 0;  // store index of the next point
   int endIndex = 0;   // the walk gives no point at or beyond this index
   // Output time of the next point; past the last output time once none remains.
-  int timeIndex = 0;
+  long long timeIndex = 0;
   long long distanceIndex = 0;
   CrossingState crossing = CrossingState::NotReached;
   bool farSideDue = false;  // the near side of distanceIndex is done

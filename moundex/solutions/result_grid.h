@@ -18,8 +18,8 @@ struct ResultGrid {
 struct ProfilePlotGeometry {
   double angleRadians = 0;
   double cosAngle = 0;  // cos of the angle; an exact 0 becomes SmallOffset
-  int firstTimeIndex = 0;
-  int lastTimeIndex = 0;
+  long long firstTimeIndex = 0;  // output time k is k x timeIncrement
+  long long lastTimeIndex = 0;
   int firstDistanceIndex = 0;
   long long lastDistanceIndex = 0;  // may be huge or negative near +-90 degrees
   double basinHalfExtent = 0;       // ft along the profile line

@@ -19,9 +19,8 @@ namespace {
 // water or the saturated thickness.
 constexpr double ProfileHeightPixels = 190.4300079345703;
 
-// Index bounds that keep every loop counter and every sum of indices far from
-// overflow; quotients beyond them cannot be computed anyway.
-constexpr double TimeIndexLimit = 1e9;
+// Keeps a distance count far from overflow; a count near it cannot be stored
+// anyway, and the checks refuse it.
 constexpr double DistanceIndexLimit = 1e18;
 
 // A quotient as an index, rounded half up, within +-limit (NaN gives 0).
@@ -82,8 +81,10 @@ void DeriveRunQuantities() {
   g.cosAngle = std::cos(g.angleRadians);
   if (g.cosAngle == 0) g.cosAngle = SmallOffset;
 
-  g.firstTimeIndex = static_cast<int>(RoundedIndex(p.beginningTime / p.timeIncrement, TimeIndexLimit));
-  g.lastTimeIndex = static_cast<int>(RoundedIndex(p.finalTime / p.timeIncrement, TimeIndexLimit));
+  // The checks keep both quotients within TimeIndexLimit: the run computes at
+  // exactly the times asked.
+  g.firstTimeIndex = RoundedIndex(p.beginningTime / p.timeIncrement, TimeIndexLimit);
+  g.lastTimeIndex = RoundedIndex(p.finalTime / p.timeIncrement, TimeIndexLimit);
   g.firstDistanceIndex = 0;
   if (p.finalDistance > 0) {
     g.lastDistanceIndex = RoundedIndex(p.finalDistance / p.distanceIncrement, DistanceIndexLimit);

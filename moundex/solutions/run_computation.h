@@ -8,6 +8,10 @@
 
 namespace moundex {
 
+// The largest output time index a run may have (2^53): up to it every index and
+// the next one are exact as doubles, so each output time is its own time.
+inline constexpr double TimeIndexLimit = 9007199254740992.0;
+
 // Fills plotGeometry from the current run record.
 void DeriveRunQuantities();
 

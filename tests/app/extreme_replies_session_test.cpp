@@ -57,5 +57,19 @@ TEST_F(ExtremeReplies, TimesThatGiveNoOutputTimeAreRefusedBeforeTheRun) {
   }
 }
 
+TEST_F(ExtremeReplies, RunComputesExactlyTheTimesAskedOrIsRefused) {
+  // 2.84E11 output times cannot be stored: refused before anything is computed.
+  resultGrid = ResultGrid{};
+  EXPECT_FALSE(RunWith(std::string(PitTimesEditor) + "3103\n3387\n1E-9\n0\n"));
+  EXPECT_EQ(TrimmedRow(1), "THE RUN NEEDS MORE THAN 4001 VALUES: PLEASE USE FEWER TIMES OR DISTANCES.");
+  EXPECT_EQ(resultGrid.writePosition, 0);
+
+  // One output time 1E10 increments from time 0 is computed at that time.
+  SetUp();
+  EXPECT_FALSE(RunWith(std::string(PitTimesEditor) + "1E10\n1E10\n1\n0\n\n2\n"));
+  EXPECT_EQ(TrimmedRow(5).substr(0, 35), " %10000000000.000             0.000");
+  EXPECT_EQ(programState.valueCount, 5);
+}
+
 }  // namespace
 }  // namespace moundex

@@ -46,6 +46,7 @@ const char* const TimeMultiples =
 const char* const FlagsBothNo = "12) AND/OR 13) MUST BE YES";
 const char* const StreamInsideBasin = "PLEASE MAKE THE STREAM DISTANCE LARGER  THAN HALF THE BASIN LENGTH.";
 const char* const AngleNinety = "THE ANGLE CAN'T BE 90 DEG IF THE FINAL  DISTANCE IS 0";
+const char* const TimesTooFar = "PLEASE MAKE THE TIME INCREMENT LARGER:  A TIME CAN BE AT MOST 9D+15 INCREMENTS.";
 const char* const TooManyValues = "THE RUN NEEDS MORE THAN 4001 VALUES: PLEASE USE FEWER TIMES OR DISTANCES.";
 
 // A profile that ends on the site line (final distance 0) at this angle.
@@ -146,6 +147,21 @@ TEST_F(Checks, EachFailureShowsItsMessageAndLeadsToItsCorrection) {
          p.finalTime = 15;
        },
        TimeMultiples, 17, LedTo::Times},
+      {"one time 1E16 increments from time 0", RechargePit, NoStream,
+       [](RunParameters& p) {
+         p.beginningTime = 1E16;
+         p.finalTime = 1E16;
+         p.timeIncrement = 1;
+       },
+       TimesTooFar, 17, LedTo::Times},
+      // The count of values comes from the true output times, 2.84E11 of them.
+      {"times 3103 to 3387 by 1E-9", RechargePit, NoStream,
+       [](RunParameters& p) {
+         p.beginningTime = 3103;
+         p.finalTime = 3387;
+         p.timeIncrement = 1E-9;
+       },
+       TooManyValues, 1, LedTo::ParameterList},
       {"both flags NO", RechargePit, StreamInVicinity,
        [](RunParameters& p) {
          p.calculateMoundProfile = "NO";
@@ -251,6 +267,14 @@ TEST_F(Checks, PassingChecksDeriveTheRunQuantities) {
   EXPECT_EQ(plotGeometry.lastTimeIndex, 3);
   EXPECT_EQ(plotGeometry.lastDistanceIndex, 4);
   EXPECT_NEAR(plotGeometry.angleRadians, 30 * DegreesToRadians, 1e-15);
+
+  // Output times far from time 0 keep their own index.
+  runParameters.beginningTime = 1E10;
+  runParameters.finalTime = 1E10 + 2;
+  runParameters.timeIncrement = 1;
+  EXPECT_TRUE(CheckWith(""));
+  EXPECT_EQ(plotGeometry.firstTimeIndex, 10000000000LL);
+  EXPECT_EQ(plotGeometry.lastTimeIndex, 10000000002LL);
 }
 
 TEST_F(Checks, ValueStoreBoundCountsTheStreamTableSpacingFactor) {
