@@ -84,10 +84,16 @@ void FillGaussTerms(double rho, double a2, GaussTerms& terms) {
     const double v = (GaussNodes[k] + 1.0) * rho / 2.0;
     terms.q[k] = 1.0 + v * v;
   }
-  for (int k = 0; k < 6; ++k) terms.decay[k] = std::exp(-terms.q[k] * a2);
+  // A node so far out that q overflows adds nothing (decay / q is 0), also when
+  // a2 has underflowed to 0, where q x a2 would be inf x 0.
+  for (int k = 0; k < 6; ++k) terms.decay[k] = std::isinf(terms.q[k]) ? 0.0 : std::exp(-terms.q[k] * a2);
 }
 
 double GaussSum(double rho, const GaussTerms& terms) {
+  // A ratio that overflowed (one argument of the rectangle function below 1E-308
+  // of the other): the rule's sum falls as 1/rho^2, so s x rho tends to 0, where
+  // it would be 0 x inf.
+  if (std::isinf(rho)) return 0.0;
   double s = 0.0;
   for (int k = 0; k < 6; ++k) s = s + GaussWeights[k] * terms.decay[k] / terms.q[k];
   return s * rho / Pi;

@@ -35,6 +35,8 @@ double RectangleFromShared(double alpha, double beta, ErrorFunctionTerms a,
 // error function is evaluated once and shared by the two rectangle functions that use
 // it; the values are the same, to the bit, as four separate RectangleFunction calls.
 double PitMound(const RunParameters& p, double x, double y, double t) {
+  // Nothing has percolated yet; the scaled arguments below would be inf / inf.
+  if (t == 0.0) return 0.0;
   const double s = std::sqrt(4.0 * p.transmissivity * t / p.specificYield);
   const double halfLength = p.basinLength / 2.0;
   const double halfWidth = p.basinWidth / 2.0;

@@ -71,5 +71,17 @@ TEST_F(ExtremeReplies, RunComputesExactlyTheTimesAskedOrIsRefused) {
   EXPECT_EQ(programState.valueCount, 5);
 }
 
+TEST_F(ExtremeReplies, BasinNarrowerThanAnyLengthGivesItsNearZeroMound) {
+  // Width 1E-300 ft, the run, its pause, the printout, and the menu is back.
+  EXPECT_FALSE(RunWith(" 1\n2\n12\n1E-300\n0\n\n4\n"));
+  EXPECT_EQ(TrimmedRow(3), "OPTIONS");
+  ASSERT_EQ(programState.valueCount, 5);
+  const std::string& printed = session_.printer->output;
+  for (const char* row : {"       15.000             0.000           0.000",
+                          "       15.000           400.000           0.000"}) {
+    EXPECT_NE(printed.find(std::string(row) + "\n"), std::string::npos) << row << "\n" << printed;
+  }
+}
+
 }  // namespace
 }  // namespace moundex

@@ -141,6 +141,22 @@ TEST(SpecialFunctions, RectangleFunctionZeroOnEitherAxis) {
   EXPECT_EQ(RectangleFunction(-0.0, 1), 0.0);
 }
 
+TEST(SpecialFunctions, RectangleFunctionTendsToZeroAsOneArgumentVanishes) {
+  // beta^2 underflows to 0 and alpha / beta overflows: the limit on the axis.
+  for (const double beta : {1E-300, 5E-324, -1E-310}) {
+    for (const double alpha : {0.5, 3.0, 1E10}) {
+      const double f = RectangleFunction(alpha, beta);
+      EXPECT_TRUE(std::isfinite(f)) << alpha << ", " << beta;
+      EXPECT_LT(std::fabs(f), 1E-8) << alpha << ", " << beta;
+      EXPECT_EQ(RectangleFunction(beta, alpha), f) << alpha << ", " << beta;
+    }
+  }
+  // Just before the ratio overflows the rule gives the same small values.
+  EXPECT_LT(std::fabs(RectangleFunction(0.5, 1E-300) - RectangleFunction(0.5, 1E-200)), 1E-8);
+  EXPECT_EQ(OwenIntegral(HUGE_VAL, 0.0), 0.0);
+  EXPECT_EQ(OwenIntegral(-HUGE_VAL, 0.25), 0.0);
+}
+
 TEST(SpecialFunctions, RectangleFunctionMatchesItsIntegral) {
   // Close for arguments of similar size; the six-point rule loses accuracy as their
   // ratio grows, as documented (about 0.3 % high at 2 and 0.05).

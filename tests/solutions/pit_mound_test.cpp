@@ -86,6 +86,19 @@ TEST_F(PitMoundTest, ClampedToTheSignOfTheSource) {
   EXPECT_EQ(PointHeight(run_, 300, 0, 100, 15), 0.0);
 }
 
+TEST_F(PitMoundTest, NoMoundAtTimeZeroAndAFiniteOneOnANarrowPit) {
+  EXPECT_EQ(PitMound(run_, 0, 0, 0), 0.0);
+  EXPECT_EQ(PitMound(run_, 150, 30, 0), 0.0);
+  // A basin 1E-300 ft wide: next to no area recharges, so next to no mound.
+  run_.basinWidth = 1E-300;
+  for (const double x : {0.0, 100.0, 300.0}) {
+    const double h = PitMound(run_, x, 0, 15);
+    EXPECT_TRUE(std::isfinite(h)) << x;
+    EXPECT_GE(h, 0.0) << x;
+    EXPECT_LT(h, 1E-6) << x;
+  }
+}
+
 TEST_F(PitMoundTest, EvenInXAndY) {
   for (double t : {1.0, 15.0, 90.0}) {
     for (double x : {0.0, 37.0, 100.0, 250.0}) {
