@@ -3,6 +3,7 @@
 
 #include "moundex/console/screen_page.h"
 #include "moundex/present/graphics.h"
+#include "moundex/present/profile_frame.h"
 #include "moundex/present/screen_image.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "moundex/params/parameter_screen.h"
 #include "moundex/records/run_parameters.h"
 #include "moundex/present/graphics.h"
+#include "moundex/present/profile_frame.h"
 #include "moundex/present/live_run.h"
 #include "moundex/present/single_graphic.h"
 #include "moundex/present/tables.h"

@@ -1,3 +1,5 @@
+// General drawing on the page: lines through a rasteriser that visits only the
+// pixels on the page, points, and text labels anchored at pixel positions.
 #include "moundex/present/graphics.h"
 
 #include <algorithm>
@@ -6,8 +8,6 @@
 
 #include "moundex/console/screen_page.h"
 #include "moundex/console/text_console.h"
-#include "moundex/records/run_parameters.h"
-#include "moundex/solutions/result_grid.h"
 
 namespace moundex {
 
@@ -215,205 +215,11 @@ void Label(const std::string& text, double x, double y) {
   PrintLabel(graphicsLabel);
 }
 
-namespace {
-
-constexpr float Level(float level) { return SketchScale * level; }
-
-const float TopLine = Level(20);          // 27.4
-const float BasinFloor = Level(24);       // 32.88
-const float BottomLine = Level(159);      // 217.83
-const float TickTop = Level(154);         // 210.98
-const float CaptionRow = 230.16f;
-
-std::string WholeNumberText(double value) { return NumberText(std::floor(value + 0.5)); }
-
-// Whether the stream or boundary line lies inside the picture.
-bool SiteLineInPicture() {
-  const RunParameters& p = runParameters;
-  if (p.siteOption == NoStream) return false;
-  return !(p.finalDistance > 0 && p.finalDistance * plotGeometry.cosAngle + SmallOffset < p.siteDistance);
-}
-
-void DrawFrameWithoutSiteLine() {
-  const auto x0 = static_cast<float>(plotGeometry.originX);
-  DrawLine(1, BottomLine, 558, BottomLine);
-  DrawLine(x0, TopLine, x0, BottomLine);
-  Label(NumberText(0), 24, 206.7);
-  DrawLine(x0 + 8, BottomLine, 558, BottomLine);
-  DrawLine(550, Level(124.25f), 558, Level(124.25f));
-}
-
-void DrawStreamSketch() {
-  const auto x0 = static_cast<float>(plotGeometry.originX);
-  const auto basin = static_cast<float>(plotGeometry.basinHalfExtentPx);
-  const bool pit = runParameters.sourceKind == RechargePit;
-  if (pit) {
-    DrawLine(558, BottomLine, 558, Level(163));  // channel cut below the water table
-    DrawLineTo(544, Level(163));
-    DrawLineTo(544, BottomLine);
-    DrawLine(558, TickTop, 542, TickTop);  // water-level triangle
-    DrawLineTo(550, BottomLine);
-    DrawLineTo(558, TickTop);
-  }
-  DrawLine(x0 + basin, TopLine, 558, TopLine);
-  if (!pit) {
-    DrawLine(558, TopLine, 558, BasinFloor);
-    DrawLineTo(544, BasinFloor);
-    DrawLineTo(544, TopLine);
-    DrawLine(558, Level(15), 542, Level(15));
-    DrawLineTo(550, TopLine);
-    DrawLineTo(558, Level(15));
-  }
-  PrintVerticalLabel({"STREAM", 0, pit ? 146.59 : 49.32});
-}
-
-void DrawFrameWithSiteLine() {
-  const RunParameters& p = runParameters;
-  const auto x0 = static_cast<float>(plotGeometry.originX);
-  DrawLine(0, BottomLine, 558, BottomLine);
-  Label(NumberText(std::floor(10 * p.finalDistance + 0.5) / 10), 8, CaptionRow);
-  DrawLine(x0, TopLine, x0, BottomLine);
-  Label(NumberText(0), 24, 190.8);
-  if (p.siteOption == ImpermeableBoundary) {
-    PrintVerticalLabel({"BOUNDARY", 0, 135.63});
-  } else {
-    DrawStreamSketch();
-  }
-  Label(WholeNumberText(p.siteDistance / plotGeometry.cosAngle), 558, CaptionRow);
-}
-
-// A tick of the bottom line at x.
-void DrawTick(double x) {
-  const auto at = static_cast<float>(x);
-  DrawLine(at, BottomLine, at, TickTop);
-}
-
-// The pixel column DrawLine gives x, held within reach of the page.
-long long TickColumn(double x) {
+long long DrawnColumn(double x) {
   const float at = static_cast<float>(x);
   if (!(at > -PreClipBox)) return -1;
   if (!(at < PreClipBox)) return PageWidth;
   return RoundedPixel(at);
-}
-
-// Draws a tick in every page column from the column of x1 to that of x2.
-void DrawTickColumns(double x1, double x2) {
-  const long long first = std::max(std::min(TickColumn(x1), TickColumn(x2)), 0LL);
-  const long long last = std::min(std::max(TickColumn(x1), TickColumn(x2)), LastColumn);
-  for (long long column = first; column <= last; ++column) DrawTick(static_cast<double>(column));
-}
-
-void DrawDistanceTicks() {
-  const double x0 = plotGeometry.originX;
-  const double increment = runParameters.distanceIncrement;
-  const double scale = plotGeometry.pixelsPerFootX;
-  const long long count = plotGeometry.lastDistanceIndex;
-  const auto offset = [&](long long k) { return static_cast<double>(k) * increment * scale; };
-  const double step = offset(1);
-  // An infinite or undefined step puts every tick off the page.
-  if (count < 1 || !std::isfinite(step)) return;
-
-  // Ticks closer than a quarter of a pixel: on the page they fill every column
-  // between the first and the last tick of each side, however many there are, so
-  // those columns are drawn instead of each tick.
-  constexpr long long DenseTickCount = 4 * PageWidth;
-  if (count > DenseTickCount && step > 0 && step < 0.25) {
-    if (x0 + step < 580) {
-      // The last right-hand tick left of x = 580.
-      const double estimate = std::floor((580 - x0) / step);
-      long long last =
-          estimate >= static_cast<double>(count) ? count : std::max(1LL, static_cast<long long>(estimate));
-      while (last < count && x0 + offset(last + 1) < 580) ++last;
-      while (last > 1 && !(x0 + offset(last) < 580)) --last;
-      DrawTickColumns(x0 + step, x0 + offset(last));
-    }
-    DrawTickColumns(x0 - step, x0 - offset(count));
-    return;
-  }
-
-  for (long long k = 1; k <= count; ++k) {
-    const double d = offset(k);
-    const bool rightShown = x0 + d < 580;
-    if (rightShown) DrawTick(x0 + d);
-    DrawTick(x0 - d);
-    // Ticks only move further out from here; once both are off the page the
-    // rest would draw nothing.
-    if (step > 0 && !rightShown && TickColumn(x0 - d) < 0) break;
-  }
-}
-
-void DrawBasin() {
-  const RunParameters& p = runParameters;
-  const double x0 = plotGeometry.originX;
-  const double basin = plotGeometry.basinHalfExtentPx;
-  const std::string caption = p.sourceKind == RechargePit ? " BASIN" : "  WELL";
-  if (x0 - 12 > 14) {
-    Label(caption, x0 - 12, 16.8);
-    if (p.finalDistance <= plotGeometry.basinHalfExtent) {
-      DrawLine(0, BasinFloor, 558, BasinFloor);  // the whole profile lies inside the basin
-      return;
-    }
-  }
-  const auto left = static_cast<float>(x0 - basin);
-  const auto right = static_cast<float>(x0 + basin);
-  if (p.finalDistance == 0) {
-    Label(caption, 36, 16.8);
-    DrawLine(0, BasinFloor, right, BasinFloor);
-    DrawLineTo(right, TopLine);
-  } else if (x0 - basin <= 0) {
-    DrawLine(0, BasinFloor, right, BasinFloor);
-  } else {
-    DrawLine(left, TopLine, left, BasinFloor);
-    DrawLineTo(right, BasinFloor);
-    DrawLineTo(right, TopLine);
-  }
-}
-
-}  // namespace
-
-void DrawProfileFrame() {
-  const RunParameters& p = runParameters;
-  const bool pit = p.sourceKind == RechargePit;
-  EnterGraphicsMode();
-
-  // The top line starts right of the depth caption.
-  const auto captionWidth = static_cast<int>(WholeNumberText(p.depthOrThickness).size()) * 6 + 3;
-  DrawLine(static_cast<float>(2 * captionWidth), TopLine, 558, TopLine);
-
-  const bool siteLineShown = SiteLineInPicture();
-  if (siteLineShown) DrawFrameWithSiteLine();
-  else DrawFrameWithoutSiteLine();
-
-  if (pit) {
-    Label("GROUND", 492, 12.33);
-    Label("SURFACE", 480, 21.92);
-  }
-  Label("WATER TABLE", 48, pit ? 212.35 : 21.92);
-
-  // The final distance at the right edge only when the profile ends before the
-  // stream or boundary; there the site distance stands.
-  const std::string finalDistanceText = WholeNumberText(p.finalDistance);
-  if (!siteLineShown) Label(finalDistanceText, 554, CaptionRow);
-  Label(finalDistanceText, 8, CaptionRow);
-
-  DrawLine(0, Level(124.25f), 8, Level(124.25f));
-  DrawLine(0, Level(54.75f), 8, Level(54.75f));
-  DrawLine(550, Level(89.5f), 558, Level(89.5f));
-  DrawLine(550, Level(54.75f), 558, Level(54.75f));
-
-  Label(NumberText(0), p.finalDistance == 0 ? 16 : plotGeometry.originX + 12, CaptionRow);
-  DrawDistanceTicks();
-
-  Label(NumberText(std::floor(5 * p.depthOrThickness + 0.5) / 10), 16, 106.8);
-  Label(WholeNumberText(p.depthOrThickness), 16, 24);
-
-  DrawBasin();
-
-  if (programState.graphicsReplay == 0 && !programState.filesMode) {
-    Label("TIME", 18, 260.3);
-    Label("(DAYS)", 112, 260.3);
-    Label("DISTANCE (FT)", 240, 241.12);
-  }
 }
 
 }  // namespace moundex

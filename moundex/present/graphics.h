@@ -1,5 +1,5 @@
-// Drawing on the graphics page: lines, boxes and points in pixel coordinates,
-// text labels anchored at a pixel position, and the profile frame.
+// Drawing on the graphics page: lines, boxes and points in pixel coordinates, and
+// text labels anchored at a pixel position. The profile frame is profile_frame.h.
 #pragma once
 
 #include <string>
@@ -33,6 +33,8 @@ void PrintVerticalLabel(const GraphicsLabel& label);
 // Sets graphicsLabel, the last label written, and prints it.
 void Label(const std::string& text, double x, double y);
 
-void DrawProfileFrame();
+// The page column DrawLine puts x in, held within reach of the page (-1 or
+// PageWidth for anything far off it).
+long long DrawnColumn(double x);
 
 }  // namespace moundex

@@ -5,6 +5,7 @@
 
 #include "moundex/records/run_parameters.h"
 #include "moundex/present/graphics.h"
+#include "moundex/present/profile_frame.h"
 #include "moundex/solutions/result_grid.h"
 
 namespace moundex {
@@ -13,7 +14,6 @@ namespace {
 
 // A centre value drawn only when it lies within the picture's height.
 constexpr double CentreValueReach = static_cast<double>(191.8f);
-constexpr double RightEdge = 558;
 
 // Pixel row of a height: zero height on the row of the base level, heights up.
 double HeightRow(double value) {
@@ -46,7 +46,7 @@ void PlotProfilePoint(const ProfilePoint& point, const ProfilePoint& previous) {
 
   // A segment whose end leaves the picture is left out whole.
   const int colour = programState.plotColour;
-  if (point.side != PointSide::Far && g.originX + currentX <= RightEdge) {
+  if (point.side != PointSide::Far && g.originX + currentX <= PictureRight) {
     DrawLine(static_cast<float>(g.originX + previousX), static_cast<float>(previousRow),
              static_cast<float>(g.originX + currentX), static_cast<float>(row), colour);
   }

@@ -6,6 +6,7 @@
 
 #include "graphics_fixture.h"
 #include "moundex/present/graphics.h"
+#include "moundex/present/profile_frame.h"
 #include "png_writer.h"
 
 namespace moundex::testing {

@@ -10,6 +10,7 @@
 #include "graphics_fixture.h"
 #include "moundex/console/text_console.h"
 #include "moundex/present/graphics.h"
+#include "moundex/present/profile_frame.h"
 #include "moundex/present/single_graphic.h"
 #include "moundex/present/live_run.h"
 #include "moundex/present/profile_plot.h"

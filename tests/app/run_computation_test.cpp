@@ -14,6 +14,7 @@
 #include "moundex/console/text_console.h"
 #include "moundex/records/run_parameters.h"
 #include "moundex/present/graphics.h"
+#include "moundex/present/profile_frame.h"
 #include "moundex/present/live_run.h"
 #include "moundex/solutions/result_grid.h"
 #include "moundex/solutions/profile_walk.h"

@@ -11,6 +11,7 @@
 #include "moundex/console/platform/page_image.h"
 #include "moundex/console/text_console.h"
 #include "moundex/present/graphics.h"
+#include "moundex/present/profile_frame.h"
 #include "moundex/present/image_errors.h"
 #include "moundex/present/screen_image.h"
 
