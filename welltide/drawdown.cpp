@@ -59,6 +59,10 @@ struct UnitList {
     int defaultEntry;
 };
 
+// The calculator's constants, to the digits it has always used.
+constexpr double EulerConstant = 0.5772157;
+constexpr double FourPi = 12.5663706;
+
 constexpr double GallonsPerCubicFoot = 7.48;
 
 constexpr std::array<Converter, 5> TimeToDays = {
@@ -256,8 +260,8 @@ DrawdownResult ComputeDrawdownText(const DrawdownInputs& inputs, UnitMode mode,
         result.outcome = DrawdownOutcome::BlankVariableMessage;
         return result;
     }
-    const double wellFunction = (-0.5772157 - std::log(double{*u})) + WellFunctionSeries(*u);
-    const double drawdown = Q / (T * 12.5663706) * wellFunction;
+    const double wellFunction = (-EulerConstant - std::log(double{*u})) + WellFunctionSeries(*u);
+    const double drawdown = Q / (T * FourPi) * wellFunction;
     result.text = FormatDrawdown(drawdown);
     return result;
 }

@@ -22,6 +22,9 @@ class QRect;
 
 namespace welltide {
 
+// The window and its controls keep the object names they have always had
+// (frmTheis, Line1, mnuFile, btnMetric, ...), so that anything that finds a control
+// by its name, the tests among them, goes on finding it.
 class frmTheis : public QMainWindow {
     Q_OBJECT
 

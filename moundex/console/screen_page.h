@@ -14,6 +14,8 @@ inline constexpr int CellWidth = 8;
 inline constexpr int CellHeight = 14;
 inline constexpr int PageRows = 25;
 inline constexpr int PageColumns = 80;
+// Colour 2: every text and everything drawn, on colour 0.
+inline constexpr int ForegroundColour = 2;
 
 struct Rgb {
   std::uint8_t r, g, b;

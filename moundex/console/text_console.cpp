@@ -38,7 +38,7 @@ constexpr std::array<int, 4> PrintZones = {15, 29, 43, 57};
 void MirrorCursor() {
   ConsoleState& console = Console();
   ScreenPage& page = Page();
-  const int shownColumn = std::min(console.column, ScreenColumns);
+  const int shownColumn = std::min(console.column, PageColumns);
   if (page.cursorRow != console.row || page.cursorColumn != shownColumn) {
     page.cursorRow = console.row;
     page.cursorColumn = shownColumn;
@@ -99,7 +99,7 @@ class StreamWriter {
       printed_ += character;  // control characters go to the printer as they are
       return;
     }
-    if (*column_ > ScreenColumns) NewLine();
+    if (*column_ > PageColumns) NewLine();
     printed_ += character;
     ++*column_;
   }
@@ -111,7 +111,7 @@ class StreamWriter {
   // Fit rule: a piece that does not fit in the rest of the row starts a new row,
   // unless the row is still empty.
   void Fitted(std::string_view text) {
-    const int columnsLeft = ScreenColumns - Column() + 1;
+    const int columnsLeft = PageColumns - Column() + 1;
     if (static_cast<int>(text.size()) > columnsLeft && Column() != 1) NewLine();
     Text(text);
   }
@@ -195,7 +195,7 @@ void ResetConsole() {
   Page().cursorVisible = false;
   console.row = 1;
   console.column = 1;
-  console.colour = TextColour;
+  console.colour = ForegroundColour;
   console.channel = ChannelDevice::Closed;
   console.channelPrinterColumn = 1;
   console.printerStreamColumn = 1;
@@ -214,13 +214,13 @@ void WriteScreenCharacter(char character) {
       --console.column;
     } else if (console.row > 1 && console.row <= ScrollingRows) {
       --console.row;
-      console.column = ScreenColumns;
+      console.column = PageColumns;
     }
     MirrorCursor();
     return;
   }
   if (character == PageEjectCharacter) return;  // a page eject means nothing on the screen
-  if (console.column > ScreenColumns) ScreenNewLine();  // wrap rule
+  if (console.column > PageColumns) ScreenNewLine();  // wrap rule
   Page().WriteCell(console.row, console.column, character, console.colour);
   ++console.column;
   MirrorCursor();
@@ -232,7 +232,7 @@ void EraseScreenCharacter() {
     --console.column;
   } else if (console.row > 1 && console.row <= ScrollingRows) {
     --console.row;
-    console.column = ScreenColumns;
+    console.column = PageColumns;
   } else {
     return;
   }
@@ -248,7 +248,7 @@ void ClearScreen() {
 }
 
 void MoveCursor(int row, int column) {
-  if (row < 1 || row > ScreenRows || column < 1 || column > ScreenColumns) {
+  if (row < 1 || row > PageRows || column < 1 || column > PageColumns) {
     throw std::out_of_range("cursor position " + std::to_string(row) + "," + std::to_string(column) +
                             " lies outside the 25 x 80 screen");
   }
@@ -268,7 +268,7 @@ void SetTextColour(int colour) {
 
 int CursorRow() { return Console().row; }
 
-int CursorColumn() { return std::min(Console().column, ScreenColumns); }
+int CursorColumn() { return std::min(Console().column, PageColumns); }
 
 void SetCursorVisible(bool visible) {
   ScreenPage& page = Page();
@@ -311,7 +311,7 @@ void PrintFormatted(Stream stream, std::string_view picture, std::initializer_li
 }
 
 void TabTo(Stream stream, int column) {
-  const int target = std::clamp(column, 1, ScreenColumns);
+  const int target = std::clamp(column, 1, PageColumns);
   StreamWriter writer(stream);
   if (writer.Column() > target) writer.NewLine();
   writer.Spaces(target - writer.Column());

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "moundex/console/screen_page.h"
+
 namespace moundex {
 
 enum class Stream {
@@ -24,10 +26,7 @@ enum class Separator {
   Zone,     // continue at the next print zone (15, 29, 43, 57)
 };
 
-inline constexpr int ScreenRows = 25;
-inline constexpr int ScreenColumns = 80;
 inline constexpr int ScrollingRows = 24;  // rows 1 to 24 scroll; row 25 is fixed
-inline constexpr int TextColour = 2;
 
 inline constexpr char CursorLeftCharacter = 29;  // moves the screen cursor left
 inline constexpr char PageEjectCharacter = 12;   // ejects the printer page

@@ -235,7 +235,7 @@ ResultsOutcome ResultsMenu() {
 
 void RunProgram() {
   ClearScreen();
-  SetTextColour(TextColour);
+  SetTextColour(ForegroundColour);
   ShowTitleScreen();
   EnterGraphicsMode();
   PrepareRunSetup();

@@ -9,7 +9,7 @@
 #include "moundex/console/text_console.h"
 #include "moundex/params/parameter_screen.h"
 #include "moundex/records/run_parameters.h"
-#include "moundex/solutions/result_grid.h"
+#include "moundex/solutions/value_store.h"
 #include "moundex/solutions/run_computation.h"
 
 namespace moundex {
@@ -89,6 +89,7 @@ bool FirstFailedCheck(CheckFailure& failure) {
     failure = {"PLEASE MAKE FINAL DISTANCE AND      DISTANCE INCREMENT POSITIVE", true, LowerMessageRow,
                Correction::Editor, 6};
   } else if (NotWholeMultiple(p.finalDistance, p.distanceIncrement, DistanceMultipleTolerance)) {
+    // "INTERGER" here and below is the program's own spelling, kept as it always read.
     failure = {"PLEASE MAKE FINAL DISTANCE AN INTERGER  MULTIPLE OF THE DISTANCE INCREMENT.", true,
                LowerMessageRow, Correction::Editor, 6};
   } else if (NotWholeMultiple(p.finalTime, p.timeIncrement, TimeMultipleTolerance) ||
@@ -100,6 +101,8 @@ bool FirstFailedCheck(CheckFailure& failure) {
     failure = {"PLEASE MAKE THE TIME INCREMENT LARGER:  A TIME CAN BE AT MOST 9D+15 INCREMENTS.", true,
                LowerMessageRow, Correction::Editor, 4};
   } else if (NoStreamResultAsked()) {
+    // The message names the flags 12) and 13) although the screen numbers them 10)
+    // and 11); it always read so, and is kept.
     failure = {"12) AND/OR 13) MUST BE YES", false, 1, Correction::ParameterList, 0};
   } else if (StreamInsideBasin()) {
     failure = {"PLEASE MAKE THE STREAM DISTANCE LARGER  THAN HALF THE BASIN LENGTH.", false, 1,

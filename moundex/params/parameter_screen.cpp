@@ -166,6 +166,7 @@ void EditSiteDistance() {
   for (;;) {
     PrintValueLine(4, stream ? "DISTANCE TO STREAM  " : "DISTANCE TO BOUNDARY  ", p.siteDistance, " FT.");
     MoveCursor(22, 1);
+    // "BOUNSARY" is the program's own spelling, kept as users have always seen it.
     PrintText(Stream::Screen,
               stream ? "DISTANCE TO STREAM IS MEASURED ALONG THE LENGTH AXIS"
                      : "DISTANCE TO BOUNSARY IS MEASURED ALONG THE LENGTH AXIS",
@@ -235,6 +236,7 @@ void RunEditor(int item) {
         EditValue(p.depthOrThickness, "DEPTH TO WATER", " ft.", "INPUT NEW DEPTH TO WATER >1 ft. ",
                   ValueTest::AboveOneFoot);
       } else {
+        // "THICKHESS" is the program's own spelling, kept; the prompt spells it right.
         EditValue(p.depthOrThickness, "SATURATED THICKHESS", " ft.", "INPUT NEW SATURATED THICKNESS >1 ft. ",
                   ValueTest::AboveOneFoot);
       }

@@ -1,11 +1,13 @@
 #include "moundex/console/text_console.h"
 #include "moundex/records/run_parameters.h"
-#include "moundex/solutions/result_grid.h"
+#include "moundex/solutions/value_store.h"
 
 namespace moundex {
 
 void PrepareRunSetup() {
   programState.baseLevel = runParameters.sourceKind == RechargePit ? 159 : 20;
+  // Entry 0 is the run just computed, whose values start at index 0: its record
+  // starts 20 cells earlier, like a held file's, so that fileStart + 20 is its first value.
   programState.fileStart[0] = -20;
   // Every run setup starts with listings going to the screen.
   ClosePrintChannel();

@@ -4,10 +4,11 @@
 
 #include <string>
 
+#include "moundex/console/screen_page.h"
+
 namespace moundex {
 
 inline constexpr float SketchScale = 1.37f;
-inline constexpr int ForegroundColour = 2;
 
 struct GraphicsLabel {
   std::string text;

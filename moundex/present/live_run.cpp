@@ -10,7 +10,7 @@
 #include "moundex/records/run_parameters.h"
 #include "moundex/present/graphics.h"
 #include "moundex/present/profile_plot.h"
-#include "moundex/solutions/result_grid.h"
+#include "moundex/solutions/value_store.h"
 #include "moundex/solutions/run_computation.h"
 
 namespace moundex {

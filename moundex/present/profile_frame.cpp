@@ -11,7 +11,7 @@
 #include "moundex/console/text_console.h"
 #include "moundex/present/graphics.h"
 #include "moundex/records/run_parameters.h"
-#include "moundex/solutions/result_grid.h"
+#include "moundex/solutions/value_store.h"
 
 namespace moundex {
 

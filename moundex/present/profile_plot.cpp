@@ -6,7 +6,7 @@
 #include "moundex/records/run_parameters.h"
 #include "moundex/present/graphics.h"
 #include "moundex/present/profile_frame.h"
-#include "moundex/solutions/result_grid.h"
+#include "moundex/solutions/value_store.h"
 
 namespace moundex {
 

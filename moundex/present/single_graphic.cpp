@@ -9,7 +9,7 @@
 #include "moundex/present/graphics.h"
 #include "moundex/present/profile_frame.h"
 #include "moundex/present/profile_plot.h"
-#include "moundex/solutions/result_grid.h"
+#include "moundex/solutions/value_store.h"
 #include "moundex/solutions/profile_walk.h"
 
 namespace moundex {

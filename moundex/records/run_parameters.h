@@ -20,7 +20,6 @@ inline constexpr double SmallOffset = 9.99999883788405E-06;  // 1E-5 in single p
 inline constexpr double Pi = 3.141592654;                   // the value, not full precision
 inline constexpr double DegreesToRadians = Pi / 180.0;
 inline constexpr double StreamSpacingFactor = 2.0;
-inline constexpr double LayoutValue = 0.5;
 inline constexpr int HeldFileLimit = 10;
 // Entries 0 (the run just computed) to 11: the start of the record after the
 // tenth held file is kept too.

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "moundex/records/run_parameters.h"
-#include "moundex/solutions/result_grid.h"
+#include "moundex/solutions/value_store.h"
 
 namespace moundex {
 

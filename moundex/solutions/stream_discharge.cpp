@@ -11,7 +11,7 @@
 #include "moundex/records/run_parameters.h"
 #include "moundex/solutions/groundwater.h"
 #include "moundex/solutions/profile_walk.h"
-#include "moundex/solutions/result_grid.h"
+#include "moundex/solutions/value_store.h"
 #include "moundex/solutions/run_computation.h"
 
 namespace moundex {

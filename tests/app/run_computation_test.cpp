@@ -16,7 +16,7 @@
 #include "moundex/present/graphics.h"
 #include "moundex/present/profile_frame.h"
 #include "moundex/present/live_run.h"
-#include "moundex/solutions/result_grid.h"
+#include "moundex/solutions/value_store.h"
 #include "moundex/solutions/profile_walk.h"
 #include "moundex/solutions/run_computation.h"
 #include "run_setup.h"

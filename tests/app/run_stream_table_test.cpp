@@ -10,7 +10,7 @@
 #include "moundex/console/text_console.h"
 #include "moundex/records/run_parameters.h"
 #include "moundex/present/graphics.h"
-#include "moundex/solutions/result_grid.h"
+#include "moundex/solutions/value_store.h"
 #include "moundex/solutions/run_computation.h"
 #include "moundex/solutions/stream_discharge.h"
 #include "run_setup.h"

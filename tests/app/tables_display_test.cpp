@@ -15,7 +15,7 @@
 #include "moundex/records/run_parameters.h"
 #include "moundex/present/graphics.h"
 #include "moundex/present/tables.h"
-#include "moundex/solutions/result_grid.h"
+#include "moundex/solutions/value_store.h"
 #include "moundex/solutions/run_computation.h"
 #include "run_setup.h"
 #include "scripted_display.h"

@@ -35,8 +35,8 @@ TEST_F(TextOutput, WritesTextAtTheCursorInTextColourAndMirrorsTheCursor) {
   for (int y = 4 * CellHeight; y < 5 * CellHeight; ++y) {
     for (int x = 9 * CellWidth; x < 10 * CellWidth; ++x) {
       const int pixel = Page().Pixel(x, y);
-      EXPECT_TRUE(pixel == 0 || pixel == TextColour);
-      sawText = sawText || pixel == TextColour;
+      EXPECT_TRUE(pixel == 0 || pixel == ForegroundColour);
+      sawText = sawText || pixel == ForegroundColour;
     }
   }
   EXPECT_TRUE(sawText);
