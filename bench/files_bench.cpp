@@ -12,7 +12,7 @@
 #include "moundex/files/platform/disk.h"
 #include "moundex/files/run_file.h"
 #include "moundex/records/run_parameters.h"
-#include "moundex/solutions/result_grid.h"
+#include "moundex/solutions/value_store.h"
 #include "moundex/solutions/run_computation.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "moundex/console/text_console.h"
 #include "moundex/params/checks.h"
-#include "moundex/solutions/result_grid.h"
+#include "moundex/solutions/value_store.h"
 
 namespace moundex {
 

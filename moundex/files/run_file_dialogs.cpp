@@ -197,7 +197,7 @@ DiskResult ListFiles(std::string_view pattern) {
     if (!FitsCatalogueCell(entry.name)) continue;
     anyShown = true;
     PrintText(Stream::Screen, CatalogueCell(entry), false);
-    if (ScreenColumns - CursorColumn() + 1 <= CatalogueCellWidth) EndLine(Stream::Screen);
+    if (PageColumns - CursorColumn() + 1 <= CatalogueCellWidth) EndLine(Stream::Screen);
   }
   if (!anyShown) {
     return Failure(DiskCondition::FileNotFound, "list", std::string(pattern), "no file matches");

@@ -7,7 +7,7 @@
 
 #include "moundex/console/screen_page.h"
 #include "moundex/records/run_parameters.h"
-#include "moundex/solutions/result_grid.h"
+#include "moundex/solutions/value_store.h"
 #include "program_session.h"
 #include "scripted_display.h"
 

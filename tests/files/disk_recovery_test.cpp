@@ -13,7 +13,7 @@
 #include "moundex/files/disk_recovery.h"
 #include "moundex/files/held_runs.h"
 #include "moundex/files/run_file_dialogs.h"
-#include "moundex/solutions/result_grid.h"
+#include "moundex/solutions/value_store.h"
 
 namespace moundex {
 namespace {

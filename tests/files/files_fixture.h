@@ -59,7 +59,7 @@ class WatchingDisplay : public ScriptedDisplay {
   }
   static std::string Screen() {
     std::string screen;
-    for (int row = 1; row <= ScreenRows; ++row) screen += RowText(row) + "\n";
+    for (int row = 1; row <= PageRows; ++row) screen += RowText(row) + "\n";
     return screen;
   }
   std::vector<Shown> shown;
@@ -146,8 +146,8 @@ class FilesTest : public RunTest {
   // the 3-second pause.
   bool ShownAtWait(int row, const std::string& text, bool pausing) const {
     for (const WatchingDisplay::Shown& shown : watching_->shown) {
-      const std::string line = shown.screen.substr(static_cast<std::size_t>(row - 1) * (ScreenColumns + 1),
-                                                   static_cast<std::size_t>(ScreenColumns));
+      const std::string line = shown.screen.substr(static_cast<std::size_t>(row - 1) * (PageColumns + 1),
+                                                   static_cast<std::size_t>(PageColumns));
       if (shown.pausing == pausing && line.compare(0, text.size(), text) == 0) return true;
     }
     return false;

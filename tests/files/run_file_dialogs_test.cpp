@@ -9,7 +9,7 @@
 #include "moundex/files/held_runs.h"
 #include "moundex/files/run_file_dialogs.h"
 #include "moundex/records/run_parameters.h"
-#include "moundex/solutions/result_grid.h"
+#include "moundex/solutions/value_store.h"
 
 namespace moundex {
 namespace {
