@@ -1,10 +1,12 @@
 // Measures the closed-form approximations of the groundwater solutions against
 // high-precision references and prints the relative errors as Markdown tables:
 // erf, the well function W(u) = E1(u), the rectangle function F(alpha, beta), the
-// default pit mound and the default well drawdown. It only measures: the program
-// keeps its approximations.
+// default pit mound and the default well drawdown, and the totals of the stream
+// discharge table against the exact integral along the stream. It only measures:
+// the program keeps its approximations.
 
 #include <boost/math/constants/constants.hpp>
+#include <boost/math/quadrature/exp_sinh.hpp>
 #include <boost/math/quadrature/tanh_sinh.hpp>
 #include <boost/math/special_functions/erf.hpp>
 #include <boost/math/special_functions/expint.hpp>
@@ -12,7 +14,9 @@
 #include <boost/multiprecision/cpp_bin_float.hpp>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
+#include <vector>
 
 #include "moundex/records/run_parameters.h"
 #include "moundex/solutions/groundwater.h"
@@ -60,15 +64,29 @@ Real ClosedFormRectangle(double alpha, double beta) {
          2 * (a * a * ga + b * b * gb);
 }
 
-Real ExactPitMound(double x, double y, double t) {
+// The same integral in double precision: good to about 1E-15, and cheap enough
+// to be integrated once more along a stream.
+double RectangleInDouble(double alpha, double beta) {
+  if (alpha == 0 || beta == 0) return 0;
+  auto integrand = [&](double sigma) {
+    if (sigma == 0) return 0.0;
+    return 2 * sigma * std::erf(alpha / sigma) * std::erf(beta / sigma);
+  };
+  static boost::math::quadrature::tanh_sinh<double> rule;
+  return rule.integrate(integrand, 0.0, 1.0, 1e-15);
+}
+
+Real ExactPitMound(double x, double y, double t, double (*rectangle)(double, double) = nullptr) {
   const moundex::RunParameters& p = moundex::runParameters;
   const Real s = sqrt(Real(4) * p.transmissivity * t / p.specificYield);
   const Real a1 = (Real(p.basinLength) / 2 + x) / s;
   const Real a2 = (Real(p.basinLength) / 2 - x) / s;
   const Real b1 = (Real(p.basinWidth) / 2 + y) / s;
   const Real b2 = (Real(p.basinWidth) / 2 - y) / s;
-  auto f = [](const Real& a, const Real& b) {
-    return ExactRectangle(static_cast<double>(a), static_cast<double>(b));
+  auto f = [rectangle](const Real& a, const Real& b) -> Real {
+    const double alpha = static_cast<double>(a);
+    const double beta = static_cast<double>(b);
+    return rectangle ? Real(rectangle(alpha, beta)) : ExactRectangle(alpha, beta);
   };
   const Real sum = f(a1, b1) + f(a1, b2) + f(a2, b1) + f(a2, b2);
   return sum / (4 * Real(p.specificYield)) * p.rechargeRate * t;
@@ -191,6 +209,160 @@ void ReportWellDrawdown() {
   std::printf("\n");
 }
 
+// The head 1 ft from the stream on the side of the source, from exact responses
+// superposed and clamped as PointHeight does it: the stream image of opposite
+// sign, and after the end of the period both again with the signs turned.
+double ExactStreamHead(double y, double t) {
+  const moundex::RunParameters& p = moundex::runParameters;
+  const double x = p.siteDistance - 1;
+  const double image = p.siteDistance + 1;
+  auto response = [&](double at, double time) -> Real {
+    if (p.sourceKind == moundex::DischargeWell) return ExactWellDrawdown(at, y, time);
+    return ExactPitMound(at, y, time, RectangleInDouble);
+  };
+  Real h = response(x, t) - response(image, t);
+  if (t > p.periodEnd) h += response(image, t - p.periodEnd) - response(x, t - p.periodEnd);
+  const double head = static_cast<double>(h);
+  return p.sourceKind == moundex::DischargeWell ? std::fmin(head, 0.0) : std::fmax(head, 0.0);
+}
+
+// 0.001 in single precision, as the table's stopping rule holds it.
+constexpr double StreamStopFraction = 0.0010000000474974513;
+
+struct StationSum {
+  double total = 0;
+  std::vector<double> stations;
+};
+
+// The table's total as the program forms it: stations y = 0, 25, 50, 100, ... ft
+// (spacing factor 2), the sum of (q(n) + q(n-1)) (y(n) - y(n-1)) over the rows,
+// and the rule that ends the rows, on the program's own heads.
+StationSum StreamTableSum(double t) {
+  const moundex::RunParameters& p = moundex::runParameters;
+  const double spacingFactor = 2;
+  StationSum sum;
+  double y = 0;
+  double previousY = 0;
+  double previousDischarge = 0;
+  for (;;) {
+    const double head = moundex::PointHeight(p.siteDistance - 1, y, p.siteDistance + 1, t);
+    const double discharge = head * p.transmissivity;
+    sum.total += (discharge + previousDischarge) * (y - previousY);
+    sum.stations.push_back(y);
+    previousY = y;
+    previousDischarge = discharge;
+    y = previousY == 0 ? 100 * spacingFactor / 8 : spacingFactor * previousY;
+    if (!(std::fabs(p.transmissivity * (y - previousY) * head) > StreamStopFraction * std::fabs(sum.total))) {
+      return sum;
+    }
+  }
+}
+
+// The same sum over the given stations with other heads.
+double SumOverStations(const std::vector<double>& stations, const std::function<double(double)>& head) {
+  const double transmissivity = moundex::runParameters.transmissivity;
+  double total = 0;
+  for (std::size_t n = 1; n < stations.size(); ++n) {
+    total += (head(stations[n]) + head(stations[n - 1])) * transmissivity * (stations[n] - stations[n - 1]);
+  }
+  return total;
+}
+
+// The integral of the discharge per foot over the whole stream, both sides of
+// y = 0 (the heads are symmetric in y); `worstError` keeps the largest relative
+// error the quadrature estimates for itself.
+double IntegralAlongStream(const std::function<double(double)>& head, double& worstError) {
+  const double transmissivity = moundex::runParameters.transmissivity;
+  boost::math::quadrature::exp_sinh<double> rule;
+  double error = 0;
+  const double integral = rule.integrate(head, 1e-10, &error);
+  worstError = std::fmax(worstError, std::fabs(error / integral));
+  return 2 * transmissivity * integral;
+}
+
+// Glover's stream depletion of a well pumping Q at a from the stream since t:
+// Q erfc(a / sqrt(4 T t / Sy)), the flow the stream loses, for comparison with the
+// integral of the heads 1 ft from it.
+double WellStreamDepletion(double t) {
+  const moundex::RunParameters& p = moundex::runParameters;
+  const double fromWell = p.siteDistance - p.basinLength / 2;
+  const double rate = p.dischargeRate * moundex::GpmToCubicFeetPerDay;
+  return -rate * std::erfc(fromWell / std::sqrt(4 * p.transmissivity * t / p.specificYield));
+}
+
+struct StreamCase {
+  moundex::SourceKind source;
+  double siteDistance;
+  double time;
+  double periodEnd;
+};
+
+void ReportStreamDischarge() {
+  std::printf("### Stream discharge table: total against the integral along the stream\n\n");
+  std::printf("| source | stream at (ft) | t (days) | end of period (days) | rows | last station (ft) | "
+              "table total (cu ft/day) | exact integral (cu ft/day) | relative error | "
+              "from stations and sum | from heads |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
+  using moundex::DischargeWell;
+  using moundex::RechargePit;
+  const StreamCase cases[] = {
+      {RechargePit, 200, 15, 15},   {RechargePit, 200, 15, 20},   {RechargePit, 200, 30, 20},
+      {RechargePit, 200, 45, 20},   {RechargePit, 150, 15, 15},   {RechargePit, 400, 15, 15},
+      {RechargePit, 800, 15, 15},   {RechargePit, 1600, 15, 15},  {RechargePit, 200, 1, 15},
+      {RechargePit, 200, 90, 90},   {DischargeWell, 200, 15, 15}, {DischargeWell, 50, 15, 15},
+      {DischargeWell, 500, 15, 15}, {DischargeWell, 1000, 15, 15}, {DischargeWell, 2000, 15, 15},
+      {DischargeWell, 200, 1, 15},  {DischargeWell, 200, 300, 300}, {DischargeWell, 200, 30, 20},
+  };
+  double quadratureError = 0;
+  double worstDepletionGap = 0;
+  for (const StreamCase& c : cases) {
+    moundex::LoadDefaults();
+    moundex::RunParameters& p = moundex::runParameters;
+    p.sourceKind = c.source;
+    p.siteOption = moundex::StreamInVicinity;
+    moundex::ApplyWellRule();
+    p.siteDistance = c.siteDistance;
+    p.periodEnd = c.periodEnd;
+    const StationSum table = StreamTableSum(c.time);
+    const double exact =
+        IntegralAlongStream([&](double y) { return ExactStreamHead(y, c.time); }, quadratureError);
+    const double exactHeadsAtStations =
+        SumOverStations(table.stations, [&](double y) { return ExactStreamHead(y, c.time); });
+    if (c.source == DischargeWell && c.time <= c.periodEnd) {
+      const double depletion = WellStreamDepletion(c.time);
+      worstDepletionGap = std::fmax(worstDepletionGap, std::fabs((exact - depletion) / depletion));
+    }
+    std::printf("| %s | %g | %g | %g | %d | %g | %.5e | %.5e | %.1e | %.1e | %.1e |\n",
+                c.source == RechargePit ? "pit" : "well", c.siteDistance, c.time, c.periodEnd,
+                static_cast<int>(table.stations.size()), table.stations.back(), table.total, exact,
+                (table.total - exact) / exact, (exactHeadsAtStations - exact) / exact,
+                (table.total - exactHeadsAtStations) / exact);
+  }
+  std::printf("\nHeads 1 ft from the stream at the stations of the default pit's table (t = 15 days):\n\n");
+  std::printf("| y (ft) | head (ft) | exact head (ft) | relative error |\n|---|---|---|---|\n");
+  moundex::LoadDefaults();
+  moundex::runParameters.sourceKind = RechargePit;
+  moundex::runParameters.siteOption = moundex::StreamInVicinity;
+  for (const double y : StreamTableSum(15).stations) {
+    const double head = moundex::PointHeight(199, y, 201, 15);
+    const double exactHead = ExactStreamHead(y, 15);
+    std::printf("| %g | %.6f | %.6f | %.1e |\n", y, head, exactHead, (head - exactHead) / exactHead);
+  }
+  double rectangleGap = 0;
+  for (const double alpha : {0.01, 0.1, 0.5, 1.0, 2.0, 5.0}) {
+    for (const double beta : {0.01, 0.1, 0.5, 1.0, 2.0, 5.0}) {
+      const Real reference = ExactRectangle(alpha, beta);
+      rectangleGap = std::fmax(rectangleGap,
+                               std::fabs(static_cast<double>((RectangleInDouble(alpha, beta) - reference) / reference)));
+    }
+  }
+  std::printf("\nThe double-precision F used for these exact heads agrees with the 50-digit quadrature to "
+              "%.0e (relative); the quadrature along the stream estimates its own relative error at most "
+              "%.0e. For the wells pumping until t, the exact integral of the heads 1 ft from the stream "
+              "is within %.1e of Glover's stream depletion Q erfc(a / sqrt(4 T t / Sy)).\n\n",
+              rectangleGap, quadratureError, worstDepletionGap);
+}
+
 }  // namespace
 
 int main() {
@@ -204,5 +376,6 @@ int main() {
   moundex::runParameters.sourceKind = moundex::DischargeWell;
   moundex::ApplyWellRule();
   ReportWellDrawdown();
+  ReportStreamDischarge();
   return 0;
 }
