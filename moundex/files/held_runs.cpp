@@ -3,7 +3,6 @@
 #include "moundex/files/held_runs.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "moundex/console/text_console.h"
 #include "moundex/files/run_file_dialogs.h"
@@ -21,10 +20,6 @@ constexpr const char* TooManyFilesMessage = "There are too many files in memory.
 // cells after its start plus its value count.
 constexpr int ValuesOffset = 20;
 constexpr int NextRecordOffset = 23;
-
-bool RunHasStreamTable(const RunParameters& run) {
-  return run.siteOption == StreamInVicinity && run.calculateStreamDischarge == "YES";
-}
 
 std::size_t Cell(long long index) { return static_cast<std::size_t>(index); }
 
@@ -61,7 +56,7 @@ RunFileRecord RecordOfComputedRun() {
   record.streamDischarge = run.calculateStreamDischarge;
   // With a stream table the count is the index of the last value, otherwise the
   // number of values: the cell after them holds what a fresh store holds.
-  const long long lastStored = RunHasStreamTable(run) ? n : static_cast<long long>(n) - 1;
+  const long long lastStored = StreamTableAsked(run) ? n : static_cast<long long>(n) - 1;
   record.values.resize(n >= 0 ? Cell(n) + 1 : 0);
   for (long long i = 0; i <= lastStored && i < static_cast<long long>(record.values.size()); ++i) {
     record.values[Cell(i)] = StoredCell(i);
@@ -113,12 +108,6 @@ void RestoreHeldFile(int k) {
   DeriveRunQuantities();
 }
 
-int HeldFileNumber(double selectedFile) {
-  const double nearest = std::nearbyint(selectedFile);
-  if (!(nearest >= 0)) return 0;
-  return nearest > HeldFileLimit ? HeldFileLimit : static_cast<int>(nearest);
-}
-
 int HeldRunFirstValue(int k) { return programState.fileStart[Cell(k)] + ValuesOffset; }
 
 int HeldRunValueCount(int k) {
@@ -127,8 +116,10 @@ int HeldRunValueCount(int k) {
 
 int HeldRunValuesEnd(int k) {
   const int start = programState.fileStart[Cell(k)];
-  const bool streamTable = static_cast<int>(resultGrid.values[Cell(start) + SiteOptionItem]) == StreamInVicinity &&
-                           programState.fileStreamDischarge[Cell(k)] == "YES";
+  RunParameters run;
+  run.siteOption = static_cast<int>(resultGrid.values[Cell(start) + SiteOptionItem]);
+  run.calculateStreamDischarge = programState.fileStreamDischarge[Cell(k)];
+  const bool streamTable = StreamTableAsked(run);
   return HeldRunFirstValue(k) + HeldRunValueCount(k) - (streamTable ? 0 : 1);
 }
 

@@ -40,9 +40,6 @@ void PlaceHeldRun(const RunFileRecord& record, int k);
 // record and derives the run quantities from them again.
 void RestoreHeldFile(int k);
 
-// The slot a selected file number stands for: the nearest whole number, a half
-// going to the even neighbour (1.5 and 2.5 both give 2), within 0 to 10.
-int HeldFileNumber(double selectedFile);
 // Where held run k's values begin, how many cells it holds (valueCount + 1) and
 // one past the last value the run stored (a run without a stream table holds one
 // cell more than it stored).

@@ -6,10 +6,11 @@
 
 #include <cctype>
 #include <cmath>
-#include <stdexcept>
 #include <string>
 
 #include "moundex/console/text_console.h"
+#include "moundex/files/held_runs.h"
+#include "moundex/files/run_file_dialogs.h"
 #include "moundex/params/checks.h"
 #include "moundex/params/parameter_screen.h"
 #include "moundex/records/run_parameters.h"
@@ -18,6 +19,7 @@
 #include "moundex/present/live_run.h"
 #include "moundex/present/single_graphic.h"
 #include "moundex/present/tables.h"
+#include "moundex/solutions/profile_walk.h"
 
 namespace moundex {
 
@@ -92,6 +94,39 @@ std::string AskDriveLetter() {
     if (reply.empty()) continue;
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(reply[0])));
     if (letter >= 'A' && letter <= 'D') return std::string(1, letter) + ":";
+  }
+}
+
+// Which held run the options 1 to 4 show, when several are held; the list is
+// drawn again until the number lies from 1 to fileCount (it need not be whole).
+void AskHeldFileNumber() {
+  for (;;) {
+    ClearScreen();
+    MoveCursorRow(3);
+    for (int i = 1; i <= programState.fileCount; ++i) {
+      PrintNumber(Stream::Screen, i, Separator::None);
+      PrintText(Stream::Screen, ") " + programState.fileName[static_cast<std::size_t>(i)], true);
+      EndLine(Stream::Screen);
+    }
+    EndLine(Stream::Screen);
+    const double number = InputNumber("INPUT FILE NUMBER ", false);
+    if (number <= programState.fileCount && number >= 1) {
+      programState.selectedFile = number;
+      return;
+    }
+  }
+}
+
+// Before every option in files mode: the selected held run becomes the current
+// one, or files mode ends when no file is held.
+void TakeHeldRunForOption() {
+  ProgramState& s = programState;
+  if (s.fileCount == 0) {
+    s.anotherFileRead = false;
+    s.filesMode = false;
+    s.selectedFile = 0;
+  } else {
+    RestoreHeldFile(SelectedFileSlot());
   }
 }
 
@@ -188,7 +223,12 @@ ResultsOutcome ResultsMenu() {
     DrawResultsOptions();
     const int choice = AskChoiceAt(23, 1, DataDisplay, ExitOption);
     programState.menuChoice = choice;
+    if (programState.anotherFileRead && programState.fileCount > 1 && choice < CreateOrReadFile) {
+      AskHeldFileNumber();
+    }
     if (choice == SingleGraphicDisplay) AskWhetherToSavePicture();
+    const bool readingFiles = programState.filesMode;
+    if (readingFiles) TakeHeldRunForOption();
 
     switch (choice) {
       case DataDisplay:
@@ -207,7 +247,11 @@ ResultsOutcome ResultsMenu() {
         PrintResults();
         break;
       case CreateOrReadFile:
-        ShowNotYetAvailable(programState.filesMode ? "READ ANOTHER FILE" : "CREATE FILE");
+        if (readingFiles) {
+          NextFileSlot();
+        } else {
+          CreateFileDialog();
+        }
         break;
       case MultipleGraphicDisplay:
         ShowNotYetAvailable("MULTIPLE GRAPHIC DISPLAY");
@@ -244,11 +288,13 @@ void RunProgram() {
     const int answer = SourceMenu();
     if (answer == ExitAnswer) return;
     if (answer == ReadFilesAnswer) {
-      ShowNotYetAvailable("READ FILES");
-      throw std::runtime_error("reading run files is not available in this version");
+      programState.filesMode = true;
+      BeginHeldFiles();
+      ReadFilesDialog();
+    } else {
+      DriveOneRun();
+      ResultsPause();
     }
-    DriveOneRun();
-    ResultsPause();
     if (ResultsMenu() == ResultsOutcome::Exit) return;
   }
 }

@@ -151,7 +151,9 @@ void StreamDischargeTable(StreamTableMode mode, int j, double spacingFactor) {
       EndLine(Stream::PrintChannel);
     }
   }
-  programState.valueCount = j - 1;
+  // A replay reads a run that may lie anywhere in the store: the position it
+  // ends at is no value count of that run.
+  if (mode == StreamTableMode::Compute) programState.valueCount = j - 1;
 }
 
 }  // namespace moundex

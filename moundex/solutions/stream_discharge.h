@@ -9,8 +9,8 @@ enum class StreamTableMode { Compute, Replay };
 inline constexpr const char* StoreFullMessage = "THE VALUE STORE IS FULL; THE STREAM TABLE STOPS HERE.";
 
 // Writes the stream discharge table through channel 1. Compute: heads are computed
-// and stored from index j. Replay: heads are read from index j. Sets valueCount to
-// the index of the last head.
+// and stored from index j, and valueCount is set to the index of the last head.
+// Replay: heads are read from index j; valueCount is left as it is.
 void StreamDischargeTable(StreamTableMode mode, int j, double spacingFactor);
 
 }  // namespace moundex

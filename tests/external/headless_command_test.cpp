@@ -294,3 +294,40 @@ TEST(PageImage, UnwritableDumpFileIsReported) {
 
 }  // namespace
 }  // namespace moundex::external
+
+namespace moundex::external {
+namespace {
+
+TEST(HeadlessSession, ARunSavedInOneSessionIsReadAndPrintedInTheNext) {
+  const std::string directory = MakeTemporaryDirectory("runfiles");
+  const std::string runs = directory + "/runs";
+  ::mkdir(runs.c_str(), 0755);
+  // Save the default pit run on drive B, print it, end.
+  const ProcessResult first = RunHeadless(std::string(DefaultPitRun) + "4\n5\nb\nmyrun\n8\n",
+                                          {"--drive", "B=" + runs, "--printer", directory + "/first.txt"});
+  ASSERT_EQ(first.status, 0) << first.errors;
+  const std::string file = ReadWholeFile(runs + "/MYRUN.DAT");
+  EXPECT_EQ(file.substr(0, 12), " 6 \r\n 10000 ");
+  // Start again in that folder with no option: READ FILES, print, end.
+  ProcessOptions inRuns;
+  inRuns.directory = runs;
+  const ProcessResult second =
+      RunHeadless(" 1\n4\na\nn\nmyrun\n4\n8\n", {"--printer", directory + "/second.txt"}, inRuns);
+  ASSERT_EQ(second.status, 0) << second.errors;
+  EXPECT_EQ(ReadWholeFile(directory + "/second.txt"), ReadWholeFile(directory + "/first.txt"));
+}
+
+TEST(HeadlessSession, ADiskFailureWithoutARecoveryEndsWithItsReport) {
+  // A drive folder that is a link to itself cannot be used, for a reason the
+  // recovery has no entry for.
+  const std::string directory = MakeTemporaryDirectory("loop");
+  const std::string loop = directory + "/loop";
+  ASSERT_EQ(::symlink("loop", loop.c_str()), 0);
+  const ProcessResult result = RunHeadless(" 1\n4\na\nn\nrun\n", {"--drive", "A=" + loop});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.errors, "moundex: cannot use the folder of drive A " + loop +
+                               ": Too many levels of symbolic links\n");
+}
+
+}  // namespace
+}  // namespace moundex::external

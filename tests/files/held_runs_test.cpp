@@ -10,6 +10,7 @@
 #include "moundex/files/held_runs.h"
 #include "moundex/files/run_file.h"
 #include "moundex/files/run_file_dialogs.h"
+#include "moundex/solutions/profile_walk.h"
 #include "moundex/solutions/value_store.h"
 
 namespace moundex {
@@ -36,7 +37,7 @@ class HeldRuns : public testing::FilesTest {
   void Select(int k) {
     programState.filesMode = true;
     programState.selectedFile = k;
-    RestoreHeldFile(HeldFileNumber(programState.selectedFile));
+    RestoreHeldFile(SelectedFileSlot());
   }
 };
 
@@ -163,11 +164,6 @@ TEST_F(HeldRuns, OutOfMemoryGivesTheSlotBackAndChangesNothing) {
   EXPECT_EQ(programState.fileCount, 1);
   EXPECT_EQ(programState.fileName[2], "");
   EXPECT_EQ(session_.display->sleptSeconds, 0);  // no pause before the caller's menu
-}
-
-TEST_F(HeldRuns, FileNumbersRoundToTheNearestWithHalvesToEven) {
-  const std::pair<double, int> cases[] = {{1, 1}, {1.5, 2}, {2.5, 2}, {2.4, 2}, {2.6, 3}, {3.5, 4}, {0.4, 0}};
-  for (const auto& [selected, slot] : cases) EXPECT_EQ(HeldFileNumber(selected), slot) << selected;
 }
 
 TEST_F(HeldRuns, RestoringAHeldRunDerivesItsQuantitiesAgain) {

@@ -144,8 +144,8 @@ class FolderDisk : public Disk {
     if (!listing.dir) return SystemFailure(errno, "search", folder);
     const std::string upper = UpperAscii(name);
     std::vector<std::string> matches;
-    errno = 0;
-    while (const dirent* entry = ::readdir(listing.dir)) {
+    // readdir reports its own failure only through errno.
+    for (errno = 0; const dirent* entry = ::readdir(listing.dir); errno = 0) {
       if (UpperAscii(entry->d_name) == upper && IsRegularFile(folder + "/" + entry->d_name)) {
         matches.emplace_back(entry->d_name);
       }
@@ -210,8 +210,7 @@ class FolderDisk : public Disk {
     DirectoryStream stream(::opendir(folder.c_str()));
     if (!stream.dir) return SystemFailure(errno, "list", folder);
     listing.entries.clear();
-    errno = 0;
-    while (const dirent* entry = ::readdir(stream.dir)) {
+    for (errno = 0; const dirent* entry = ::readdir(stream.dir); errno = 0) {
       const std::string name = entry->d_name;
       if (name == "." || name == ".." || !MatchesPattern(name, pattern)) continue;
       struct stat info {};
