@@ -152,9 +152,16 @@ void CheckParameters() {
     CheckFailure failure{};
     if (!FirstFailedCheck(failure)) {
       DeriveRunQuantities();
-      if (RunFitsValueStore()) return;
-      failure = {"THE RUN NEEDS MORE THAN 4001 VALUES: PLEASE USE FEWER TIMES OR DISTANCES.", true, 1,
-                 Correction::ParameterList, 0};
+      if (!RunFitsValueStore()) {
+        failure = {"THE RUN NEEDS MORE THAN 4001 VALUES: PLEASE USE FEWER TIMES OR DISTANCES.", true, 1,
+                   Correction::ParameterList, 0};
+      } else if (!RunValuesFinite()) {
+        // A value beyond the range of numbers could be neither shown nor kept.
+        failure = {"THE VALUES ARE TOO LARGE TO COMPUTE: PLEASE CHECK RATE, TRANSMISSIVITY, YIELD.",
+                   true, 1, Correction::ParameterList, 0};
+      } else {
+        return;
+      }
     }
     ShowFailure(failure);
   }

@@ -126,6 +126,21 @@ long long ProfileValueCount() {
   return walk.nextIndex;
 }
 
+bool RunValuesFinite() {
+  ProfileWalk walk = StartProfileWalk(0, ResultGridSize);
+  const double sinAngle = std::sin(plotGeometry.angleRadians);
+  ProfilePoint point;
+  ProfilePoint previous;
+  while (NextProfilePoint(walk, point, previous)) {
+    const double height = ComputedHeight(point, sinAngle);
+    if (!std::isfinite(height)) return false;
+    if (ValueReachesSurface(height)) break;  // the run computes nothing after it
+  }
+  // After the profile block: the spacing factor, then the stream table.
+  const int profileEnd = walk.lastPoint.index + 1;
+  return !StreamTableAsked(runParameters) || StreamTableValuesFinite(profileEnd + 1);
+}
+
 ProfileComputation StartProfileComputation() {
   ProfileComputation computation;
   computation.walk = StartProfileWalk(0, ResultGridSize);

@@ -24,6 +24,11 @@ long long ProfileValueCount();
 // index outside 0 to ValueStoreLastIndex and writes nothing.
 bool StoreValue(int j, double value);
 
+// Whether every value the run would store is a finite number: its profile up
+// to where a mound would reach the surface, and its stream table. Computed
+// without storing or drawing anything; huge rates or tiny yields overflow.
+bool RunValuesFinite();
+
 // The profile block of the run being computed, from index 0 of the store.
 struct ProfileComputation {
   ProfileWalk walk;

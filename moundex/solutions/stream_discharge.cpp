@@ -115,7 +115,29 @@ void PrintOutputTime(double time, const OutputTimeRows& rows) {
   EndLine(out);
 }
 
+bool RowsFinite(const OutputTimeRows& rows) {
+  const double transmissivity = runParameters.transmissivity;
+  for (const double head : rows.heads) {
+    if (!std::isfinite(head) || !std::isfinite(head * transmissivity)) return false;
+  }
+  return std::isfinite(rows.total);
+}
+
 }  // namespace
+
+bool StreamTableValuesFinite(int j) {
+  const RunParameters& p = runParameters;
+  const ProfilePlotGeometry& g = plotGeometry;
+  OutputTimeRows rows;
+  // The same output times as the table: it stops where the store is full.
+  for (long long k = g.firstTimeIndex; k <= g.lastTimeIndex; ++k) {
+    const double time = static_cast<double>(k) * p.timeIncrement;
+    if (!CollectRows(StreamTableMode::Compute, j, time, StreamSpacingFactor, ValueStoreLastIndex, rows)) return true;
+    if (!RowsFinite(rows)) return false;
+    j += static_cast<int>(rows.heads.size());
+  }
+  return true;
+}
 
 void StreamDischargeTable(StreamTableMode mode, int j, double spacingFactor) {
   const RunParameters& p = runParameters;

@@ -13,4 +13,8 @@ inline constexpr const char* StoreFullMessage = "THE VALUE STORE IS FULL; THE ST
 // Replay: heads are read from index j; valueCount is left as it is.
 void StreamDischargeTable(StreamTableMode mode, int j, double spacingFactor);
 
+// Whether every head, discharge and total the stream table would compute from
+// index j is a finite number; nothing is stored or printed.
+bool StreamTableValuesFinite(int j);
+
 }  // namespace moundex

@@ -83,5 +83,20 @@ TEST_F(ExtremeReplies, BasinNarrowerThanAnyLengthGivesItsNearZeroMound) {
   }
 }
 
+TEST_F(ExtremeReplies, RatesThatOverflowAreRefusedBeforeTheRun) {
+  // Recharge 1E308 ft/day with a stream: every height and head would be Inf or NaN.
+  resultGrid = ResultGrid{};
+  EXPECT_FALSE(RunWith(" 1\n1\n1\n1E308\n0\n"));
+  EXPECT_EQ(TrimmedRow(1), "THE VALUES ARE TOO LARGE TO COMPUTE: PLEASE CHECK RATE, TRANSMISSIVITY, YIELD.");
+  EXPECT_EQ(TrimmedRow(3).substr(0, 24), "1)    RECHARGE RATE (ft.");
+  EXPECT_EQ(resultGrid.writePosition, 0);
+
+  // The rate put right from the list, the run goes on to its results menu.
+  SetUp();
+  EXPECT_FALSE(RunWith(" 1\n1\n1\n1E308\n0\n1\n6\n0\n\n\n"));
+  EXPECT_EQ(TrimmedRow(3), "OPTIONS");
+  EXPECT_NEAR(resultGrid.values[0], 6.625, 0.0005);
+}
+
 }  // namespace
 }  // namespace moundex

@@ -47,6 +47,7 @@ const char* const FlagsBothNo = "12) AND/OR 13) MUST BE YES";
 const char* const StreamInsideBasin = "PLEASE MAKE THE STREAM DISTANCE LARGER  THAN HALF THE BASIN LENGTH.";
 const char* const AngleNinety = "THE ANGLE CAN'T BE 90 DEG IF THE FINAL  DISTANCE IS 0";
 const char* const TimesTooFar = "PLEASE MAKE THE TIME INCREMENT LARGER:  A TIME CAN BE AT MOST 9D+15 INCREMENTS.";
+const char* const TooLarge = "THE VALUES ARE TOO LARGE TO COMPUTE: PLEASE CHECK RATE, TRANSMISSIVITY, YIELD.";
 const char* const TooManyValues = "THE RUN NEEDS MORE THAN 4001 VALUES: PLEASE USE FEWER TIMES OR DISTANCES.";
 
 // A profile that ends on the site line (final distance 0) at this angle.
@@ -162,6 +163,23 @@ TEST_F(Checks, EachFailureShowsItsMessageAndLeadsToItsCorrection) {
          p.timeIncrement = 1E-9;
        },
        TooManyValues, 1, LedTo::ParameterList},
+      // Heights, heads or discharges beyond the range of doubles.
+      {"recharge 1E308 with a stream", RechargePit, StreamInVicinity,
+       [](RunParameters& p) { p.rechargeRate = 1E308; }, TooLarge, 1, LedTo::ParameterList},
+      {"stream table alone, recharge 1E308", RechargePit, StreamInVicinity,
+       [](RunParameters& p) {
+         p.rechargeRate = 1E308;
+         p.calculateMoundProfile = "NO";
+       },
+       TooLarge, 1, LedTo::ParameterList},
+      {"discharge 1E308", DischargeWell, NoStream, [](RunParameters& p) { p.dischargeRate = 1E308; }, TooLarge,
+       1, LedTo::ParameterList},
+      {"discharge per foot beyond range", RechargePit, StreamInVicinity,
+       [](RunParameters& p) {
+         p.rechargeRate = 1E307;
+         p.calculateMoundProfile = "NO";
+       },
+       TooLarge, 1, LedTo::ParameterList},
       {"both flags NO", RechargePit, StreamInVicinity,
        [](RunParameters& p) {
          p.calculateMoundProfile = "NO";
@@ -243,6 +261,8 @@ TEST_F(Checks, ParametersThatPassEveryCheck) {
          p.angle = -90;
          p.calculateMoundProfile = "NO";
        }},
+      // Far beyond the surface, yet the run stops at the first value there.
+      {"recharge 1E300 without a stream", RechargePit, NoStream, [](RunParameters& p) { p.rechargeRate = 1E300; }},
       {"4001 values in one time", RechargePit, NoStream,
        [](RunParameters& p) {
          p.finalDistance = 4000;
