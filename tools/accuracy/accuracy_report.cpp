@@ -245,7 +245,7 @@ StationSum StreamTableSum(double t) {
   double previousY = 0;
   double previousDischarge = 0;
   for (;;) {
-    const double head = moundex::PointHeight(p.siteDistance - 1, y, p.siteDistance + 1, t);
+    const double head = moundex::PointHeight(p, p.siteDistance - 1, y, p.siteDistance + 1, t);
     const double discharge = head * p.transmissivity;
     sum.total += (discharge + previousDischarge) * (y - previousY);
     sum.stations.push_back(y);
@@ -344,7 +344,7 @@ void ReportStreamDischarge() {
   moundex::runParameters.sourceKind = RechargePit;
   moundex::runParameters.siteOption = moundex::StreamInVicinity;
   for (const double y : StreamTableSum(15).stations) {
-    const double head = moundex::PointHeight(199, y, 201, 15);
+    const double head = moundex::PointHeight(moundex::runParameters, 199, y, 201, 15);
     const double exactHead = ExactStreamHead(y, 15);
     std::printf("| %g | %.6f | %.6f | %.1e |\n", y, head, exactHead, (head - exactHead) / exactHead);
   }
