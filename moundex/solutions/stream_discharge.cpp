@@ -169,7 +169,9 @@ void StreamDischargeTable(StreamTableMode mode, int j, double spacingFactor) {
     const double nextTime = static_cast<double>(k + 1) * p.timeIncrement;
     haveRows = CollectRows(mode, j, nextTime, spacingFactor, lastIndex, rows);
     if (mode == StreamTableMode::Replay && haveRows) {
-      InputText(ReplayPause, false);
+      // A printout runs on to its end, as the results table does; the empty
+      // line the pause leaves is printed all the same.
+      if (!PrintChannelOnPrinter()) InputText(ReplayPause, false);
       EndLine(Stream::PrintChannel);
     }
   }

@@ -59,6 +59,23 @@ TEST_F(Session, FailedPrintoutIsReportedAndTheMenuComesBackWithTheRun) {
   EXPECT_EQ(session_.printer->jobsEnded, 1);
 }
 
+TEST_F(Session, PrintingAStreamRunGoesStraightBackToTheMenu) {
+  // Pit by a stream, times 15 to 45: the run, its two pauses, one printout.
+  const std::string run = " 1\n1\n4\n15\n45\n15\n0\n\n\n";
+  EXPECT_FALSE(RunWith(run + "4\n"));
+  EXPECT_EQ(TrimmedRow(3), "OPTIONS");
+  EXPECT_EQ(TrimmedRow(20), "       8) EXIT");
+  EXPECT_EQ(TrimmedRow(23), "TYPE THE NUMBER OF YOUR CHOICE");
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(testing::RowText(row).find("PRESS"), std::string::npos) << row;
+  for (const char* time : {"\n 15  DAYS\n", "\n 30  DAYS\n", "\n 45  DAYS\n"}) {
+    EXPECT_NE(session_.printer->output.find(time), std::string::npos) << time;
+  }
+  EXPECT_EQ(session_.printer->jobsEnded, 1);
+
+  SetUp();
+  EXPECT_TRUE(RunWith(run + "4\n8\n"));
+}
+
 TEST_F(Session, ResultsMenuAfterAComputedRun) {
   EXPECT_FALSE(RunWith(DefaultPitRun));
   EXPECT_EQ(TrimmedRow(3), "OPTIONS");

@@ -117,25 +117,45 @@ TEST_F(Tables, CrossingRowAtAnAngleShowsWhereTheProfileMeetsTheLine) {
   }
 }
 
-TEST_F(Tables, PrintoutOfAStreamRunPausesOnlyBetweenStreamTableTimes) {
+TEST_F(Tables, PrintoutOfAStreamRunNeverWaitsForEnter) {
+  Choose(RechargePit, StreamInVicinity);
+  runParameters.finalTime = 45;
+  runParameters.periodEnd = 20;
+  Run();
+  // No key is typed: a pause would end the test with the keys run out.
+  const std::vector<std::string> lines = Lines(Printout());
+  // The profile rows of the times follow each other without a blank line.
+  EXPECT_EQ(lines[27].substr(0, 13), "       15.000");
+  EXPECT_EQ(lines[28].substr(0, 13), "       30.000");
+  // Each time's total is followed by two empty lines, then the next time, as the
+  // listing always had them.
+  int totals = 0;
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    if (lines[n].rfind("TOTAL DISCHARGE = ", 0) != 0) continue;
+    ++totals;
+    if (totals == 3) break;
+    ASSERT_LT(n + 3, lines.size());
+    const std::string nextTime = totals == 1 ? " 30  DAYS" : " 45  DAYS";
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(n) + 1,
+                                       lines.begin() + static_cast<std::ptrdiff_t>(n) + 4),
+              (std::vector<std::string>{"", "", nextTime}));
+  }
+  EXPECT_EQ(totals, 3);
+  EXPECT_EQ(lines.back(), "");
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(RowText(row).find("PRESS"), std::string::npos) << row;
+}
+
+TEST_F(Tables, StreamTableOnTheScreenPausesBetweenTimes) {
   Choose(RechargePit, StreamInVicinity);
   runParameters.finalTime = 30;
   runParameters.periodEnd = 20;
   Run();
-  session_.display->Type("\n");  // the one pause between the two stream-table times
-  const std::vector<std::string> lines = Lines(Printout());
+  // The pause before the stream table, then the one between its two times.
+  session_.display->Type("\n\n");
+  programState.menuChoice = 2;
+  ShowResultsTable();
   EXPECT_TRUE(session_.display->keys.empty());
-  // The profile rows of both times follow each other without a blank line.
-  EXPECT_EQ(lines[27].substr(0, 13), "       15.000");
-  EXPECT_EQ(lines[28].substr(0, 13), "       30.000");
-  // After the first time's total the pause adds one empty line to the listing.
-  const auto total = std::find(lines.begin(), lines.end(), "TOTAL DISCHARGE = +2.25445D+05 CUBIC FT./DAY");
-  ASSERT_GE(std::distance(total, lines.end()), 4);
-  EXPECT_EQ(std::vector<std::string>(total + 1, total + 4), (std::vector<std::string>{"", "", " 30  DAYS"}));
-  // The pause is on the screen, without a question mark, below the three blank
-  // lines that the screen alone gets before the stream table.
-  EXPECT_EQ(RowText(8).substr(0, 27), "PRESS <ENTER> TO CONTINUE  ");
-  for (int row = 3; row <= 7; ++row) EXPECT_EQ(TrimmedRow(row), "") << row;
+  EXPECT_EQ(TrimmedRow(Page().cursorRow), "");
 }
 
 TEST_F(Tables, StreamRunWithoutProfilePrintsParametersAndTableOnly) {
