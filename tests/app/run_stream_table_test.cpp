@@ -112,18 +112,18 @@ TEST_F(StreamTable, RowsPerOutputTimeFollowTheStoppingRule) {
   EXPECT_EQ(programState.valueCount, 21 + 31);
 }
 
-TEST_F(StreamTable, ReplayPrintsTheSameTableAndPausesBetweenTimesOnly) {
+TEST_F(StreamTable, ReplayOnThePrinterPrintsTheSameTableWithoutPausing) {
   Choose(RechargePit);
   runParameters.finalTime = 45;
   runParameters.periodEnd = 20;
   std::vector<std::string> computed = ComputeOnPrinter();
   const int valueCount = programState.valueCount;
 
-  session_.display->Type("\n\n");
+  // No key is typed: a pause for Enter would end the test with the keys run out.
   const std::vector<std::string> replayed = ReplayOnPrinter(22);
-  EXPECT_TRUE(session_.display->keys.empty());  // two pauses, none after the last time
   EXPECT_EQ(programState.valueCount, valueCount);
-  // Each pause is followed by one more empty line on channel 1.
+  // Between two times the replay prints one more empty line on channel 1, where
+  // on the screen it pauses.
   int extraEmpty = 0;
   for (std::size_t n = 0, m = 0; n < replayed.size(); ++n) {
     if (m < computed.size() && replayed[n] == computed[m]) {
@@ -159,9 +159,7 @@ TEST_F(StreamTable, ManyTimesStopAtTheLastWholeTimeThatFits) {
   EXPECT_LT(static_cast<int>(rows.size()), 400);
 
   // The replay shows exactly the stored times and the same closing message.
-  session_.display->Type(std::string(rows.size() - 1, '\n'));
   const std::vector<std::string> replayed = ReplayOnPrinter(2801);
-  EXPECT_TRUE(session_.display->keys.empty());
   EXPECT_EQ(RowsPerTime(replayed), rows);
   EXPECT_EQ(replayed.back(), StoreFullMessage);
   EXPECT_EQ(programState.valueCount, 2800 + heads);
