@@ -4,7 +4,6 @@
 // session never deepens the stack.
 #include "moundex/flow/program.h"
 
-#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -14,8 +13,10 @@
 #include "moundex/params/checks.h"
 #include "moundex/params/parameter_screen.h"
 #include "moundex/records/run_parameters.h"
+#include "moundex/present/comparison.h"
 #include "moundex/present/graphics.h"
 #include "moundex/present/profile_frame.h"
+#include "moundex/present/screen_image_save.h"
 #include "moundex/present/live_run.h"
 #include "moundex/present/single_graphic.h"
 #include "moundex/present/tables.h"
@@ -58,45 +59,6 @@ void PrintAt(int row, int column, const char* text) {
   PrintText(Stream::Screen, text, false);
 }
 
-// Writes the text character by character: it wraps at column 80 but is not
-// moved to the next row first when it does not fit.
-void PrintFlowing(const std::string& text) {
-  for (char c : text) PrintText(Stream::Screen, std::string(1, c), false);
-}
-
-// Features that later versions add: the user is told, and nothing pretends to be done.
-void ShowNotYetAvailable(const char* what) {
-  ClearScreen();
-  MoveCursor(3, 1);
-  PrintText(Stream::Screen, std::string(what) + " IS NOT AVAILABLE IN THIS VERSION.", true);
-  PauseSeconds(3);
-}
-
-std::string AskSaveAnswer() {
-  const std::string question = "Do you want to save the graphics screen? (Y[es] N[o]) ";
-  for (;;) {
-    PrintFlowing(question);
-    SetCursorVisible(true);
-    const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(GetKey())));
-    if (key == 'Y' || key == 'N') {
-      const std::string answer(1, key);
-      PrintText(Stream::Screen, answer, true);
-      return answer;
-    }
-    MoveCursorColumn(1);
-  }
-}
-
-std::string AskDriveLetter() {
-  for (;;) {
-    const std::string reply =
-        InputText("Which drive do you want to save the file on? (A, B, C or D) ", false);
-    if (reply.empty()) continue;
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(reply[0])));
-    if (letter >= 'A' && letter <= 'D') return std::string(1, letter) + ":";
-  }
-}
-
 // Which held run the options 1 to 4 show, when several are held; the list is
 // drawn again until the number lies from 1 to fileCount (it need not be whole).
 void AskHeldFileNumber() {
@@ -131,9 +93,29 @@ void TakeHeldRunForOption() {
 }
 
 void AskWhetherToSavePicture() {
-  programState.saveAnswer = AskSaveAnswer();
-  if (programState.saveAnswer == "Y") programState.driveLetter = AskDriveLetter();
+  programState.saveAnswer = AskSaveAnswer(SaveQuestionRepeat::OverItself);
+  if (programState.saveAnswer == "Y") AskDriveLetter("Which drive do you want to save the file on? (A, B, C or D) ");
   if (!programState.anotherFileRead) programState.fileBaseName = "mound";
+  // From here on a disk error goes to the image error handling, whatever the answer.
+  SetImageErrorHandling(ImageErrorHandling::WithoutDeviceError);
+}
+
+// SINGLE GRAPHIC DISPLAY and the save of its picture when asked for. After a
+// disk error of the save the picture is drawn again (once the name is asked for,
+// when the error asks for it) and saved again; false when there was nothing to
+// draw, and then nothing is saved.
+bool ShowAndSaveSingleGraphic() {
+  for (;;) {
+    try {
+      if (!ShowSingleGraphic(PictureRequest::FromResultsMenu)) return false;
+      if (programState.saveAnswer == "Y") {
+        SaveScreenImage(programState.driveLetter + programState.fileBaseName + ".pic");
+      }
+      return true;
+    } catch (const ImageSaveRestart& restart) {
+      if (restart.continuation == ImageErrorContinuation::AskNameAgain) AskImageFileNameAt(restart.nameRow);
+    }
+  }
 }
 
 }  // namespace
@@ -238,7 +220,7 @@ ResultsOutcome ResultsMenu() {
         ShowResultsTable();
         break;
       case SingleGraphicDisplay:
-        if (!ShowSingleGraphic(PictureRequest::FromResultsMenu)) {
+        if (!ShowAndSaveSingleGraphic()) {
           menuAlreadyBelowMessage = true;
           continue;
         }
@@ -254,7 +236,7 @@ ResultsOutcome ResultsMenu() {
         }
         break;
       case MultipleGraphicDisplay:
-        ShowNotYetAvailable("MULTIPLE GRAPHIC DISPLAY");
+        CompareMenu();
         break;
       case AnotherRunOption:
         ResetStateForAnotherRun();
@@ -263,17 +245,10 @@ ResultsOutcome ResultsMenu() {
         return ResultsOutcome::Exit;
     }
 
-    // The displays pause before the menu comes back; the printout and the file
-    // and comparison options return to it at once.
-    const double choiceNow = programState.menuChoice;
-    if (choiceNow < static_cast<double>(ResultsPrintout)) {
-      if (choiceNow == static_cast<double>(SingleGraphicDisplay) && programState.saveAnswer == "Y") {
-        MoveCursor(25, 1);
-        PrintText(Stream::Screen, "SAVING THE GRAPHICS SCREEN IS NOT AVAILABLE IN THIS VERSION.", false);
-        PauseSeconds(3);
-      }
-      ResultsPause();
-    }
+    // The displays pause before the menu comes back (the single display after
+    // its save); the printout and the file and comparison options return to it
+    // at once.
+    if (programState.menuChoice < static_cast<double>(ResultsPrintout)) ResultsPause();
   }
 }
 

@@ -61,9 +61,10 @@ void PlotStoredRun(int firstValue, int storedEnd) {
   ProfilePoint previous;
   while (NextProfilePoint(walk, point, previous)) {
     // The run stored the value that reached the surface but never drew it, and
-    // stored nothing after it in its profile block.
-    if (ValueReachesSurface(point.value)) {
-      if (programState.titleLine == 0) LabelSurfaceReached(point.timeIndex);
+    // stored nothing after it in its profile block. Compared runs (titleLine not
+    // 0) are drawn whole, to the end the caller found with the run's own depth.
+    if (programState.titleLine == 0 && ValueReachesSurface(point.value)) {
+      LabelSurfaceReached(point.timeIndex);
       break;
     }
     PlotProfilePoint(point, previous);

@@ -107,7 +107,7 @@ TEST_F(Session, OptionsOneToThreePauseAndFourToSixReturnToTheMenuAtOnce) {
     bool pauses;
   };
   const Case cases[] = {{"1\n", true},  {"2\n", true},  {"3\nn", true},
-                        {"4\n", false}, {"5\na\nstop\n", false}, {"6\n", false}};
+                        {"4\n", false}, {"5\na\nstop\n", false}, {"6\n4\n", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     SetUp();
@@ -177,7 +177,7 @@ TEST_F(Session, AThousandResultsChoicesAndAnotherRunsKeepTheStackFlat) {
   testing::StackDepthDisplay& keys = *display;
   InstallDisplay(std::move(display));
   // Every option that comes back to the menu, then runs started by ANOTHER RUN.
-  const char* const choices[] = {"1\n\n", "2\n\n", "3\nn\n", "4\n", "5\na\nstop\n", "6\n", "\n", "9\n"};
+  const char* const choices[] = {"1\n\n", "2\n\n", "3\nn\n", "4\n", "5\na\nstop\n", "6\n4\n", "\n", "9\n"};
   std::string typed = DefaultPitRun;
   for (int k = 0; k < 1000; ++k) typed += choices[k % 8];
   for (int run = 0; run < 100; ++run) typed += "7\n2\n2\n0\n\n";

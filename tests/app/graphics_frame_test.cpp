@@ -6,30 +6,11 @@
 
 #include "graphics_fixture.h"
 #include "moundex/present/graphics.h"
+#include "golden_page.h"
 #include "moundex/present/profile_frame.h"
-#include "png_writer.h"
 
 namespace moundex::testing {
 namespace {
-
-// Compares the page with tests/data/NAME.png. A differing page is written as
-// NAME-ACTUAL.png in the working directory; MOUNDEX_UPDATE_GOLDEN=1 rewrites the
-// reference instead.
-void ExpectPageMatchesReference(const std::string& name) {
-  const std::string reference = std::string(TEST_DATA_DIR) + "/" + name + ".png";
-  const std::vector<std::uint8_t> actual = EncodePagePng(Page());
-  const char* update = std::getenv("MOUNDEX_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    ASSERT_TRUE(WriteBytes(reference, actual)) << "cannot write " << reference;
-    return;
-  }
-  const auto expected = ReadBytes(reference);
-  if (expected && *expected == actual) return;
-  const std::string actualPath = (std::filesystem::current_path() / (name + "-ACTUAL.png")).string();
-  WriteBytes(actualPath, actual);
-  ADD_FAILURE() << (expected ? "page differs from " : "no reference picture ") << reference
-                << "; the page drawn is in " << actualPath;
-}
 
 bool HorizontalRun(int y, int fromX, int toX) {
   for (int x = fromX; x <= toX; ++x)

@@ -1,0 +1,18 @@
+// The multiple graphic display: a second OPTIONS menu over the held run files,
+// which prints up to three of them one after another and draws up to three in
+// one picture with common scales and one colour each.
+#pragma once
+
+namespace moundex {
+
+// Item 6 of the results options; returns with menuChoice 6, so that the results
+// menu is drawn again without a pause.
+void CompareMenu();
+// The picture of item 2: the run just computed when no file is held, held file 1
+// alone while no files were chosen, else the comparison of the chosen files.
+void DrawChosenPicture();
+// Item 2: the save question, the picture (the comparison, held file 1 alone or
+// the run just computed), the save if asked, the pause.
+void ShowComparison();
+
+}  // namespace moundex

@@ -1,0 +1,145 @@
+#include "moundex/present/screen_image_save.h"
+
+#include <cctype>
+#include <string_view>
+#include <vector>
+
+#include "moundex/console/screen_page.h"
+#include "moundex/console/text_console.h"
+#include "moundex/files/disk_recovery.h"
+#include "moundex/files/platform/disk.h"
+#include "moundex/files/run_file_dialogs.h"
+#include "moundex/params/checks.h"
+#include "moundex/records/run_parameters.h"
+#include "moundex/present/screen_image.h"
+
+namespace moundex {
+
+namespace {
+
+ImageErrorHandling imageErrorHandling = ImageErrorHandling::Off;
+
+constexpr const char* SaveQuestion = "Do you want to save the graphics screen? (Y[es] N[o]) ";
+constexpr const char* ImageDrivePrompt = "Which drive do you want to save the file on? (A, B, C or D) ";
+constexpr const char* ImageNamePrompt = "File to save the graphics under (without .pic) ";
+constexpr const char* BadImageNameMessage =
+    "Please reenter the filename without any of the special characters and no longer than eight characters long";
+constexpr std::string_view PngExtension = ".png";
+
+// Writes the text character by character: it wraps at column 80 but is not
+// moved to the next row first when it does not fit.
+void PrintFlowing(std::string_view text) {
+  for (const char c : text) PrintText(Stream::Screen, std::string(1, c), false);
+}
+
+// Writes the message of the failure's entry, removes what this save left when
+// the disk is full, waits, and throws where the program goes on; a failure with
+// no entry ends the program.
+[[noreturn]] void HandleImageDiskError(const DiskResult& failure, char drive,
+                                       const std::vector<std::string>& writtenNow) {
+  const ImageErrorResponse response = ImageErrorFor(failure.Code(), imageErrorHandling);
+  if (response.deletePartialFiles) {
+    for (const std::string& name : writtenNow) CurrentDisk().RemoveFile(drive, name);
+  }
+  if (!response.message.empty()) PrintText(Stream::Screen, response.message, true);
+  if (response.writeCode) PrintNumber(Stream::Screen, failure.Code(), Separator::EndLine);
+  if (response.continuation == ImageErrorContinuation::EndProgram) throw DiskFailure(failure.Describe());
+  if (response.waitForKey) GetKey();
+  throw ImageSaveRestart{response.continuation, CursorRow()};
+}
+
+void AskImageDrive() {
+  for (;;) {
+    MoveCursor(1, 1);
+    const std::string reply = InputText(ImageDrivePrompt, false);
+    if (reply.empty()) continue;
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(reply[0])));
+    if (letter >= 'A' && letter <= 'D') {
+      programState.driveLetter = std::string(1, letter) + ":";
+      return;
+    }
+  }
+}
+
+// The catalogue lists the images of both saves: the match ignores case.
+void ListImageFiles() {
+  const std::string& drive = programState.driveLetter;
+  if (const DiskResult listed = ListFiles(drive + "*.pic"); listed.Failed()) {
+    HandleImageDiskError(listed, drive[0], {});
+  }
+}
+
+constexpr int FromTheDrive = 0;
+
+// Steps from the drive question, or from the name prompt at `nameRow`.
+void AskImageName(int nameRow) {
+  for (;;) {
+    try {
+      if (nameRow == FromTheDrive) {
+        ClearScreen();
+        AskImageDrive();
+        ListImageFiles();
+        nameRow = CursorRow();
+      }
+      MoveCursor(nameRow, 1);
+      programState.fileBaseName = InputText(ImageNamePrompt, false);
+      const std::string& name = programState.fileBaseName;
+      if (!BadFileNameForm(name) && !BadFileNameCharacter(name)) return;
+      PrintText(Stream::Screen, BadImageNameMessage, true);
+      PauseSeconds(3);
+      nameRow = FromTheDrive;
+    } catch (const ImageSaveRestart& restart) {
+      // No name has been typed yet when the catalogue fails for any other reason
+      // than finding no image: the dialogue begins again with the drive.
+      nameRow = restart.continuation == ImageErrorContinuation::AskNameAgain ? restart.nameRow : FromTheDrive;
+    }
+  }
+}
+
+std::string_view AsText(const std::vector<std::uint8_t>& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+}  // namespace
+
+void SetImageErrorHandling(ImageErrorHandling handling) { imageErrorHandling = handling; }
+ImageErrorHandling CurrentImageErrorHandling() { return imageErrorHandling; }
+
+std::string AskSaveAnswer(SaveQuestionRepeat repeat) {
+  for (;;) {
+    PrintFlowing(SaveQuestion);
+    SetCursorVisible(true);
+    const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(GetKey())));
+    if (key == 'Y' || key == 'N') {
+      const std::string answer(1, key);
+      PrintText(Stream::Screen, answer, true);
+      return answer;
+    }
+    if (repeat == SaveQuestionRepeat::OverItself) MoveCursorColumn(1);
+  }
+}
+
+void AskImageFileName() { AskImageName(FromTheDrive); }
+
+void AskImageFileNameAt(int row) { AskImageName(row); }
+
+void SaveScreenImage(const std::string& fullName) {
+  const char drive = fullName.empty() ? 'A' : fullName[0];
+  const std::string name = fullName.size() > 2 ? fullName.substr(2) : std::string{};
+  const std::string baseName = name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
+  const std::string pngName = baseName + std::string(PngExtension);
+  std::vector<std::string> written;
+  if (DiskResult image = CurrentDisk().WriteFile(drive, name, AsText(ScreenImageBytes(Page())),
+                                                 WriteMode::ReplaceExisting);
+      image.Failed()) {
+    HandleImageDiskError(image, drive, written);
+  }
+  written.push_back(name);
+  if (DiskResult png = CurrentDisk().WriteFile(drive, pngName, AsText(PagePngBytes(Page())),
+                                               WriteMode::ReplaceExisting);
+      png.Failed()) {
+    HandleImageDiskError(png, drive, written);
+  }
+}
+
+}  // namespace moundex

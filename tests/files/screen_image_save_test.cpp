@@ -1,0 +1,358 @@
+// Keeping the comparison picture: the save question, the name dialogue with its
+// catalogue, the screen image and the PNG written beside it, and every row of the
+// image error handling, through injected faults and on real disks.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "files_fixture.h"
+#include "held_runs.h"
+#include "image_readers.h"
+#include "moundex/console/platform/page_image.h"
+#include "moundex/console/screen_page.h"
+#include "moundex/files/disk_recovery.h"
+#include "moundex/flow/program.h"
+#include "moundex/present/comparison.h"
+#include "moundex/present/screen_image_save.h"
+
+namespace moundex::testing {
+namespace {
+
+// A watching keyboard that runs an action once, at the first wait for a key
+// while the screen shows a text: the user fixing the disk before the key.
+class FixingDisplay : public WatchingDisplay {
+ public:
+  int WaitForKey() override {
+    if (fix && Screen().find(trigger) != std::string::npos) {
+      fix();
+      fix = nullptr;
+    }
+    return WatchingDisplay::WaitForKey();
+  }
+  std::string trigger;
+  std::function<void()> fix;
+};
+
+constexpr const char* NoImagesMessage = "There are no graphics files";
+constexpr const char* NamePrompt = "File to save the graphics under (without .pic) ";
+
+class ImageSave : public FilesTest {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    auto display = std::make_unique<FixingDisplay>();
+    fixing_ = display.get();
+    watching_ = display.get();
+    session_.display = display.get();
+    InstallDisplay(std::move(display));
+    const RunFileRecord plain = ComputedRunRecord(*session_.display, RechargePit, NoStream, ThreeOutputTimes);
+    const RunFileRecord wall = ComputedRunRecord(*session_.display, RechargePit, ImpermeableBoundary);
+    HoldRuns({{"PLAIN", plain}, {"WALL", wall}});
+    CompareHeldFiles({1, 2});
+  }
+
+  bool ShowWith(const std::string& keys) { return RunWithKeys(keys, ShowComparison); }
+
+  // The page as it stood at the save: the pause prompt on its row came after it.
+  static ScreenPage PictureAtSave(int pauseRow) {
+    ScreenPage page = Page();
+    for (int y = (pauseRow - 1) * CellHeight; y < pauseRow * CellHeight; ++y)
+      for (int x = 0; x < PageWidth; ++x) page.Pixel(x, y) = 0;
+    return page;
+  }
+
+  // The saved pair on drive A is the picture: the screen image by the merge of
+  // page rows, the PNG pixel for pixel.
+  void ExpectSavedPicture(const std::string& baseName, const std::string& extension, int pauseRow = 22,
+                          char drive = 'A') {
+    const ScreenPage picture = PictureAtSave(pauseRow);
+    const std::string image = ReadBytes(Drive(drive) / (baseName + extension));
+    ASSERT_EQ(image.size(), 16391u) << baseName << extension;
+    const auto bits = DecodeScreenImage(std::vector<std::uint8_t>(image.begin(), image.end()));
+    ASSERT_TRUE(bits);
+    ScreenImageBits expected;
+    for (int y = 0; y < PageHeight; ++y)
+      for (int x = 0; x < PageWidth; ++x)
+        if (picture.Pixel(x, y) != 0) expected.lit[static_cast<std::size_t>(y * 200 / 350) * PageWidth + x] = true;
+    EXPECT_EQ(bits->lit, expected.lit) << baseName << extension;
+    const std::string png = ReadBytes(Drive(drive) / (baseName + ".png"));
+    const auto decoded = DecodePng(std::vector<std::uint8_t>(png.begin(), png.end()));
+    ASSERT_TRUE(decoded) << baseName << ".png";
+    EXPECT_EQ(decoded->rgb, PageRgb(picture)) << baseName << ".png";
+  }
+
+  bool ShownWhilePausing(const std::string& text) const {
+    for (const WatchingDisplay::Shown& shown : watching_->shown)
+      if (shown.pausing && shown.screen.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  bool ShownAnywhere(const std::string& text) const {
+    for (const WatchingDisplay::Shown& shown : watching_->shown)
+      if (shown.screen.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  FixingDisplay* fixing_ = nullptr;
+};
+
+TEST_F(ImageSave, SavesTheScreenImageAndAPngUnderTheNameAsTyped) {
+  ASSERT_TRUE(ShowWith("ya\nCmp\n\n"));
+  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"Cmp.PIC", "Cmp.png"}));
+  ExpectSavedPicture("Cmp", ".PIC");
+  EXPECT_EQ(programState.driveLetter, "A:");
+  EXPECT_EQ(programState.fileBaseName, "Cmp");
+  EXPECT_TRUE(ShownAtWait(1, "Which drive do you want to save the file on? (A, B, C or D) a", false));
+  // A drive without images: the directory line, the message, the prompt below.
+  EXPECT_TRUE(ShownAtWait(2, "A:\\", false));
+  EXPECT_TRUE(ShownAtWait(3, NoImagesMessage, false));
+  EXPECT_TRUE(ShownAtWait(4, NamePrompt, false));
+  EXPECT_EQ(TrimmedRow(22), "PRESS <ENTER> TO CONTINUE");
+  EXPECT_EQ(CurrentImageErrorHandling(), ImageErrorHandling::Off);
+}
+
+TEST_F(ImageSave, CatalogueListsTheImagesOfBothSavesAndAnImageIsReplaced) {
+  WriteBytes(Drive('A') / "old.pic", "single display");
+  WriteBytes(Drive('A') / "OLD2.PIC", "comparison");
+  WriteBytes(Drive('A') / "x.png", "picture");
+  WriteBytes(Drive('A') / "R.DAT", "run");
+  ASSERT_TRUE(ShowWith("yA\nOLD2\n\n"));
+  EXPECT_TRUE(ShownAtWait(2, "A:\\", false));
+  EXPECT_TRUE(ShownAtWait(3, "old     .pic      OLD2    .PIC", false));
+  EXPECT_TRUE(ShownAtWait(5, NamePrompt, false)) << "row 4 holds the free space";
+  EXPECT_FALSE(ShownAnywhere("x       .png"));
+  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"OLD2.PIC", "OLD2.png", "R.DAT", "old.pic", "x.png"}));
+  ExpectSavedPicture("OLD2", ".PIC");
+  EXPECT_EQ(ReadBytes(Drive('A') / "old.pic"), "single display");
+}
+
+TEST_F(ImageSave, SaveQuestionTakesYOrNInEitherCase) {
+  // Another key writes the question again after the first one.
+  ClearScreen();
+  ASSERT_TRUE(ShowWith("xn\n"));
+  const std::string question = "Do you want to save the graphics screen? (Y[es] N[o]) ";
+  const std::string twice = question + question;
+  EXPECT_TRUE(ShownAtWait(1, twice.substr(0, 80), false));
+  EXPECT_TRUE(ShownAtWait(2, twice.substr(80), false));
+  EXPECT_EQ(NamesOn('A'), std::vector<std::string>{});
+  EXPECT_EQ(programState.saveAnswer, "N");
+  EXPECT_EQ(disk_->Calls(DiskOperation::WriteFile), 0);
+  for (const char* keys : {"Yb\nup\n\n", "yb\nlow\n\n"}) {
+    ClearScreen();
+    ASSERT_TRUE(ShowWith(keys)) << keys;
+    EXPECT_EQ(programState.saveAnswer, "Y");
+    EXPECT_EQ(programState.driveLetter, "B:");
+  }
+  EXPECT_EQ(NamesOn('B'), (std::vector<std::string>{"low.PIC", "low.png", "up.PIC", "up.png"}));
+}
+
+TEST_F(ImageSave, RefusedNamesAskForTheDriveAgain) {
+  const std::string message =
+      "Please reenter the filename without any of the special characters and no longer than eight characters long";
+  for (const char* name : {"ninechars", "a.b", "a*", ""}) {
+    watching_->shown.clear();
+    session_.display->sleptSeconds = 0;
+    ClearScreen();
+    ASSERT_TRUE(ShowWith(std::string("ya\n") + name + "\nc\neightchr\n\n")) << name;
+    EXPECT_TRUE(ShownWhilePausing(message.substr(0, 80) + "\n" + message.substr(80))) << name;
+    EXPECT_EQ(session_.display->sleptSeconds, 3) << name;
+    EXPECT_TRUE(ShownAtWait(1, "Which drive do you want to save the file on? (A, B, C or D) c", false)) << name;
+    EXPECT_EQ(programState.driveLetter, "C:");
+  }
+  EXPECT_EQ(NamesOn('A'), std::vector<std::string>{});
+  EXPECT_EQ(NamesOn('C'), (std::vector<std::string>{"eightchr.PIC", "eightchr.png"}));
+
+  // A comma makes the reply two items: it is asked again before the name test.
+  watching_->shown.clear();
+  ClearScreen();
+  ASSERT_TRUE(ShowWith("ya\na,b\nab\n\n"));
+  EXPECT_TRUE(ShownAnywhere("Redo from start"));
+  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"ab.PIC", "ab.png"}));
+}
+
+TEST_F(ImageSave, EveryDiskErrorRowRedrawsAndSavesAgainUnderTheSameName) {
+  struct Case {
+    DiskCondition condition;
+    const char* messageStart;
+  };
+  const Case cases[] = {
+      {DiskCondition::DeviceError, "The disk is not formatted in IBM style."},
+      {DiskCondition::DiskFull, "there is not enough room on the current disk."},
+      {DiskCondition::WriteProtected, "The disk in the current drive is write protected."},
+      {DiskCondition::DriveNotReady, "The disk drive door is open or there is no disk in the drive"},
+      {DiskCondition::MediaError, "The disk in the current drive cannot be written to by the IBM"},
+  };
+  for (const Case& c : cases) {
+    for (const int failingWrite : {0, 1}) {  // the screen image, or the PNG after it
+      const std::string label = std::string(c.messageStart) + (failingWrite ? " (png)" : " (image)");
+      std::filesystem::remove_all(Drive('A'));
+      std::filesystem::create_directory(Drive('A'));
+      WriteBytes(Drive('A') / "KEEP.PIC", "kept");
+      WriteBytes(Drive('A') / "Cmp.pic", "the single display's image of the same name");
+      watching_->shown.clear();
+      disk_->FailOnce(DiskOperation::WriteFile, c.condition, failingWrite);
+      const int writesBefore = disk_->Calls(DiskOperation::WriteFile);
+      const int removalsBefore = disk_->Calls(DiskOperation::RemoveFile);
+      std::vector<std::string> namesAtTheMessage;
+      fixing_->trigger = c.messageStart;
+      fixing_->fix = [&] { namesAtTheMessage = NamesOn('A'); };
+      ClearScreen();
+      ASSERT_TRUE(ShowWith("ya\nCmp\nk\n")) << label;
+      EXPECT_TRUE(ShownAnywhere(c.messageStart)) << label;
+      EXPECT_EQ(disk_->Calls(DiskOperation::WriteFile) - writesBefore, failingWrite + 3) << label;
+      EXPECT_FALSE(std::find(namesAtTheMessage.begin(), namesAtTheMessage.end(), "Cmp.PIC") !=
+                       namesAtTheMessage.end() &&
+                   c.condition == DiskCondition::DiskFull)
+          << label << ": a full disk keeps no half of the pair";
+      EXPECT_EQ(disk_->Calls(DiskOperation::RemoveFile) - removalsBefore,
+                c.condition == DiskCondition::DiskFull && failingWrite == 1 ? 1 : 0)
+          << label;
+      // The picture is drawn again (the message is gone) and saved whole.
+      ExpectSavedPicture("Cmp", ".PIC");
+      EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"Cmp.PIC", "Cmp.pic", "Cmp.png", "KEEP.PIC"})) << label;
+      EXPECT_EQ(ReadBytes(Drive('A') / "KEEP.PIC"), "kept") << label;
+    }
+  }
+}
+
+TEST_F(ImageSave, ACatalogueWithoutImagesOrASaveThatFindsNoFileAsksForTheName) {
+  disk_->FailOnce(DiskOperation::WriteFile, DiskCondition::FileNotFound);
+  ASSERT_TRUE(ShowWith("ya\nfirst\nsecond\n\n"));
+  EXPECT_TRUE(ShownAnywhere(NoImagesMessage));
+  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"second.PIC", "second.png"}));
+  ExpectSavedPicture("second", ".PIC");
+}
+
+TEST_F(ImageSave, AFailureWithoutAnEntryWritesItsCodeAndEndsTheProgram) {
+  disk_->FailOnce(DiskOperation::WriteFile, DiskCondition::FileExists);
+  EXPECT_THROW(ShowWith("ya\nCmp\n"), DiskFailure);
+  bool codeShown = false;
+  for (int row = 1; row <= PageRows; ++row) codeShown = codeShown || TrimmedRow(row).find(" 58") != std::string::npos;
+  EXPECT_TRUE(codeShown);
+
+  // The single display's save has no entry for a device error.
+  SetImageErrorHandling(ImageErrorHandling::WithoutDeviceError);
+  disk_->FailOnce(DiskOperation::WriteFile, DiskCondition::DeviceError);
+  ClearScreen();
+  EXPECT_THROW(SaveScreenImage("A:mound.pic"), DiskFailure);
+  EXPECT_EQ(TrimmedRow(1), " 57");
+  EXPECT_EQ(NamesOn('A'), std::vector<std::string>{});
+}
+
+TEST_F(ImageSave, AMissingDriveFolderIsADriveWithoutDisk) {
+  // Drive D's folder does not exist: the catalogue fails before any name is
+  // typed, so the dialogue begins again with the drive.
+  ASSERT_TRUE(ShowWith("yd\nka\nCmp\n\n"));
+  EXPECT_TRUE(ShownAnywhere("The disk drive door is open or there is no disk in the drive please fix and"));
+  EXPECT_EQ(programState.driveLetter, "A:");
+  ExpectSavedPicture("Cmp", ".PIC");
+  EXPECT_FALSE(std::filesystem::exists(Drive('D')));
+}
+
+// A small tmpfs as drive A, where the test may mount one.
+class MountedImageDisk : public ImageSave {
+ protected:
+  void SetUp() override {
+    ImageSave::SetUp();
+    if (::geteuid() != 0 || ::mount("tmpfs", Drive('A').c_str(), "tmpfs", 0, "size=64k") != 0) {
+      GTEST_SKIP() << "cannot mount a tmpfs here";
+    }
+    mounted_ = true;
+  }
+  void TearDown() override {
+    if (mounted_) ::umount2(Drive('A').c_str(), MNT_DETACH);
+    ImageSave::TearDown();
+  }
+  void Remount(unsigned long flags) {
+    ASSERT_EQ(::mount("tmpfs", Drive('A').c_str(), "tmpfs", MS_REMOUNT | flags, "size=64k"), 0);
+  }
+  bool mounted_ = false;
+};
+
+TEST_F(MountedImageDisk, AFullDiskLeavesNothingHalfWrittenAndTheRetrySaves) {
+  WriteBytes(Drive('A') / "KEEP.PIC", "kept");
+  WriteBytes(Drive('A') / "FILLER", std::string(56 * 1024, 'x'));
+  fixing_->trigger = "there is not enough room on the current disk.";
+  std::vector<std::string> namesAtTheMessage;
+  fixing_->fix = [&] {
+    namesAtTheMessage = NamesOn('A');
+    std::filesystem::remove(Drive('A') / "FILLER");
+  };
+  ASSERT_TRUE(ShowWith("ya\nCmp\nk\n"));
+  EXPECT_EQ(namesAtTheMessage, (std::vector<std::string>{"FILLER", "KEEP.PIC"}));
+  ExpectSavedPicture("Cmp", ".PIC");
+  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"Cmp.PIC", "Cmp.png", "KEEP.PIC"}));
+}
+
+TEST_F(MountedImageDisk, AReadOnlyDiskIsWriteProtectedUntilFixed) {
+  WriteBytes(Drive('A') / "KEEP.PIC", "kept");
+  Remount(MS_RDONLY);
+  fixing_->trigger = "The disk in the current drive is write protected.";
+  fixing_->fix = [&] { Remount(0); };
+  ASSERT_TRUE(ShowWith("ya\nCmp\nk\n"));
+  ExpectSavedPicture("Cmp", ".PIC");
+  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"Cmp.PIC", "Cmp.png", "KEEP.PIC"}));
+}
+
+// The save after SINGLE GRAPHIC DISPLAY of the results options.
+class SingleGraphicSave : public ImageSave {
+ protected:
+  void SetUp() override {
+    ImageSave::SetUp();
+    ResetProgramRecords();
+    LoadDefaults();
+    ComputeRunOf(RechargePit, NoStream);
+  }
+  bool MenuWith(const std::string& keys) {
+    return RunWithKeys(keys, [] { ResultsMenu(); });
+  }
+};
+
+TEST_F(SingleGraphicSave, YesSavesThePictureAsMoundOnTheDriveChosen) {
+  // y is Y; a drive reply that is not A to D is asked again on the next line.
+  ASSERT_FALSE(MenuWith("3\nye\nb\n"));
+  EXPECT_EQ(TrimmedRow(23), "PRESS <ENTER> TO CONTINUE");
+  EXPECT_EQ(NamesOn('B'), (std::vector<std::string>{"mound.pic", "mound.png"}));
+  ExpectSavedPicture("mound", ".pic", 23, 'B');
+  EXPECT_TRUE(ShownAtWait(24, "Which drive do you want to save the file on? (A, B, C or D) b", false) ||
+              ShownAnywhere("(A, B, C or D) e\nWhich drive do you want to save the file on? (A, B, C or D) b"));
+  EXPECT_EQ(CurrentImageErrorHandling(), ImageErrorHandling::WithoutDeviceError);
+}
+
+TEST_F(SingleGraphicSave, NoSavesNothing) {
+  ASSERT_FALSE(MenuWith("3\nxn"));
+  EXPECT_EQ(programState.saveAnswer, "N");
+  EXPECT_EQ(TrimmedRow(23), "PRESS <ENTER> TO CONTINUE");
+  EXPECT_EQ(disk_->Calls(DiskOperation::WriteFile), 0);
+  EXPECT_EQ(CurrentImageErrorHandling(), ImageErrorHandling::WithoutDeviceError) << "on whatever the answer";
+}
+
+TEST_F(SingleGraphicSave, ADiskErrorRedrawsTheSingleDisplayAndSavesAgain) {
+  disk_->FailOnce(DiskOperation::WriteFile, DiskCondition::WriteProtected);
+  ASSERT_FALSE(MenuWith("3\nya\nk"));
+  EXPECT_TRUE(ShownAnywhere("The disk in the current drive is write protected.  Please fix and press any key"));
+  EXPECT_EQ(disk_->Calls(DiskOperation::WriteFile), 3);
+  ExpectSavedPicture("mound", ".pic", 23);
+}
+
+TEST_F(SingleGraphicSave, ADeviceErrorHasNoEntryAndEndsTheProgram) {
+  disk_->FailOnce(DiskOperation::WriteFile, DiskCondition::DeviceError);
+  EXPECT_THROW(MenuWith("3\nya\n"), DiskFailure);
+  EXPECT_NE(RowText(CursorRow() - 1).find(" 57 "), std::string::npos);
+  EXPECT_EQ(NamesOn('A'), std::vector<std::string>{});
+}
+
+TEST_F(SingleGraphicSave, AMissingDriveFolderWaitsUntilItIsThere) {
+  fixing_->trigger = "The disk drive door is open or there is no disk in the drive";
+  fixing_->fix = [&] { std::filesystem::create_directory(Drive('D')); };
+  ASSERT_FALSE(MenuWith("3\nyd\nk"));
+  ExpectSavedPicture("mound", ".pic", 23, 'D');
+}
+
+}  // namespace
+}  // namespace moundex::testing
