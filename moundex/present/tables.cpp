@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "moundex/console/screen_page.h"
 #include "moundex/console/text_console.h"
 #include "moundex/records/run_parameters.h"
 #include "moundex/solutions/value_store.h"
@@ -93,6 +94,27 @@ int ProfileRows(int firstValue, int storedEnd, TablePaging paging) {
   return walk.nextIndex;
 }
 
+bool RowHasText(int row) {
+  for (int column = 1; column <= PageColumns; ++column) {
+    const char cell = Page().Cell(row, column);
+    if (cell != '\0' && cell != ' ') return true;
+  }
+  return false;
+}
+
+// The pause after the table is written on row 23: a table whose last line is on
+// row 23 or 24 is scrolled up until that line stands on row 22, above it.
+void KeepLastLineAbovePause() {
+  constexpr int PauseRow = 23;
+  int lastTextRow = 0;
+  for (int row = 1; row <= ScrollingRows; ++row) {
+    if (RowHasText(row)) lastTextRow = row;
+  }
+  if (lastTextRow < PauseRow) return;
+  MoveCursor(ScrollingRows, 1);
+  for (int scrolls = lastTextRow - (PauseRow - 1); scrolls > 0; --scrolls) EndLine(Stream::Screen);
+}
+
 void ReplayStreamTable(int position, int lastStored) {
   if (position > lastStored) {
     // The run found no room for the spacing factor and stored no table.
@@ -174,6 +196,7 @@ void ShowResultsTable() {
   lineCount = 1;
   MoveCursor(2, 1);
   ResultsTableBody(TablePaging::PauseOnScreen);
+  KeepLastLineAbovePause();
 }
 
 }  // namespace moundex

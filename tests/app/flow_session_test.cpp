@@ -76,6 +76,25 @@ TEST_F(Session, PrintingAStreamRunGoesStraightBackToTheMenu) {
   EXPECT_TRUE(RunWith(run + "4\n8\n"));
 }
 
+TEST_F(Session, ResultsPauseNeverCoversTheTablesLastLine) {
+  // A well by a boundary at 300 ft, times 15 to 45, pumping ended at 30,
+  // distances to 400 by 50: the results table ends on row 23.
+  const std::string run = " 2\n3\n4\n15\n45\n15\n5\n30\n6\n400\n50\n9\n300\n0\n\n";
+  // The table, its two page pauses, then the pause before the menu.
+  EXPECT_FALSE(RunWith(run + "2\n\n\n"));
+  EXPECT_EQ(TrimmedRow(23), "PRESS <ENTER> TO CONTINUE");
+  EXPECT_EQ(TrimmedRow(22), "       45.000           400.000          -1.545");
+  EXPECT_EQ(TrimmedRow(21).substr(0, 31), "       45.000           350.000");
+  EXPECT_EQ(TrimmedRow(24), "");
+
+  // The printout of the same run keeps every row in its place.
+  SetUp();
+  EXPECT_FALSE(RunWith(run + "4\n"));
+  const std::string& printed = session_.printer->output;
+  EXPECT_NE(printed.find("\n       45.000           400.000          -1.545\n"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("PRESS"), std::string::npos);
+}
+
 TEST_F(Session, ResultsMenuAfterAComputedRun) {
   EXPECT_FALSE(RunWith(DefaultPitRun));
   EXPECT_EQ(TrimmedRow(3), "OPTIONS");
