@@ -10,6 +10,8 @@
 #include "moundex/files/held_runs.h"
 #include "moundex/files/run_file.h"
 #include "moundex/files/run_file_dialogs.h"
+#include "moundex/console/screen_page.h"
+#include "moundex/present/single_graphic.h"
 #include "moundex/solutions/profile_walk.h"
 #include "moundex/solutions/value_store.h"
 
@@ -101,6 +103,38 @@ TEST_F(HeldRuns, ComputedRunsReadBackGiveTheirParametersValuesAndPrintouts) {
       EXPECT_EQ(HeldRunValuesEnd(k), first + n + (streamTable ? 1 : 0)) << c.what;
       EXPECT_EQ(Printout(), computedPrintout) << c.what << " held file " << k;
     }
+  }
+}
+
+TEST_F(HeldRuns, AHeldRunIsDrawnAsTheComputedRunWasWithItsTitleInPlaceOfTheCaption) {
+  for (const int site : {StreamInVicinity, ImpermeableBoundary}) {
+    SetUp();
+    runParameters.finalTime = 45;
+    runParameters.angle = 30;
+    ComputeRunOf(RechargePit, site);
+    programState.menuChoice = 3;
+    ASSERT_TRUE(ShowSingleGraphic(PictureRequest::FromResultsMenu));
+    const ScreenPage computed = Page();
+    ASSERT_FALSE(WriteRunFile('A', "RUN.DAT").Failed());
+    ReadIntoNextSlot("run");
+    ReadIntoNextSlot("run");
+    Select(2);
+    programState.menuChoice = 3;
+    ASSERT_TRUE(ShowSingleGraphic(PictureRequest::FromResultsMenu));
+    // Above the caption rows (row 18 on) the two pictures are the same pixels.
+    constexpr int CaptionTop = 17 * 14;
+    int differing = 0;
+    int profilePixels = 0;
+    for (int y = 0; y < CaptionTop; ++y) {
+      for (int x = 0; x < PageWidth; ++x) {
+        differing += Page().Pixel(x, y) != computed.Pixel(x, y);
+        profilePixels += computed.Pixel(x, y) == 3;
+      }
+    }
+    EXPECT_EQ(differing, 0) << site;
+    EXPECT_GT(profilePixels, 200) << site;
+    EXPECT_NE(TrimmedRow(18).find("RUN AT 15 TO 45 BY 15 DAYS"), std::string::npos) << TrimmedRow(18);
+    EXPECT_EQ(TrimmedRow(19).find("MOUND AT"), std::string::npos);
   }
 }
 
