@@ -354,5 +354,41 @@ TEST_F(SingleGraphicSave, AMissingDriveFolderWaitsUntilItIsThere) {
   ExpectSavedPicture("mound", ".pic", 23, 'D');
 }
 
+// READ A FILE of the comparison menu, before and in files mode.
+using CompareMenuReading = FilesTest;
+
+TEST_F(CompareMenuReading, ReadsTheFirstFileAfreshThenFurtherOnesAndThenCompares) {
+  WriteBytes(Drive('A') / "WELL.DAT", TestData("run_file_default_well_boundary.dat"));
+  ComputeRunOf(RechargePit, NoStream);
+  programState.menuChoice = 6;
+  // Not in files mode: the file is read into slot 1 and files mode begins.
+  ASSERT_TRUE(RunWithKeys("3\na\nn\nwell\n4\n", CompareMenu));
+  EXPECT_TRUE(programState.filesMode);
+  EXPECT_EQ(programState.fileCount, 1);
+  EXPECT_FALSE(programState.anotherFileRead);
+  EXPECT_EQ(programState.fileStart[0], -20);
+  EXPECT_EQ(programState.fileName[1], "WELL");
+  // In files mode: a further slot, and READ ANOTHER FILE counts as used, so the
+  // files to compare are asked for.
+  ASSERT_TRUE(RunWithKeys("3\na\nn\nwell\n2\n2\n1\n2\nn\n4\n", CompareMenu));
+  EXPECT_EQ(programState.fileCount, 2);
+  EXPECT_TRUE(programState.anotherFileRead);
+  EXPECT_EQ(programState.compareCount, 2);
+  EXPECT_TRUE(ShownAtWait(19, "              WELL AT 15 TO 15 BY 15 DAYS", false) ||
+              ShownAtWait(19, "             WELL AT 15 TO 15 BY 15 DAYS", false));
+  EXPECT_EQ(programState.titleLine, 2);
+}
+
+TEST_F(CompareMenuReading, AnEleventhFileIsRefusedAndTheMenuComesBack) {
+  WriteBytes(Drive('A') / "WELL.DAT", TestData("run_file_default_well_boundary.dat"));
+  std::string keys;
+  for (int k = 1; k <= 10; ++k) keys += "3\na\nn\nwell\n";
+  ComputeRunOf(RechargePit, NoStream);
+  // The eleventh READ A FILE asks nothing: the menu comes back and 4 leaves it.
+  ASSERT_TRUE(RunWithKeys(keys + "3\n4\n", CompareMenu));
+  EXPECT_EQ(programState.fileCount, 10);
+  EXPECT_TRUE(session_.display->keys.empty());
+}
+
 }  // namespace
 }  // namespace moundex::testing
