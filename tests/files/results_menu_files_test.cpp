@@ -114,13 +114,13 @@ TEST_F(FilesMenu, AnotherRunAfterReadingKeepsTheHeldRunsParameters) {
 TEST_F(FilesMenu, TheEleventhFileIsRefusedFromTheMenu) {
   std::string keys = ReadFromStart + "well\n";
   for (int i = 2; i <= 10; ++i) keys += ReadAnother("well");
-  EXPECT_FALSE(RunWithKeys(keys + "5\n", RunProgram));
-  EXPECT_TRUE(ShownAtWait(23, "TYPE THE NUMBER OF YOUR CHOICE", false));
-  EXPECT_EQ(programState.fileCount, 10);
-  // The message stood under the prompt before the menu cleared the screen.
-  SetUp();
+  // The eleventh: no READ FILES dialogue, the menu at once (its message is
+  // cleared with the screen, as the menu is drawn again).
   EXPECT_FALSE(RunWithKeys(keys + "5\n", RunProgram));
   EXPECT_EQ(programState.fileCount, 10);
+  EXPECT_EQ(programState.fileStart[10], 9 * 30);
+  EXPECT_EQ(TrimmedRow(14), "       5) READ ANOTHER FILE");
+  EXPECT_EQ(TrimmedRow(23), "TYPE THE NUMBER OF YOUR CHOICE");
 }
 
 }  // namespace
