@@ -169,6 +169,17 @@ TEST_F(Recovery, ShortAndForeignFilesAreNotLegalDataFiles) {
   }
 }
 
+TEST_F(Recovery, AFailedFirstReadThenStopLeavesTheComputedRunAsItWas) {
+  // Slot 1 lies at cell 0, over the run just computed.
+  const std::string whole = TestData("run_file_default_well_boundary.dat");
+  WriteBytes(Drive('A') / "SHORT.DAT", whole.substr(0, whole.rfind(" 0 ")));
+  BeginHeldFiles();
+  ASSERT_TRUE(RunWithKeys("a\nn\nshort\na\nn\nstop\n", ReadFilesDialog));
+  EXPECT_TRUE(ShownAtWait(8, "The file isn't a legal data file. Plese respecify", true));
+  EXPECT_EQ(programState.fileCount, 0);
+  EXPECT_TRUE(resultGrid.values == computedValues_);
+}
+
 TEST_F(Recovery, ConditionsWithoutAnEntryEndTheProgram) {
   struct Case {
     const char* what;
