@@ -223,6 +223,37 @@ TEST_F(Comparison, WithNothingHeldTheRunJustComputedIsShown) {
   EXPECT_EQ(programState.selectedFile, 0);
 }
 
+TEST_F(Comparison, ARunThatReachedTheSurfaceIsDrawnToItsLastStoredValue) {
+  // Depth 10 ft: the mound passes the surface at the centre at 10 days, where the
+  // run stored that value and stopped.
+  const auto shallow = [](RunParameters& p) {
+    ThreeTimes(p);
+    p.depthOrThickness = 10;
+  };
+  Hold({{"SURFACE", ComputedRun(RechargePit, NoStream, shallow)}, {"NEXT", ComputedRun(RechargePit, NoStream)}});
+  programState.anotherFileRead = false;
+  programState.compareCount = 0;
+  ASSERT_TRUE(ShowWithoutSave());  // held file 1 alone, as the single display draws it
+  EXPECT_EQ(TrimmedRow(3), "THE MOUND HAS REACHED THE SURFACE BY 10 DAYS");
+  const std::vector<int> alone = CurvePixels(Page().pixels.data(), 3);
+
+  CompareHeldFiles({1});
+  ASSERT_TRUE(ShowWithoutSave());
+  const std::vector<int> compared = CurvePixels(Page().pixels.data(), 1);
+  EXPECT_TRUE(std::includes(compared.begin(), compared.end(), alone.begin(), alone.end()));
+  EXPECT_GT(compared.size(), alone.size()) << "the value above the surface is drawn too";
+  EXPECT_EQ(TrimmedRow(3), "") << "no surface message under a comparison";
+
+  // Nothing after the last stored value is drawn: the next record's cells do not
+  // change the picture.
+  const std::vector<std::uint8_t> before(Page().pixels.begin(), Page().pixels.end());
+  for (int i = HeldRunFirstValue(2) - 20; i < HeldRunFirstValue(2) + 5; ++i) {
+    resultGrid.values[static_cast<std::size_t>(i)] = 7.5 * (i % 3);
+  }
+  ASSERT_TRUE(ShowWithoutSave());
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), Page().pixels.begin()));
+}
+
 TEST_F(Comparison, APictureDrawnAgainKeepsItsTitles) {
   Hold({{"ONE", ComputedRun(RechargePit, NoStream)}, {"TWO", ComputedRun(RechargePit, NoStream, Depth(30))}});
   CompareFiles({1, 2});
