@@ -155,7 +155,8 @@ void PrintComparedResults() {
     PrintText(Stream::Printer, "FILE NUMBER", false);
     PrintNumber(Stream::Printer, n, Separator::None);
     PrintText(Stream::Printer, "IS " + s.fileName[static_cast<std::size_t>(k)], true);
-    PrintResults();
+    // After a failure the other files would fail the same way: one message.
+    if (!PrintResults()) return;
     PrintText(Stream::Printer, std::string(1, PageEjectCharacter), true);
   }
 }

@@ -26,7 +26,7 @@ void ShowPrinterFailure(const PrinterFailure& failure) {
 
 }  // namespace
 
-void PrintResults() {
+bool PrintResults() {
   ClosePrintChannel();
   OpenPrintChannel("LPT1:");
   DataDisplayBody();
@@ -38,9 +38,10 @@ void PrintResults() {
   } catch (const PrinterFailure& failure) {
     OpenPrintChannel("SCRN:");
     ShowPrinterFailure(failure);
-    return;
+    return false;
   }
   OpenPrintChannel("SCRN:");
+  return true;
 }
 
 }  // namespace moundex

@@ -9,6 +9,8 @@ enum class TablePaging { PauseOnScreen, NoPauses };
 
 void ShowResultsTable();
 void ResultsTableBody(TablePaging paging);
-void PrintResults();
+// The data display and the results table on the printer; false when the printer
+// failed, which the user has been shown.
+bool PrintResults();
 
 }  // namespace moundex

@@ -355,6 +355,21 @@ TEST_F(CompareMenuSession, PrintoutOfThreeFilesOneAfterAnother) {
   EXPECT_EQ(runParameters.siteOption, NoStream) << "the last file printed is restored";
 }
 
+TEST_F(CompareMenuSession, FailedPrintoutOfThreeFilesStopsAtTheFirstWithOneMessage) {
+  HoldThree();
+  session_.printer->failingJobs = 3;
+  EXPECT_FALSE(MenuWith("1\n3\n2\n3\n1\n"));
+  EXPECT_EQ(TrimmedRow(3), "THE PRINTOUT FAILED; NOTHING OF IT WAS PRINTED.");
+  EXPECT_EQ(TrimmedRow(5), "PRINTER: the test printer");
+  // One Enter and the menu is back: the other two files were not tried.
+  HoldThree();
+  session_.printer->failingJobs = 3;
+  EXPECT_FALSE(MenuWith("1\n3\n2\n3\n1\n\n"));
+  EXPECT_EQ(TrimmedRow(5), "OPTIONS");
+  EXPECT_EQ(session_.printer->failingJobs, 2);
+  EXPECT_EQ(session_.printer->output, "");
+}
+
 TEST_F(CompareMenuSession, PrintoutWithoutAChoiceIsTheSelectedRun) {
   HoldThree();
   programState.anotherFileRead = false;
