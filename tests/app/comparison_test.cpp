@@ -24,14 +24,10 @@
 #include "moundex/solutions/run_computation.h"
 #include "held_runs.h"
 #include "run_setup.h"
+#include "test_files.h"
 
 namespace moundex::testing {
 namespace {
-
-std::string ReadTestData(const std::string& name) {
-  const auto bytes = ReadBytes(std::string(TEST_DATA_DIR) + "/" + name);
-  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-}
 
 class Comparison : public RunTest {
  protected:
@@ -350,7 +346,7 @@ TEST_F(CompareMenuSession, PrintoutOfThreeFilesOneAfterAnother) {
   HoldThree();
   EXPECT_FALSE(MenuWith("1\n3\n2\n3\n1\n"));
   EXPECT_EQ(session_.printer->output, expected);
-  EXPECT_EQ(session_.printer->output, ReadTestData("compare_printout_three_files.txt"));
+  ExpectMatchesReference("compare_printout_three_files.txt", session_.printer->output);
   EXPECT_EQ(programState.selectedFile, 1);
   EXPECT_EQ(runParameters.siteOption, NoStream) << "the last file printed is restored";
 }

@@ -2,9 +2,7 @@
 // options menu, ANOTHER RUN, and a long session that must not deepen the stack.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "moundex/console/display.h"
@@ -14,19 +12,13 @@
 #include "moundex/solutions/value_store.h"
 #include "program_session.h"
 #include "scripted_display.h"
+#include "test_files.h"
 
 namespace moundex {
 namespace {
 
 using testing::TextAt;
 using testing::TrimmedRow;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 using Session = testing::ProgramSession;
 
@@ -35,8 +27,7 @@ constexpr const char* DefaultPitRun = " 1\n2\n0\n\n";
 
 TEST_F(Session, DefaultPitRunToItsPrintout) {
   ASSERT_TRUE(RunWith(std::string(DefaultPitRun) + "4\n8\n"));
-  EXPECT_EQ(session_.printer->output,
-            ReadFile(std::string(TEST_DATA_DIR) + "/printout_default_pit_no_stream.txt"));
+  testing::ExpectMatchesReference("printout_default_pit_no_stream.txt", session_.printer->output);
   EXPECT_EQ(session_.printer->jobsEnded, 1);
 }
 
@@ -54,8 +45,7 @@ TEST_F(Session, FailedPrintoutIsReportedAndTheMenuComesBackWithTheRun) {
   SetUp();
   session_.printer->failingJobs = 1;
   ASSERT_TRUE(RunWith(std::string(DefaultPitRun) + "4\n\n4\n8\n"));
-  EXPECT_EQ(session_.printer->output,
-            ReadFile(std::string(TEST_DATA_DIR) + "/printout_default_pit_no_stream.txt"));
+  EXPECT_EQ(session_.printer->output, testing::TestData("printout_default_pit_no_stream.txt"));
   EXPECT_EQ(session_.printer->jobsEnded, 1);
 }
 

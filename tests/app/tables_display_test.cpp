@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,20 +17,15 @@
 #include "moundex/solutions/run_computation.h"
 #include "run_setup.h"
 #include "scripted_display.h"
+#include "test_files.h"
 
 namespace moundex {
 namespace {
 
+using testing::ExpectMatchesReference;
 using testing::Lines;
 using testing::RowText;
 using testing::TrimmedRow;
-
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(std::string(TEST_DATA_DIR) + "/" + name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class Tables : public testing::RunTest {
  protected:
@@ -67,7 +60,7 @@ TEST_F(Tables, PrintoutsOfTheDefaultRuns) {
     SetUp();
     Choose(c.source, c.site);
     Run();
-    EXPECT_EQ(Printout(), ReadFile(c.expectedFile)) << c.expectedFile;
+    ExpectMatchesReference(c.expectedFile, Printout());
     EXPECT_FALSE(PrintChannelOnPrinter());
     EXPECT_TRUE(session_.display->keys.empty());
   }

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,22 +22,9 @@
 #include "moundex/solutions/run_computation.h"
 #include "program_session.h"
 #include "run_setup.h"
+#include "test_files.h"
 
 namespace moundex::testing {
-
-inline std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-inline std::string TestData(const std::string& name) { return ReadBytes(std::string(TEST_DATA_DIR) + "/" + name); }
 
 // A scripted keyboard that keeps the screen as it stands at every wait: for a key
 // (a message that asks for one stays until it is pressed) or for the 3 seconds of

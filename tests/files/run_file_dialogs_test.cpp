@@ -14,6 +14,7 @@
 namespace moundex {
 namespace {
 
+using testing::ExpectMatchesReference;
 using testing::ReadBytes;
 using testing::TestData;
 using testing::TextAt;
@@ -49,7 +50,7 @@ TEST_F(Dialogs, CreateFileWritesTheRunByTheRules) {
   EXPECT_EQ(programState.driveLetter, "C:");
   EXPECT_EQ(programState.fileBaseName, "MYRUN");
   EXPECT_EQ(NamesOn('C'), std::vector<std::string>{"MYRUN.DAT"});
-  EXPECT_EQ(ReadBytes(Drive('C') / "MYRUN.DAT"), TestData("run_file_default_well_boundary.dat"));
+  ExpectMatchesReference("run_file_default_well_boundary.dat", ReadBytes(Drive('C') / "MYRUN.DAT"));
   EXPECT_EQ(TrimmedRow(2), "Which drive do you want to create the file on? (A, B, C or D) c");
   EXPECT_EQ(TrimmedRow(22), "TYPE STOP TO RETURN TO THE MENU");
   EXPECT_EQ(TrimmedRow(10), "INPUT FILE NAME myrun");

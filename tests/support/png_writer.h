@@ -6,8 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,18 +131,6 @@ inline std::vector<std::uint8_t> EncodePagePng(const ScreenPage& page) {
   Chunk(png, "IDAT", Deflate(raw));
   Chunk(png, "IEND", {});
   return png;
-}
-
-inline bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(file);
-}
-
-inline std::optional<std::vector<std::uint8_t>> ReadBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace moundex::testing
