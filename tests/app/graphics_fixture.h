@@ -1,11 +1,13 @@
 // Shared set-up of the picture tests: a scripted session and the geometry of the
-// default runs, filled in by hand with the layout figures of those runs.
+// default runs, derived as a run derives it; the hand figures of that layout are
+// checked against it in graphics_frame_test.cpp.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include "moundex/console/screen_page.h"
 #include "moundex/records/run_parameters.h"
+#include "moundex/solutions/run_computation.h"
 #include "moundex/solutions/value_store.h"
 #include "scripted_display.h"
 
@@ -32,22 +34,7 @@ inline void UseDefaultRun(int sourceKind, int siteOption) {
   }
   programState.baseLevel = sourceKind == RechargePit ? 159 : 20;
   programState.fileStart[0] = -20;
-  ProfilePlotGeometry& g = plotGeometry;
-  g = ProfilePlotGeometry{};
-  g.cosAngle = 1;
-  g.firstTimeIndex = 1;
-  g.lastTimeIndex = 1;
-  g.lastDistanceIndex = 4;
-  g.basinHalfExtent = sourceKind == RechargePit ? 100 : 0.5;
-  g.pixelsPerFootY = static_cast<double>(190.43f) / runParameters.depthOrThickness;
-  if (siteOption == NoStream) {
-    g.originX = 278;
-    g.pixelsPerFootX = 278.0 / 400;
-  } else {
-    g.pixelsPerFootX = 544.0 / (200 + 400);
-    g.originX = 400 * g.pixelsPerFootX;
-  }
-  g.basinHalfExtentPx = g.basinHalfExtent * g.pixelsPerFootX;
+  DeriveRunQuantities();
 }
 
 // The default stream run with a final distance of 0: the profile ends on the
@@ -55,10 +42,7 @@ inline void UseDefaultRun(int sourceKind, int siteOption) {
 inline void UseStreamRunToTheLine() {
   UseDefaultRun(RechargePit, StreamInVicinity);
   runParameters.finalDistance = 0;
-  plotGeometry.lastDistanceIndex = 2;
-  plotGeometry.pixelsPerFootX = 544.0 / 200;
-  plotGeometry.originX = 0;
-  plotGeometry.basinHalfExtentPx = 100 * plotGeometry.pixelsPerFootX;
+  DeriveRunQuantities();
 }
 
 class PictureTest : public ::testing::Test {

@@ -26,6 +26,40 @@ bool VerticalRun(int x, int fromY, int toY) {
 
 using FrameTest = PictureTest;
 
+// The layout figures of the default runs, worked by hand, against the geometry
+// the fixture derives for them.
+TEST_F(FrameTest, DefaultRunGeometryIsTheWorkedOne) {
+  struct Case {
+    int source, site;
+    bool toTheLine;  // final distance 0: the profile ends on the stream line
+    long long lastDistanceIndex;
+    double originX, pixelsPerFootX, basinHalfExtent;
+  };
+  const Case cases[] = {
+      {RechargePit, NoStream, false, 4, 278, 278.0 / 400, 100},
+      {RechargePit, StreamInVicinity, false, 4, 400 * 544.0 / 600, 544.0 / 600, 100},
+      {RechargePit, ImpermeableBoundary, false, 4, 400 * 544.0 / 600, 544.0 / 600, 100},
+      {DischargeWell, NoStream, false, 4, 278, 278.0 / 400, 0.5},
+      {DischargeWell, StreamInVicinity, false, 4, 400 * 544.0 / 600, 544.0 / 600, 0.5},
+      {RechargePit, StreamInVicinity, true, 2, 0, 544.0 / 200, 100},
+  };
+  for (const Case& c : cases) {
+    if (c.toTheLine) UseStreamRunToTheLine();
+    else UseDefaultRun(c.source, c.site);
+    const ProfilePlotGeometry& g = plotGeometry;
+    const std::string name = std::to_string(c.source) + "/" + std::to_string(c.site);
+    EXPECT_EQ(g.cosAngle, 1) << name;
+    EXPECT_EQ(g.firstTimeIndex, 1) << name;
+    EXPECT_EQ(g.lastTimeIndex, 1) << name;
+    EXPECT_EQ(g.lastDistanceIndex, c.lastDistanceIndex) << name;
+    EXPECT_DOUBLE_EQ(g.originX, c.originX) << name;
+    EXPECT_DOUBLE_EQ(g.pixelsPerFootX, c.pixelsPerFootX) << name;
+    EXPECT_NEAR(g.pixelsPerFootY, 190.43 / 25, 1e-6) << name;  // 190.43 in single precision
+    EXPECT_EQ(g.basinHalfExtent, c.basinHalfExtent) << name;
+    EXPECT_DOUBLE_EQ(g.basinHalfExtentPx, c.basinHalfExtent * c.pixelsPerFootX) << name;
+  }
+}
+
 TEST_F(FrameTest, NoStreamPitCaptions) {
   DrawProfileFrame();
   EXPECT_EQ(TextAt(1, 61, 7), "GROUND ");
