@@ -42,6 +42,7 @@ private slots:
     void startValues();
     void controlPlaces_data();
     void controlPlaces();
+    void controlsInsideTheirArea();
     void unitListPlaces();
     void unitLinesShowWhole_data();
     void unitLinesShowWhole();
@@ -217,6 +218,24 @@ void WindowTest::controlPlaces() {
     auto* widget = window->findChild<QWidget*>(name);
     QVERIFY(widget);
     QCOMPARE(widget->geometry(), expected);
+}
+
+// Whatever the font and the lists' widths, every control lies whole inside the
+// area that holds it: the client area, or the frame of the option buttons.
+void WindowTest::controlsInsideTheirArea() {
+    QWidget* client = window->centralWidget();
+    QVERIFY(client);
+    int checked = 0;
+    for (QWidget* control : client->findChildren<QWidget*>()) {
+        // A control of the window has a name of its own; the parts Qt builds inside
+        // a control (scroll bars, viewports) are named qt_... or not at all.
+        if (control->objectName().isEmpty() || control->objectName().startsWith("qt_")) continue;
+        QWidget* area = control->parentWidget();
+        QVERIFY2(area->rect().contains(control->geometry()),
+                 qPrintable(control->objectName() + " leaves " + area->objectName()));
+        ++checked;
+    }
+    QVERIFY(checked > 10);  // the labels, boxes, lists, buttons, the line and the frame's options
 }
 
 // The lists start at their stated place and are at least their stated size;
