@@ -50,6 +50,15 @@ const char* const TimesTooFar = "PLEASE MAKE THE TIME INCREMENT LARGER:  A TIME 
 const char* const TooLarge = "THE VALUES ARE TOO LARGE TO COMPUTE: PLEASE CHECK RATE, TRANSMISSIVITY, YIELD.";
 const char* const TooManyValues = "THE RUN NEEDS MORE THAN 4001 VALUES: PLEASE USE FEWER TIMES OR DISTANCES.";
 
+// Beginning time, final time and time increment.
+Change Times(double beginning, double last, double increment) {
+  return [=](RunParameters& p) {
+    p.beginningTime = beginning;
+    p.finalTime = last;
+    p.timeIncrement = increment;
+  };
+}
+
 // A profile that ends on the site line (final distance 0) at this angle.
 Change ToTheLineAt(double angle) {
   return [angle](RunParameters& p) {
@@ -131,11 +140,7 @@ TEST_F(Checks, EachFailureShowsItsMessageAndLeadsToItsCorrection) {
        TimeMultiples, 17, LedTo::Times},
       // No output time at all: nothing would be computed, yet the run would look done.
       {"final time 10 before beginning time 60", RechargePit, NoStream,
-       [](RunParameters& p) {
-         p.beginningTime = 60;
-         p.finalTime = 10;
-         p.timeIncrement = 10;
-       },
+       Times(60, 10, 10),
        TimeMultiples, 17, LedTo::Times},
       {"beginning after final time by one increment", DischargeWell, StreamInVicinity,
        [](RunParameters& p) { p.beginningTime = 30; }, TimeMultiples, 17, LedTo::Times},
@@ -149,19 +154,11 @@ TEST_F(Checks, EachFailureShowsItsMessageAndLeadsToItsCorrection) {
        },
        TimeMultiples, 17, LedTo::Times},
       {"one time 1E16 increments from time 0", RechargePit, NoStream,
-       [](RunParameters& p) {
-         p.beginningTime = 1E16;
-         p.finalTime = 1E16;
-         p.timeIncrement = 1;
-       },
+       Times(1E16, 1E16, 1),
        TimesTooFar, 17, LedTo::Times},
       // The count of values comes from the true output times, 2.84E11 of them.
       {"times 3103 to 3387 by 1E-9", RechargePit, NoStream,
-       [](RunParameters& p) {
-         p.beginningTime = 3103;
-         p.finalTime = 3387;
-         p.timeIncrement = 1E-9;
-       },
+       Times(3103, 3387, 1E-9),
        TooManyValues, 1, LedTo::ParameterList},
       // Heights, heads or discharges beyond the range of doubles.
       {"recharge 1E308 with a stream", RechargePit, StreamInVicinity,
@@ -191,11 +188,7 @@ TEST_F(Checks, EachFailureShowsItsMessageAndLeadsToItsCorrection) {
       {"boundary, final distance 0 at 90", RechargePit, ImpermeableBoundary,
        ToTheLineAt(90), AngleNinety, 1, LedTo::Angle},
       {"times 1 to 1000 by 1, 5 distances", RechargePit, NoStream,
-       [](RunParameters& p) {
-         p.beginningTime = 1;
-         p.finalTime = 1000;
-         p.timeIncrement = 1;
-       },
+       Times(1, 1000, 1),
        TooManyValues, 1, LedTo::ParameterList},
       {"final distance 0 at 89.99 to a stream", RechargePit, StreamInVicinity,
        ToTheLineAt(89.99), TooManyValues, 1, LedTo::ParameterList},

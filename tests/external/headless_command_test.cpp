@@ -67,6 +67,27 @@ TEST(HeadlessSession, InputEndingBeforeTheProgramIsReported) {
   }
 }
 
+TEST(HeadlessSession, ExtremeRepliesNeverEndTheSession) {
+  // Replies that once ended the program with an error: now each leads to a
+  // message or a result, and the program waits for more keys.
+  const char* const sessions[] = {
+      "x\n1\n2\n12\n1E-300\n\n\n4\n",          // basin 1E-300 ft wide, printout
+      "x\n1\n2\n12\n1E-300\n\n\n2\n",          // ... results table
+      "x\n1\n1\n1\n1E308\n\n\n",                // recharge 1E308 with a stream
+      "x\n1\n2\n4\n15\n15\n1E18\n\n\n2\n",   // time increment far beyond the times
+      "x\n1\n2\n4\n3103\n3387\n1E-9\n\n\n4\n8\n",  // 2.84E11 output times
+      "x\n1\n2\n4\n60\n10\n10\n\n\n4\n8\n",  // final time before the beginning
+  };
+  for (const char* keys : sessions) {
+    const ProcessResult result = RunHeadless(keys);
+    EXPECT_EQ(result.status, 2) << keys;
+    EXPECT_EQ(result.errors, InputEndedMessage) << keys;
+  }
+  // Times 1E10 to 1E10 by 1: computed at that time, printed, and EXIT.
+  const ProcessResult far = RunHeadless("x\n1\n2\n4\n1E10\n1E10\n1\n\n\n4\n8\n", {"--printer", "/dev/null"});
+  EXPECT_EQ(far.status, 0) << far.errors;
+}
+
 TEST(CommandLine, HelpAndVersion) {
   const ProcessResult version = RunMoundex({"--version"}, {});
   EXPECT_EQ(version.status, 0);
