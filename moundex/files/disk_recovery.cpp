@@ -52,7 +52,7 @@ bool FindRow(DiskCondition condition, DiskPhase phase, RecoveryRow& row) {
       return true;
     case DiskCondition::EndOfFile:
       if (phase != DiskPhase::ReadReading) return false;
-      row = {"The file isn't a legal data file. Plese respecify", true, Wait::ThreeSeconds,
+      row = {IllegalDataFileMessage, true, Wait::ThreeSeconds,
              DialogueStep::RestartReadFiles};
       return true;
     case DiskCondition::WriteProtected:

@@ -8,6 +8,10 @@
 
 namespace moundex {
 
+// READ FILES' answer to a file that ends early or that no run of this program
+// could have written (its spelling is the program's own).
+inline constexpr const char* IllegalDataFileMessage = "The file isn't a legal data file. Plese respecify";
+
 // Where in the dialogues a disk operation failed.
 enum class DiskPhase {
   CreateExistenceTest,  // CREATE FILE: is the name taken?

@@ -14,7 +14,6 @@ namespace moundex {
 
 namespace {
 
-constexpr const char* OutOfMemoryMessage = "OUT OF MEMORY; FILE CAN'T BE READ";
 constexpr const char* TooManyFilesMessage = "There are too many files in memory.  The file cannot be read";
 // A record's values begin 20 cells after its start; the next record begins 23
 // cells after its start plus its value count.

@@ -11,6 +11,9 @@
 
 namespace moundex {
 
+// Shown for a run file whose record would not fit the value store.
+inline constexpr const char* OutOfMemoryMessage = "OUT OF MEMORY; FILE CAN'T BE READ";
+
 // Reading of files begins afresh: slot 1, placed at cell 0.
 void BeginHeldFiles();
 // A further slot for READ ANOTHER FILE; refuses an eleventh file with its

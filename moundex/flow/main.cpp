@@ -1,20 +1,25 @@
 // The moundex command: options, the display and printer, the program, and one
 // orderly way out whatever ends it.
+#include <fcntl.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "moundex/console/display.h"
 #include "moundex/console/platform/command_line.h"
 #include "moundex/console/platform/display_choice.h"
+#include "moundex/console/platform/headless_display.h"
 #include "moundex/console/platform/interrupted.h"
 #include "moundex/console/platform/page_image.h"
 #include "moundex/console/platform/printer_output.h"
 #include "moundex/console/platform/terminal_display.h"
 #include "moundex/console/screen_page.h"
 #include "moundex/files/platform/disk.h"
+#include "moundex/flow/batch_export.h"
 #include "moundex/flow/program.h"
 
 namespace {
@@ -55,9 +60,32 @@ int RunToEnd(const moundex::CommandLine& options, std::string& message) {
   }
 }
 
+// moundex export: no screen and no keys; a display that asks for a key finds
+// the end of its input.
+int RunExport(const std::vector<std::string>& arguments) {
+  moundex::ExportRequest request;
+  try {
+    request = moundex::ParseExportArguments(arguments);
+  } catch (const moundex::ExportUsageError& wrong) {
+    ReportError(std::string(wrong.what()) + "\nTry 'moundex --help' for more information.");
+    return UsageStatus;
+  }
+  try {
+    moundex::InstallDisplay(std::make_unique<moundex::HeadlessDisplay>(open("/dev/null", O_RDONLY | O_CLOEXEC)));
+    moundex::ExportRunFile(request);
+    return EXIT_SUCCESS;
+  } catch (const std::exception& failure) {
+    ReportError(failure.what());
+    return FailureStatus;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "export") {
+    return RunExport(std::vector<std::string>(argv + 2, argv + argc));
+  }
   moundex::CommandLine options;
   try {
     options = moundex::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));

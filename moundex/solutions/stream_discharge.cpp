@@ -5,6 +5,7 @@
 #include "moundex/solutions/stream_discharge.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "moundex/console/text_console.h"
@@ -26,12 +27,7 @@ constexpr const char* RowPicture = "    ######.#  ###.###     #####.#";
 constexpr const char* TotalPicture = "TOTAL DISCHARGE = +#.#####^^^^ CUBIC FT./DAY";
 constexpr const char* ReplayPause = "PRESS <ENTER> TO CONTINUE ";
 
-// The rows of one output time: distance along the stream and head, and the total.
-struct OutputTimeRows {
-  std::vector<double> distances;
-  std::vector<double> heads;
-  double total = 0;
-};
+using OutputTimeRows = StreamTableRows;
 
 void PrintTitleAndHeaders() {
   constexpr Stream out = Stream::PrintChannel;
@@ -137,6 +133,22 @@ bool StreamTableValuesFinite(int j) {
     j += static_cast<int>(rows.heads.size());
   }
   return true;
+}
+
+std::vector<StreamTableRows> StoredStreamTable(int j, double spacingFactor) {
+  const RunParameters& p = runParameters;
+  const ProfilePlotGeometry& g = plotGeometry;
+  const int lastIndex = StoredRunEnd(FirstProfileValue()) - 1;
+  std::vector<StreamTableRows> table;
+  for (long long k = g.firstTimeIndex; k <= g.lastTimeIndex; ++k) {
+    StreamTableRows rows;
+    const double time = static_cast<double>(k) * p.timeIncrement;
+    if (!CollectRows(StreamTableMode::Replay, j, time, spacingFactor, lastIndex, rows)) break;
+    rows.time = time;
+    j += static_cast<int>(rows.heads.size());
+    table.push_back(std::move(rows));
+  }
+  return table;
 }
 
 void StreamDischargeTable(StreamTableMode mode, int j, double spacingFactor) {

@@ -1,6 +1,16 @@
 #pragma once
 
+#include <vector>
+
 namespace moundex {
+
+// The rows of one output time: distance along the stream and head, and the total.
+struct StreamTableRows {
+  double time = 0;
+  std::vector<double> distances;
+  std::vector<double> heads;
+  double total = 0;
+};
 
 enum class StreamTableMode { Compute, Replay };
 
@@ -16,5 +26,9 @@ void StreamDischargeTable(StreamTableMode mode, int j, double spacingFactor);
 // Whether every head, discharge and total the stream table would compute from
 // index j is a finite number; nothing is stored or printed.
 bool StreamTableValuesFinite(int j);
+
+// The stream table of the run shown, read from index j as a replay reads it: the
+// whole output times that were stored, with their totals; nothing is printed.
+std::vector<StreamTableRows> StoredStreamTable(int j, double spacingFactor);
 
 }  // namespace moundex

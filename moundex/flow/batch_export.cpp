@@ -1,0 +1,285 @@
+#include "moundex/flow/batch_export.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+
+#include "moundex/console/screen_page.h"
+#include "moundex/files/disk_recovery.h"
+#include "moundex/files/held_runs.h"
+#include "moundex/files/platform/disk.h"
+#include "moundex/files/run_file.h"
+#include "moundex/files/run_file_dialogs.h"
+#include "moundex/present/screen_image.h"
+#include "moundex/present/single_graphic.h"
+#include "moundex/records/run_parameters.h"
+#include "moundex/solutions/profile_walk.h"
+#include "moundex/solutions/run_computation.h"
+#include "moundex/solutions/stream_discharge.h"
+#include "moundex/solutions/value_store.h"
+
+namespace moundex {
+
+namespace {
+
+constexpr int ExportSlot = 1;
+
+// The shortest text that reads back as the same double, with "." whatever the
+// locale.
+std::string ExactNumber(double value) {
+  if (value == 0) return "0";  // no "-0"
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, written.ptr);
+}
+
+// A field quoted when it holds a comma, a quote or a line break (RFC 4180).
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+class CsvWriter {
+ public:
+  CsvWriter() { Line({"section", "quantity", "time (days)", "distance (ft)", "value"}); }
+
+  void Parameter(const std::string& name, double value) { Line({"parameter", name, "", "", ExactNumber(value)}); }
+  void Parameter(const std::string& name, const std::string& value) { Line({"parameter", name, "", "", value}); }
+  void Value(const char* section, const std::string& quantity, double time, const std::string& distance,
+             double value) {
+    Line({section, quantity, ExactNumber(time), distance, ExactNumber(value)});
+  }
+
+  std::string text;
+
+ private:
+  void Line(std::initializer_list<std::string> fields) {
+    bool first = true;
+    for (const std::string& field : fields) {
+      if (!first) text += ',';
+      text += CsvField(field);
+      first = false;
+    }
+    text += "\r\n";
+  }
+};
+
+const char* SiteName(int siteOption) {
+  switch (siteOption) {
+    case StreamInVicinity:
+      return "STREAM IN VICINITY";
+    case ImpermeableBoundary:
+      return "IMPERMEABLE BOUNDARY";
+    default:
+      return "NO STREAM IN VICINITY";
+  }
+}
+
+// The parameters in the order and with the names of the data display.
+void ParameterRows(CsvWriter& csv) {
+  const RunParameters& p = runParameters;
+  const bool well = p.sourceKind == DischargeWell;
+  csv.Parameter("SOURCE", well ? "DISCHARGE WELL" : "RECHARGE PIT");
+  csv.Parameter("SITE", SiteName(p.siteOption));
+  if (well) {
+    csv.Parameter("DISCHARGE RATE (GPM)", p.dischargeRate);
+  } else {
+    csv.Parameter("RECHARGE RATE (FT/DAY)", p.rechargeRate);
+  }
+  csv.Parameter("TRANSMISSIVITY (SQ.FT/DAY)", p.transmissivity);
+  csv.Parameter("SPECIFIC YIELD", p.specificYield);
+  csv.Parameter("BEGINNING TIME (DAYS)", p.beginningTime);
+  csv.Parameter("FINAL TIME (DAYS)", p.finalTime);
+  csv.Parameter("TIME INCREMENT (DAYS)", p.timeIncrement);
+  csv.Parameter("TIME OF CUT OFF (DAYS)", p.periodEnd);
+  csv.Parameter("BEGINNING DISTANCE (FT)", p.beginningDistance);
+  csv.Parameter("FINAL DISTANCE (FT)", p.finalDistance);
+  csv.Parameter("DISTANCE INCREMENT (FT)", p.distanceIncrement);
+  if (well) {
+    csv.Parameter("SATURATED THICKNESS (FT)", p.depthOrThickness);
+  } else {
+    csv.Parameter("DEPTH (FT)", p.depthOrThickness);
+    csv.Parameter("WIDTH (FT)", p.basinWidth);
+    csv.Parameter("LENGTH (FT)", p.basinLength);
+  }
+  csv.Parameter("ANGLE (DEGREES)", p.angle);
+  if (p.siteOption == ImpermeableBoundary) {
+    csv.Parameter("BOUNDARY DISTANCE (FT)", p.siteDistance);
+  } else if (p.siteOption == StreamInVicinity) {
+    csv.Parameter("STREAM DISTANCE (FT)", p.siteDistance);
+    csv.Parameter("MOUND PROFILE", p.calculateMoundProfile);
+    csv.Parameter("STREAM DISCHARGE", p.calculateStreamDischarge);
+  }
+}
+
+std::string HeightQuantity(const ProfilePoint& point) {
+  if (ValueReachesSurface(point.value)) return "HEIGHT AT THE SURFACE (FT)";
+  switch (point.side) {
+    case PointSide::Crossing:
+      return runParameters.siteOption == StreamInVicinity ? "HEIGHT AT THE STREAM (FT)"
+                                                          : "HEIGHT AT THE BOUNDARY (FT)";
+    case PointSide::Far:
+      return "HEIGHT ON THE FAR SIDE (FT)";
+    default:
+      return "HEIGHT (FT)";
+  }
+}
+
+// The rows of the results table; returns the index after the last profile value,
+// where a stream run stored its spacing factor.
+int ProfileValueRows(CsvWriter& csv, int firstValue, int storedEnd) {
+  const RunParameters& p = runParameters;
+  ProfileWalk walk = StartProfileWalk(firstValue, storedEnd);
+  ProfilePoint point;
+  ProfilePoint previous;
+  while (NextProfilePoint(walk, point, previous)) {
+    const double time = static_cast<double>(point.timeIndex) * p.timeIncrement;
+    // As in the results table: the crossing row stands where the profile line
+    // meets the stream or boundary.
+    const double distance = point.side == PointSide::Crossing
+                                ? p.siteDistance / plotGeometry.cosAngle
+                                : static_cast<double>(point.distanceIndex) * p.distanceIncrement;
+    csv.Value("profile", HeightQuantity(point), time, ExactNumber(distance), point.value);
+    if (ValueReachesSurface(point.value)) break;
+  }
+  return walk.nextIndex;
+}
+
+void StreamTableRowsOf(CsvWriter& csv, int position, int storedEnd) {
+  // A run that found no room for the spacing factor stored no table.
+  if (position >= storedEnd) return;
+  const double spacingFactor = resultGrid.values[static_cast<std::size_t>(position)];
+  const double transmissivity = runParameters.transmissivity;
+  for (const StreamTableRows& rows : StoredStreamTable(position + 1, spacingFactor)) {
+    for (std::size_t n = 0; n < rows.heads.size(); ++n) {
+      const std::string distance = ExactNumber(rows.distances[n]);
+      csv.Value("stream", "HEAD AT 1 FOOT (FT)", rows.time, distance, rows.heads[n]);
+      csv.Value("stream", "DISCHARGE PER UNIT LENGTH (SQ.FT./DAY)", rows.time, distance,
+                rows.heads[n] * transmissivity);
+    }
+    csv.Value("stream", "TOTAL DISCHARGE (CUBIC FT./DAY)", rows.time, "", rows.total);
+  }
+}
+
+// The name READ FILES would have been given: the file's base name without ".DAT",
+// upper-cased as the program does it.
+std::string HeldRunName(const std::string& path) {
+  std::string name = std::filesystem::path(path).filename().string();
+  if (name.size() > 4 && UpperCaseName(name.substr(name.size() - 4)) == ".DAT") name.resize(name.size() - 4);
+  return UpperCaseName(name);
+}
+
+// Writes all of `bytes` to `path`; a file that could not be written whole is
+// removed.
+void WriteWholeFile(const std::string& path, const std::string& bytes) {
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (out) out.close();
+    if (out) return;
+  }
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace
+
+ExportRequest ParseExportArguments(const std::vector<std::string>& arguments) {
+  ExportRequest request;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--csv") {
+      request.csv = true;
+      // The file is optional: the next argument, unless it is an option.
+      if (i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0) request.csvFile = arguments[++i];
+    } else if (argument == "--png") {
+      if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+        throw ExportUsageError("option --png needs a file name");
+      }
+      request.pngFile = arguments[++i];
+    } else if (!argument.empty() && argument[0] == '-') {
+      throw ExportUsageError("unknown export option '" + argument + "'");
+    } else if (request.runFile.empty()) {
+      request.runFile = argument;
+    } else {
+      throw ExportUsageError("one run file at a time: '" + argument + "'");
+    }
+  }
+  if (request.runFile.empty()) throw ExportUsageError("export needs a run file");
+  if (!request.csv && request.pngFile.empty()) throw ExportUsageError("export needs --csv [FILE] or --png FILE");
+  return request;
+}
+
+void LoadRunFileForExport(const std::string& path) {
+  std::string text;
+  if (const DiskResult read = CurrentDisk().ReadFile(path, text); read.Failed()) {
+    throw ExportRefused(read.Describe());
+  }
+  RunFileRecord record;
+  switch (ReadRunFileText(text, 0, record)) {
+    case RunFileReading::Read:
+      break;
+    case RunFileReading::OutOfMemory:
+      throw ExportRefused(path + ": " + OutOfMemoryMessage);
+    case RunFileReading::EndedEarly:
+    case RunFileReading::Foreign:
+      throw ExportRefused(path + ": " + IllegalDataFileMessage);
+  }
+  // The state of the program after it started and READ FILES read this file.
+  PrepareRunSetup();
+  LoadDefaults();
+  programState.filesMode = true;
+  BeginHeldFiles();
+  PlaceHeldRun(record, ExportSlot);
+  programState.fileName[ExportSlot] = HeldRunName(path);
+  RestoreHeldFile(ExportSlot);
+}
+
+std::string RunCsv() {
+  CsvWriter csv;
+  ParameterRows(csv);
+  const int firstValue = FirstProfileValue();
+  const int storedEnd = StoredRunEnd(firstValue);
+  int position = firstValue;
+  if (ProfileAsked(runParameters)) position = ProfileValueRows(csv, firstValue, storedEnd);
+  if (StreamTableAsked(runParameters)) StreamTableRowsOf(csv, position, storedEnd);
+  return csv.text;
+}
+
+std::vector<std::uint8_t> SingleGraphicPng() {
+  if (!ShowSingleGraphic(PictureRequest::FromResultsMenu)) {
+    throw ExportRefused("the run stored no profile (MOUND PROFILE is NO): there is no picture to draw");
+  }
+  return PagePngBytes(Page());
+}
+
+void ExportRunFile(const ExportRequest& request) {
+  LoadRunFileForExport(request.runFile);
+  // Both are made before anything is written.
+  const std::string csv = request.csv ? RunCsv() : std::string();
+  std::string png;
+  if (!request.pngFile.empty()) {
+    const std::vector<std::uint8_t> bytes = SingleGraphicPng();
+    png.assign(bytes.begin(), bytes.end());
+  }
+  if (request.csv) {
+    if (request.csvFile.empty()) {
+      if (std::fwrite(csv.data(), 1, csv.size(), stdout) != csv.size() || std::fflush(stdout) != 0) {
+        throw std::runtime_error("cannot write the CSV to standard output");
+      }
+    } else {
+      WriteWholeFile(request.csvFile, csv);
+    }
+  }
+  if (!request.pngFile.empty()) WriteWholeFile(request.pngFile, png);
+}
+
+}  // namespace moundex

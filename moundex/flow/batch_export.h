@@ -1,0 +1,52 @@
+// moundex export: a run file turned into CSV or into the PNG of its single graphic
+// display, without menus, for scripts.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace moundex {
+
+struct ExportRequest {
+  std::string runFile;
+  bool csv = false;
+  std::string csvFile;  // empty: standard output
+  std::string pngFile;  // empty: no picture
+};
+
+// An export command line that cannot be understood; its text says why.
+class ExportUsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A run file that cannot be exported (not read, refused, nothing to draw); its
+// text is the message for the user.
+class ExportRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The arguments after "export": RUN.DAT and --csv [FILE] and/or --png FILE.
+ExportRequest ParseExportArguments(const std::vector<std::string>& arguments);
+
+// The run file read as READ FILES reads it into held slot 1, with the current
+// run record restored from it. Throws ExportRefused for a file READ FILES refuses.
+void LoadRunFileForExport(const std::string& path);
+
+// The run restored by LoadRunFileForExport as CSV (RFC 4180, CR LF, "." decimals,
+// shortest exact numbers): a header row, then its parameters, profile heights,
+// and stream table rows with their totals.
+std::string RunCsv();
+
+// Draws the single graphic display of that run on the page and returns it as a
+// PNG; throws ExportRefused when the run stored no profile.
+std::vector<std::uint8_t> SingleGraphicPng();
+
+// The whole command: reads, then writes what was asked; nothing is written when
+// the run file is refused. Throws ExportRefused or std::runtime_error.
+void ExportRunFile(const ExportRequest& request);
+
+}  // namespace moundex
