@@ -66,17 +66,17 @@ std::vector<std::string> ExpectedFiles() {
   return files;
 }
 
-// The names of the options of a manual page: the tagged paragraphs of its
-// OPTIONS section that start with "\-\-".
-std::set<std::string> ManualPageOptions(const std::string& page) {
+// The names of the options in a section of a manual page: its tagged
+// paragraphs that start with "\-\-".
+std::set<std::string> ManualPageOptions(const std::string& page, const std::string& section) {
   std::set<std::string> options;
   std::istringstream lines(page);
   std::string line;
   bool inOptions = false;
   bool afterTag = false;
-  const std::regex optionLine(R"(^\.BI? (\\-\\-[a-z][a-z\\-]*))");
+  const std::regex optionLine(R"(^\.B[IR]? (\\-\\-[a-z][a-z\\-]*))");
   while (std::getline(lines, line)) {
-    if (line.rfind(".SH", 0) == 0) inOptions = line == ".SH OPTIONS";
+    if (line.rfind(".SH", 0) == 0) inOptions = line == ".SH " + section;
     std::smatch found;
     if (inOptions && afterTag && std::regex_search(line, found, optionLine)) {
       options.insert(std::regex_replace(found[1].str(), std::regex(R"(\\-)"), "-"));
@@ -86,10 +86,11 @@ std::set<std::string> ManualPageOptions(const std::string& page) {
   return options;
 }
 
-// The options `--help` lists: the lines that start with two spaces and "--".
-std::set<std::string> HelpOptions(const std::string& help) {
+// The options `--help` lists: the lines that start with `indent` and "--"
+// (two spaces for the program's options, four for those of moundex export).
+std::set<std::string> HelpOptions(const std::string& help, const std::string& indent) {
   std::set<std::string> options;
-  const std::regex optionLine(R"(^  (--[a-z][a-z-]*))");
+  const std::regex optionLine("^" + indent + "(--[a-z][a-z-]*)");
   std::istringstream lines(help);
   std::string line;
   while (std::getline(lines, line)) {
@@ -262,11 +263,13 @@ TEST_F(DebianPackage, ManualPagesRenderWithoutWarnings) {
 TEST(ManualPage, ListsTheOptionsThatHelpLists) {
   const ProcessResult help = RunProcess({MOUNDEX_BINARY, "--help"});
   ASSERT_EQ(help.status, 0);
-  const std::set<std::string> fromHelp = HelpOptions(help.output);
+  const std::string page = ReadWholeFile(std::string(SOURCE_DIR) + "/packaging/man/moundex.1");
+  const std::set<std::string> fromHelp = HelpOptions(help.output, "  ");
   ASSERT_TRUE(fromHelp.count("--display")) << help.output;
-  const std::set<std::string> fromManual =
-      ManualPageOptions(ReadWholeFile(std::string(SOURCE_DIR) + "/packaging/man/moundex.1"));
-  EXPECT_EQ(fromManual, fromHelp);
+  EXPECT_EQ(ManualPageOptions(page, "OPTIONS"), fromHelp);
+  const std::set<std::string> exportOptions = HelpOptions(help.output, "    ");
+  EXPECT_EQ(exportOptions, (std::set<std::string>{"--csv", "--png"})) << help.output;
+  EXPECT_EQ(ManualPageOptions(page, "EXPORT"), exportOptions);
 }
 
 }  // namespace

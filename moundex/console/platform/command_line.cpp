@@ -69,6 +69,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string HelpText(const CommandLine& options) {
   return "Usage: moundex [OPTION]...\n"
+         "  or:  moundex export RUN.DAT [--csv [FILE]] [--png FILE]\n"
          "Computes groundwater mounds under recharge pits and drawdowns around discharge\n"
          "wells, through menus on an 80 x 25 screen.\n"
          "\n"
@@ -84,6 +85,12 @@ std::string HelpText(const CommandLine& options) {
          "                    binary PPM image when the program ends\n"
          "  --help            show this help and exit\n"
          "  --version         show the version and exit\n"
+         "\n"
+         "moundex export reads the run file RUN.DAT, without menus, and writes\n"
+         "    --csv [FILE]  its parameters, results table and stream table as CSV\n"
+         "                  to FILE (default: standard output)\n"
+         "    --png FILE    its single graphic display to FILE as a 640 x 350 PNG\n"
+         "A file that is not a run file is refused (status 1) and nothing is written.\n"
          "\n"
          "Printouts are\n  " +
          DescribePrinterChoice(options.printerFile) +

@@ -1,0 +1,125 @@
+// moundex export inside the program: a held run file as CSV, compared with the
+// expected files, and as the PNG of the page that the single graphic display of
+// that file draws after READ FILES, pixel for pixel.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "files_fixture.h"
+#include "image_readers.h"
+#include "moundex/console/screen_page.h"
+#include "moundex/files/disk_recovery.h"
+#include "moundex/flow/batch_export.h"
+#include "moundex/flow/program.h"
+#include "moundex/files/held_runs.h"
+#include "moundex/present/single_graphic.h"
+#include "moundex/solutions/profile_walk.h"
+
+namespace moundex {
+namespace {
+
+using testing::TestData;
+using testing::WriteBytes;
+
+struct RunFileCase {
+  const char* runFile;   // in tests/data
+  const char* heldName;  // its name on drive A
+  const char* csv;       // the expected CSV in tests/data
+};
+
+const RunFileCase Cases[] = {
+    {"run_file_pit_stream_two_times.dat", "PITSTRM", "export_pit_stream_two_times.csv"},
+    {"run_file_default_well_boundary.dat", "WELLBND", "export_well_boundary.csv"},
+    {"run_file_pit_surface.dat", "SURFACE", "export_pit_surface.csv"},
+};
+
+class RunExport : public testing::FilesTest {};
+
+TEST_F(RunExport, CsvOfEachRunFileIsTheExpectedOne) {
+  for (const RunFileCase& c : Cases) {
+    SCOPED_TRACE(c.runFile);
+    SetUp();
+    const std::string path = (Drive('A') / (std::string(c.heldName) + ".DAT")).string();
+    WriteBytes(path, TestData(c.runFile));
+    LoadRunFileForExport(path);
+    EXPECT_EQ(RunCsv(), TestData(c.csv));
+  }
+}
+
+TEST_F(RunExport, PngIsThePageOfTheSingleGraphicDisplayAfterReadFiles) {
+  for (const RunFileCase& c : Cases) {
+    SCOPED_TRACE(c.runFile);
+    SetUp();
+    const std::string path = (Drive('A') / (std::string(c.heldName) + ".DAT")).string();
+    WriteBytes(path, TestData(c.runFile));
+    // Title, pit, READ FILES from drive A without the catalogue and the name: the
+    // results menu waits. Then what its SINGLE GRAPHIC DISPLAY does in files mode,
+    // before its pause writes a prompt under the picture.
+    ASSERT_FALSE(RunWithKeys(std::string(" 1\n4\na\nn\n") + c.heldName + "\n", RunProgram));
+    ASSERT_TRUE(programState.filesMode);
+    RestoreHeldFile(SelectedFileSlot());
+    ASSERT_TRUE(ShowSingleGraphic(PictureRequest::FromResultsMenu));
+    const ScreenPage drawn = Page();
+
+    SetUp();  // a fresh program and a fresh drive A
+    const std::string again = (Drive('A') / (std::string(c.heldName) + ".DAT")).string();
+    WriteBytes(again, TestData(c.runFile));
+    LoadRunFileForExport(again);
+    const auto png = testing::DecodePng(SingleGraphicPng());
+    ASSERT_TRUE(png.has_value());
+    ASSERT_EQ(png->width, PageWidth);
+    ASSERT_EQ(png->height, PageHeight);
+    int differing = 0;
+    for (int y = 0; y < PageHeight; ++y) {
+      for (int x = 0; x < PageWidth; ++x) {
+        const Rgb& colour = StandardPalette[static_cast<std::size_t>(drawn.Pixel(x, y) & 15)];
+        const std::size_t at = (static_cast<std::size_t>(y) * PageWidth + static_cast<std::size_t>(x)) * 3;
+        if (png->rgb[at] != colour.r || png->rgb[at + 1] != colour.g || png->rgb[at + 2] != colour.b) ++differing;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+TEST_F(RunExport, ForeignShortAndMissingFilesAreRefusedAsReadFilesRefusesThem) {
+  const std::string whole = TestData("run_file_pit_stream_two_times.dat");
+  struct Refused {
+    const char* what;
+    std::string bytes;
+  };
+  const Refused cases[] = {
+      {"text of another program", "NAME,VALUE\r\nA,1\r\n"},
+      {"a run file cut short", whole.substr(0, whole.size() / 2)},
+      {"an empty file", ""},
+  };
+  const std::string path = (Drive('A') / "BAD.DAT").string();
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(path, c.bytes);
+    try {
+      LoadRunFileForExport(path);
+      ADD_FAILURE() << "not refused";
+    } catch (const ExportRefused& refused) {
+      EXPECT_EQ(refused.what(), path + ": " + IllegalDataFileMessage);
+    }
+  }
+  EXPECT_THROW(LoadRunFileForExport((Drive('A') / "NONE.DAT").string()), ExportRefused);
+}
+
+TEST_F(RunExport, CommandLineOfTheExport) {
+  const ExportRequest csvToStandardOutput = ParseExportArguments({"RUN.DAT", "--csv"});
+  EXPECT_EQ(csvToStandardOutput.runFile, "RUN.DAT");
+  EXPECT_TRUE(csvToStandardOutput.csv);
+  EXPECT_EQ(csvToStandardOutput.csvFile, "");
+  const ExportRequest both = ParseExportArguments({"--csv", "out.csv", "--png", "out.png", "RUN.DAT"});
+  EXPECT_EQ(both.csvFile, "out.csv");
+  EXPECT_EQ(both.pngFile, "out.png");
+  EXPECT_EQ(both.runFile, "RUN.DAT");
+  for (const std::vector<std::string>& wrong : std::vector<std::vector<std::string>>{
+           {}, {"RUN.DAT"}, {"--csv"}, {"RUN.DAT", "--png"}, {"RUN.DAT", "--csv", "A", "B"}, {"RUN.DAT", "--svg"}}) {
+    EXPECT_THROW(ParseExportArguments(wrong), ExportUsageError) << wrong.size();
+  }
+}
+
+}  // namespace
+}  // namespace moundex
