@@ -33,15 +33,21 @@ const RunFileCase Cases[] = {
     {"run_file_pit_surface.dat", "SURFACE", "export_pit_surface.csv"},
 };
 
-class RunExport : public testing::FilesTest {};
+class RunExport : public testing::FilesTest {
+ protected:
+  // The case's run file on drive A under its held name; returns its path.
+  std::string PutOnDriveA(const RunFileCase& c) {
+    const std::string path = (Drive('A') / (std::string(c.heldName) + ".DAT")).string();
+    WriteBytes(path, TestData(c.runFile));
+    return path;
+  }
+};
 
 TEST_F(RunExport, CsvOfEachRunFileIsTheExpectedOne) {
   for (const RunFileCase& c : Cases) {
     SCOPED_TRACE(c.runFile);
     SetUp();
-    const std::string path = (Drive('A') / (std::string(c.heldName) + ".DAT")).string();
-    WriteBytes(path, TestData(c.runFile));
-    LoadRunFileForExport(path);
+    LoadRunFileForExport(PutOnDriveA(c));
     EXPECT_EQ(RunCsv(), TestData(c.csv));
   }
 }
@@ -50,8 +56,7 @@ TEST_F(RunExport, PngIsThePageOfTheSingleGraphicDisplayAfterReadFiles) {
   for (const RunFileCase& c : Cases) {
     SCOPED_TRACE(c.runFile);
     SetUp();
-    const std::string path = (Drive('A') / (std::string(c.heldName) + ".DAT")).string();
-    WriteBytes(path, TestData(c.runFile));
+    PutOnDriveA(c);
     // Title, pit, READ FILES from drive A without the catalogue and the name: the
     // results menu waits. Then what its SINGLE GRAPHIC DISPLAY does in files mode,
     // before its pause writes a prompt under the picture.
@@ -62,9 +67,7 @@ TEST_F(RunExport, PngIsThePageOfTheSingleGraphicDisplayAfterReadFiles) {
     const ScreenPage drawn = Page();
 
     SetUp();  // a fresh program and a fresh drive A
-    const std::string again = (Drive('A') / (std::string(c.heldName) + ".DAT")).string();
-    WriteBytes(again, TestData(c.runFile));
-    LoadRunFileForExport(again);
+    LoadRunFileForExport(PutOnDriveA(c));
     const auto png = testing::DecodePng(SingleGraphicPng());
     ASSERT_TRUE(png.has_value());
     ASSERT_EQ(png->width, PageWidth);
