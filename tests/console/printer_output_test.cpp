@@ -14,6 +14,7 @@
 
 #include "moundex/console/display.h"
 #include "moundex/console/platform/printer_output.h"
+#include "test_files.h"
 
 namespace moundex {
 namespace {
@@ -24,14 +25,9 @@ std::string TemporaryDirectory() {
   return pattern;
 }
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string ReadWhole(const std::string& path) { return testing::ReadBytes(path); }
 
-void WriteWhole(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void WriteWhole(const std::string& path, const std::string& text) { testing::WriteBytes(path, text); }
 
 // The failure the printer's job ends with; empty texts when it printed.
 struct JobEnd {
