@@ -109,9 +109,14 @@ class DebianPackage : public ::testing::Test {
     const ProcessResult built =
         RunTool({"cpack", "-G", "DEB", "--config", std::string(BUILD_DIR) + "/CPackConfig.cmake", "-B", work_});
     buildReport_ = built.output + built.errors;
-    const fs::path deb = fs::path(work_) / ("moundex_" + std::string(PROJECT_VERSION) + "_amd64.deb");
-    if (built.status != 0 || !fs::exists(deb)) return;
-    debFile_ = deb.string();
+    if (built.status != 0) return;
+    // moundex_VERSION_ARCH.deb, the machine's architecture as dpkg names it.
+    const std::string prefix = "moundex_" + std::string(PROJECT_VERSION) + "_";
+    for (const auto& entry : fs::directory_iterator(work_)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(prefix, 0) == 0 && entry.path().extension() == ".deb") debFile_ = entry.path().string();
+    }
+    if (debFile_.empty()) return;
     unpacked_ = work_ + "/root";
     const ProcessResult extracted = RunTool({"dpkg-deb", "-x", debFile_, unpacked_});
     if (extracted.status != 0) unpacked_.clear();
