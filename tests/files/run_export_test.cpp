@@ -44,7 +44,9 @@ class RunExport : public testing::FilesTest {
 };
 
 TEST_F(RunExport, CsvOfEachRunFileIsTheExpectedOne) {
-  for (const RunFileCase& c : Cases) {
+  // A stream run without its profile has only parameters and the stream table.
+  const RunFileCase noProfile = {"run_file_pit_stream_no_profile.dat", "NOPROF", "export_pit_stream_no_profile.csv"};
+  for (const RunFileCase& c : {Cases[0], Cases[1], Cases[2], noProfile}) {
     SCOPED_TRACE(c.runFile);
     SetUp();
     LoadRunFileForExport(PutOnDriveA(c));
@@ -82,6 +84,13 @@ TEST_F(RunExport, PngIsThePageOfTheSingleGraphicDisplayAfterReadFiles) {
     }
     EXPECT_EQ(differing, 0);
   }
+}
+
+TEST_F(RunExport, RunWithoutAProfileHasNoPicture) {
+  const std::string path = (Drive('A') / "NOPROF.DAT").string();
+  WriteBytes(path, TestData("run_file_pit_stream_no_profile.dat"));
+  LoadRunFileForExport(path);
+  EXPECT_THROW(SingleGraphicPng(), ExportRefused);
 }
 
 TEST_F(RunExport, ForeignShortAndMissingFilesAreRefusedAsReadFilesRefusesThem) {
