@@ -11,7 +11,7 @@
 #include "moundex/files/held_runs.h"
 #include "moundex/files/platform/disk.h"
 #include "moundex/files/run_file.h"
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "moundex/solutions/value_store.h"
 #include "moundex/solutions/run_computation.h"
 

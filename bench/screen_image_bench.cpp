@@ -18,7 +18,7 @@
 #include "moundex/present/live_run.h"
 #include "moundex/present/screen_image.h"
 #include "moundex/present/screen_image_save.h"
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "moundex/solutions/run_computation.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <array>
 #include <cmath>
 
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "moundex/solutions/groundwater.h"
 
 namespace {

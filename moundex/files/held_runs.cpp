@@ -6,7 +6,7 @@
 
 #include "moundex/console/text_console.h"
 #include "moundex/files/run_file_dialogs.h"
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "moundex/solutions/value_store.h"
 #include "moundex/solutions/run_computation.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 
 namespace moundex {
 

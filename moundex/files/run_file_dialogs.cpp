@@ -8,7 +8,7 @@
 #include "moundex/files/disk_recovery.h"
 #include "moundex/files/held_runs.h"
 #include "moundex/params/checks.h"
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 
 namespace moundex {
 

@@ -14,7 +14,7 @@
 #include "moundex/files/run_file_dialogs.h"
 #include "moundex/present/screen_image.h"
 #include "moundex/present/single_graphic.h"
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "moundex/solutions/profile_walk.h"
 #include "moundex/solutions/run_computation.h"
 #include "moundex/solutions/stream_discharge.h"

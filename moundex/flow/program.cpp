@@ -12,7 +12,7 @@
 #include "moundex/files/run_file_dialogs.h"
 #include "moundex/params/checks.h"
 #include "moundex/params/parameter_screen.h"
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "moundex/present/comparison.h"
 #include "moundex/present/graphics.h"
 #include "moundex/present/profile_frame.h"

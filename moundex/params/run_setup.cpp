@@ -1,5 +1,5 @@
 #include "moundex/console/text_console.h"
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "moundex/solutions/value_store.h"
 
 namespace moundex {

@@ -7,7 +7,7 @@
 #include "moundex/console/text_console.h"
 #include "moundex/files/held_runs.h"
 #include "moundex/files/run_file_dialogs.h"
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "moundex/present/graphics.h"
 #include "moundex/present/profile_frame.h"
 #include "moundex/present/tables.h"

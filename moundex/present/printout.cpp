@@ -2,7 +2,7 @@
 // printer by reopening channel 1 on the printer device.
 #include "moundex/console/display.h"
 #include "moundex/console/text_console.h"
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "moundex/present/tables.h"
 
 namespace moundex {

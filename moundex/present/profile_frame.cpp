@@ -10,7 +10,7 @@
 #include "moundex/console/screen_page.h"
 #include "moundex/console/text_console.h"
 #include "moundex/present/graphics.h"
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "moundex/solutions/value_store.h"
 
 namespace moundex {

@@ -3,7 +3,7 @@
 // without a stream or boundary every value on both sides.
 #include "moundex/present/profile_plot.h"
 
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "moundex/present/graphics.h"
 #include "moundex/present/profile_frame.h"
 #include "moundex/solutions/value_store.h"

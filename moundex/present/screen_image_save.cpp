@@ -10,7 +10,7 @@
 #include "moundex/files/platform/disk.h"
 #include "moundex/files/run_file_dialogs.h"
 #include "moundex/params/checks.h"
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "moundex/present/screen_image.h"
 
 namespace moundex {

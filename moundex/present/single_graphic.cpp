@@ -5,7 +5,7 @@
 #include <string>
 
 #include "moundex/console/text_console.h"
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "moundex/present/graphics.h"
 #include "moundex/present/profile_frame.h"
 #include "moundex/present/profile_plot.h"

@@ -8,7 +8,7 @@
 
 #include "moundex/console/screen_page.h"
 #include "moundex/console/text_console.h"
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "moundex/solutions/value_store.h"
 #include "moundex/solutions/profile_walk.h"
 #include "moundex/solutions/stream_discharge.h"

@@ -4,7 +4,7 @@
 // record among them; no screen, no other state, no allocation.
 #pragma once
 
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 
 namespace moundex {
 

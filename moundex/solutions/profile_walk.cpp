@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "moundex/solutions/value_store.h"
 
 namespace moundex {

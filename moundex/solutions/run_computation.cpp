@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "moundex/console/text_console.h"
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "moundex/solutions/groundwater.h"
 #include "moundex/solutions/value_store.h"
 #include "moundex/solutions/stream_discharge.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "moundex/console/text_console.h"
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "moundex/solutions/groundwater.h"
 #include "moundex/solutions/profile_walk.h"
 #include "moundex/solutions/value_store.h"

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 
 namespace moundex {
 

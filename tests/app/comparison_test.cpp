@@ -13,7 +13,7 @@
 #include "graphics_fixture.h"
 #include "moundex/console/text_console.h"
 #include "moundex/files/held_runs.h"
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "moundex/present/comparison.h"
 #include "moundex/present/graphics.h"
 #include "moundex/present/profile_frame.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "moundex/console/screen_page.h"
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "program_session.h"
 #include "scripted_display.h"
 

@@ -8,7 +8,7 @@
 #include "moundex/console/display.h"
 #include "moundex/console/screen_page.h"
 #include "moundex/console/text_console.h"
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "moundex/solutions/value_store.h"
 #include "program_session.h"
 #include "scripted_display.h"

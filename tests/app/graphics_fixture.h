@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "moundex/console/screen_page.h"
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "moundex/solutions/run_computation.h"
 #include "moundex/solutions/value_store.h"
 #include "scripted_display.h"

@@ -11,7 +11,7 @@
 #include "moundex/console/screen_page.h"
 #include "moundex/console/text_console.h"
 #include "moundex/params/parameter_screen.h"
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "program_session.h"
 #include "scripted_display.h"
 

@@ -12,7 +12,7 @@
 #include "moundex/console/display.h"
 #include "moundex/console/screen_page.h"
 #include "moundex/console/text_console.h"
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "moundex/present/graphics.h"
 #include "moundex/present/profile_frame.h"
 #include "moundex/present/live_run.h"

@@ -8,7 +8,7 @@
 
 #include "moundex/console/display.h"
 #include "moundex/console/text_console.h"
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "moundex/present/graphics.h"
 #include "moundex/solutions/value_store.h"
 #include "moundex/solutions/run_computation.h"

@@ -7,7 +7,7 @@
 
 #include "files_fixture.h"
 #include "moundex/flow/program.h"
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 
 namespace moundex {
 namespace {

@@ -8,7 +8,7 @@
 #include "files_fixture.h"
 #include "moundex/files/held_runs.h"
 #include "moundex/files/run_file_dialogs.h"
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "moundex/solutions/value_store.h"
 
 namespace moundex {

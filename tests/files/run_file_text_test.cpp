@@ -8,7 +8,7 @@
 
 #include "files_fixture.h"
 #include "moundex/files/run_file.h"
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 
 namespace moundex {
 namespace {

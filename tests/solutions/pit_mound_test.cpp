@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "moundex/solutions/groundwater.h"
 
 namespace moundex {

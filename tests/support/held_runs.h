@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "moundex/files/held_runs.h"
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "moundex/present/live_run.h"
 #include "moundex/solutions/run_computation.h"
 #include "run_setup.h"

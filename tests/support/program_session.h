@@ -12,7 +12,7 @@
 
 #include "moundex/console/display.h"
 #include "moundex/flow/program.h"
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "scripted_display.h"
 
 namespace moundex::testing {

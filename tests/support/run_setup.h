@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "moundex/present/graphics.h"
 #include "moundex/present/live_run.h"
 #include "moundex/solutions/run_computation.h"

@@ -18,7 +18,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 #include "moundex/solutions/groundwater.h"
 
 namespace {
