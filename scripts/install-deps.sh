@@ -9,6 +9,7 @@ packages=(
   libboost-dev
   tmux xvfb xauth x11-apps xdotool imagemagick
   dpkg-dev file lintian desktop-file-utils appstream man-db
+  clang-14 libclang-rt-14-dev llvm-14
 )
 missing=()
 for p in "${packages[@]}"; do

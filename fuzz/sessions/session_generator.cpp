@@ -1,0 +1,147 @@
+#include "session_generator.h"
+
+#include <array>
+#include <cstdio>
+#include <random>
+#include <string_view>
+
+namespace moundex::sessions {
+
+namespace {
+
+// mt19937_64 is defined to the bit by the language, so sessions repeat on any
+// machine; the reduction to a range is ours for the same reason.
+class Dice {
+ public:
+  explicit Dice(std::uint64_t seed) : engine_(seed * 0x9E3779B97F4A7C15ULL + 1) {}
+  unsigned Below(unsigned count) { return static_cast<unsigned>(engine_() % count); }
+  bool Chance(unsigned percent) { return Below(100) < percent; }
+  template <std::size_t N>
+  std::string_view Pick(const std::array<std::string_view, N>& choices) {
+    return choices[Below(static_cast<unsigned>(N))];
+  }
+
+ private:
+  std::mt19937_64 engine_;
+};
+
+constexpr std::array<std::string_view, 24> ExtremeValues = {
+    "0",      "-1",       "1",        ".5",     "90",      "-90",     "1E-300",  "1E308",
+    "1E18",   "1E-9",     "1E10",     "4000",   "4001",    "-0",      "1.7976931348623157E308",
+    "4.9E-324", "2.2250738585072014D-308", "1E15", "0.9999999", "1.0000001", "60", "1E-30",
+    "89.99999", "-1E308"};
+
+constexpr std::array<std::string_view, 16> JunkReplies = {
+    "",   "abc", "1,2", "1E999", "12A", "   ", "\"", "\"quoted\"", "1 2", "+", ".", "1E", "-.",
+    "\t5", "\x1b[A", "9999999999999999999999999999999999999999"};
+
+std::string Line(std::string_view text) { return std::string(text) + "\n"; }
+
+std::string OrdinaryValue(Dice& dice) {
+  char text[32];
+  switch (dice.Below(4)) {
+    case 0: std::snprintf(text, sizeof text, "%u", 1 + dice.Below(1000)); break;
+    case 1: std::snprintf(text, sizeof text, "%u", 5 * (1 + dice.Below(40))); break;
+    case 2: std::snprintf(text, sizeof text, ".%u", dice.Below(100)); break;
+    default: std::snprintf(text, sizeof text, "%u.%u", dice.Below(500), dice.Below(10)); break;
+  }
+  return text;
+}
+
+// A reply typed with a few keys erased on the way.
+std::string WithBackspaces(Dice& dice, std::string text) {
+  const unsigned erased = 1 + dice.Below(3);
+  for (unsigned i = 0; i < erased; ++i) text += dice.Chance(50) ? "9\b" : "x\x7f";
+  return text;
+}
+
+std::string EditorValue(Dice& dice) {
+  const unsigned roll = dice.Below(100);
+  if (roll < 55) return Line(OrdinaryValue(dice));
+  if (roll < 80) return Line(dice.Pick(ExtremeValues));
+  if (roll < 90) return Line(dice.Pick(JunkReplies));
+  if (roll < 95) return Line(WithBackspaces(dice, OrdinaryValue(dice)));
+  return Line(std::string(1 + dice.Below(300), static_cast<char>('0' + dice.Below(10))));
+}
+
+// A menu answer: mostly one that the menu takes, sometimes one it refuses.
+std::string MenuAnswer(Dice& dice, unsigned first, unsigned last) {
+  static constexpr std::array<std::string_view, 5> Refused = {"0", "9", "-1", "1.5", "2E1"};
+  if (dice.Chance(8)) return dice.Chance(50) ? Line(dice.Pick(JunkReplies)) : Line(dice.Pick(Refused));
+  return Line(std::to_string(first + dice.Below(last - first + 1)));
+}
+
+void AddParameterEdits(Dice& dice, Replies& replies) {
+  const unsigned edits = dice.Below(7);
+  for (unsigned e = 0; e < edits; ++e) {
+    const unsigned item = 1 + dice.Below(13);
+    replies.push_back(Line(std::to_string(item)));
+    const unsigned values = item == 4 ? 3 : item == 6 ? 2 : item == 10 || item == 11 ? 0 : 1;
+    for (unsigned v = 0; v < values; ++v) replies.push_back(EditorValue(dice));
+  }
+  replies.push_back(dice.Chance(50) ? Line("0") : Line(""));
+}
+
+// Replies for the parts of a results option that ask something; extra Enters
+// stand for pauses that may or may not come.
+void AddResultsOption(Dice& dice, Replies& replies) {
+  const unsigned option = 1 + dice.Below(6);
+  replies.push_back(Line(std::to_string(option)));
+  switch (option) {
+    case 3: {
+      const char answer = "YNyn?"[dice.Below(5)];
+      replies.push_back(std::string(1, answer));
+      if (answer == 'Y' || answer == 'y') replies.push_back(Line(dice.Chance(80) ? "C" : "Z"));
+      break;
+    }
+    case 5:
+      replies.push_back(Line(dice.Chance(80) ? "RUN" + std::to_string(dice.Below(100)) : std::string(dice.Pick(JunkReplies))));
+      break;
+    case 6:
+      replies.push_back(MenuAnswer(dice, 1, 3));
+      break;
+    default:
+      break;
+  }
+  const unsigned enters = dice.Below(3);
+  for (unsigned i = 0; i < enters; ++i) replies.push_back(Line(""));
+}
+
+std::string StrayBytes(Dice& dice) {
+  std::string bytes;
+  const unsigned count = 1 + dice.Below(4);
+  for (unsigned i = 0; i < count; ++i) bytes += static_cast<char>(dice.Below(256));
+  return bytes;
+}
+
+}  // namespace
+
+Replies RandomSession(std::uint64_t seed) {
+  Dice dice(seed);
+  Replies replies;
+  replies.push_back(std::string(1, static_cast<char>(' ' + dice.Below(95))));  // any key leaves the title
+  const unsigned runs = 1 + dice.Below(3);
+  for (unsigned run = 0; run < runs; ++run) {
+    replies.push_back(MenuAnswer(dice, 1, 2));
+    // The sites, or now and then EXIT; READ FILES is not offered by the program yet.
+    replies.push_back(dice.Chance(95) ? MenuAnswer(dice, 1, 3) : Line("5"));
+    AddParameterEdits(dice, replies);
+    replies.push_back(Line(""));  // the pause after the run
+    const unsigned options = dice.Below(6);
+    for (unsigned o = 0; o < options; ++o) {
+      AddResultsOption(dice, replies);
+      if (dice.Chance(5)) replies.push_back(StrayBytes(dice));
+    }
+    if (run + 1 < runs) replies.push_back(Line("7"));
+  }
+  if (dice.Chance(70)) replies.push_back(Line("8"));
+  return replies;
+}
+
+std::string JoinedKeys(const Replies& replies) {
+  std::string keys;
+  for (const std::string& reply : replies) keys += reply;
+  return keys;
+}
+
+}  // namespace moundex::sessions

@@ -1,0 +1,19 @@
+// Random moundex sessions as the keys a user would type: menu answers, item
+// numbers, editor replies (ordinary, extreme and junk), pauses and the save
+// question, now and then a stray byte. The same seed always gives the same keys.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace moundex::sessions {
+
+// One session as its replies; each is the exact bytes typed, Enter included.
+using Replies = std::vector<std::string>;
+
+Replies RandomSession(std::uint64_t seed);
+
+std::string JoinedKeys(const Replies& replies);
+
+}  // namespace moundex::sessions
