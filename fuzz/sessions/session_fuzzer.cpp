@@ -146,7 +146,7 @@ std::string SaveReproducer(const Options& options, std::uint64_t seed, const Rep
 
 int RunRandomSessions(const Options& options, const std::string& scratch) {
   std::atomic<unsigned> next{0};
-  std::atomic<unsigned> failures{0};
+  std::atomic<unsigned> failures{0}, exits{0}, inputEnds{0};
   std::mutex reporting;
   const auto worker = [&] {
     for (unsigned i = next++; i < options.sessions; i = next++) {
@@ -154,9 +154,12 @@ int RunRandomSessions(const Options& options, const std::string& scratch) {
       const Replies replies = RandomSession(seed);
       std::string report;
       try {
-        const std::string what =
-            Mismatch(RunSession(HeadlessSetup(options, JoinedKeys(replies)), scratch), Expected::Normal);
-        if (what.empty()) continue;
+        const SessionOutcome outcome = RunSession(HeadlessSetup(options, JoinedKeys(replies)), scratch);
+        const std::string what = Mismatch(outcome, Expected::Normal);
+        if (what.empty()) {
+          ++(outcome.status == 0 ? exits : inputEnds);
+          continue;
+        }
         report = what + "\n  reproducer: " + SaveReproducer(options, seed, replies, what, scratch);
       } catch (const std::exception& failure) {
         report = std::string("cannot run the session: ") + failure.what();
@@ -170,7 +173,8 @@ int RunRandomSessions(const Options& options, const std::string& scratch) {
   for (unsigned j = 0; j < options.jobs; ++j) workers.emplace_back(worker);
   for (std::thread& w : workers) w.join();
   std::cout << options.sessions << " random sessions (seeds " << options.seed << " to "
-            << options.seed + options.sessions - 1 << "): " << failures << " failed" << std::endl;
+            << options.seed + options.sessions - 1 << "): " << exits << " ended by EXIT, " << inputEnds
+            << " by the end of their keys, " << failures << " failed" << std::endl;
   return failures == 0 ? 0 : 1;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <random>
 #include <string_view>
+#include <vector>
 
 namespace moundex::sessions {
 
@@ -82,9 +83,34 @@ void AddParameterEdits(Dice& dice, Replies& replies) {
   replies.push_back(dice.Chance(50) ? Line("0") : Line(""));
 }
 
+// A drive, perhaps the catalogue question, and a file name: one made up, one
+// this session wrote before, a bad one or STOP. CREATE FILE, READ FILES and
+// READ ANOTHER FILE all ask these in some order; a reply that lands elsewhere is
+// part of the fuzzing.
+void AddFileDialogue(Dice& dice, std::vector<std::string>& names, Replies& replies) {
+  static constexpr std::array<std::string_view, 6> Drives = {"A", "b", "C", "D", "E", ""};
+  static constexpr std::array<std::string_view, 6> BadNames = {"", "TOOLONGNAME", "A.B", "X*", "A,B", "C/D"};
+  replies.push_back(Line(dice.Chance(85) ? "A" : dice.Pick(Drives)));
+  if (dice.Chance(50)) replies.push_back(Line(dice.Chance(70) ? "N" : "Y"));
+  const unsigned roll = dice.Below(100);
+  std::string name;
+  if (roll < 40 && !names.empty()) {
+    name = names[dice.Below(static_cast<unsigned>(names.size()))];
+  } else if (roll < 75) {
+    name = "RUN" + std::to_string(dice.Below(20));
+    names.push_back(name);
+  } else if (roll < 90) {
+    name = dice.Pick(BadNames);
+  } else {
+    name = "STOP";
+  }
+  replies.push_back(Line(name));
+  if (dice.Chance(30)) replies.push_back(Line("STOP"));
+}
+
 // Replies for the parts of a results option that ask something; extra Enters
 // stand for pauses that may or may not come.
-void AddResultsOption(Dice& dice, Replies& replies) {
+void AddResultsOption(Dice& dice, std::vector<std::string>& names, Replies& replies) {
   const unsigned option = 1 + dice.Below(6);
   replies.push_back(Line(std::to_string(option)));
   switch (option) {
@@ -95,7 +121,7 @@ void AddResultsOption(Dice& dice, Replies& replies) {
       break;
     }
     case 5:
-      replies.push_back(Line(dice.Chance(80) ? "RUN" + std::to_string(dice.Below(100)) : std::string(dice.Pick(JunkReplies))));
+      AddFileDialogue(dice, names, replies);
       break;
     case 6:
       replies.push_back(MenuAnswer(dice, 1, 3));
@@ -119,17 +145,25 @@ std::string StrayBytes(Dice& dice) {
 Replies RandomSession(std::uint64_t seed) {
   Dice dice(seed);
   Replies replies;
+  std::vector<std::string> names;  // run files this session may have written
   replies.push_back(std::string(1, static_cast<char>(' ' + dice.Below(95))));  // any key leaves the title
   const unsigned runs = 1 + dice.Below(3);
   for (unsigned run = 0; run < runs; ++run) {
     replies.push_back(MenuAnswer(dice, 1, 2));
-    // The sites, or now and then EXIT; READ FILES is not offered by the program yet.
-    replies.push_back(dice.Chance(95) ? MenuAnswer(dice, 1, 3) : Line("5"));
-    AddParameterEdits(dice, replies);
-    replies.push_back(Line(""));  // the pause after the run
+    const unsigned roll = dice.Below(100);
+    if (roll < 4) {
+      replies.push_back(Line("5"));  // EXIT
+    } else if (roll < 16) {
+      replies.push_back(Line("4"));  // READ FILES, then the results menu at once
+      AddFileDialogue(dice, names, replies);
+    } else {
+      replies.push_back(MenuAnswer(dice, 1, 3));
+      AddParameterEdits(dice, replies);
+      replies.push_back(Line(""));  // the pause after the run
+    }
     const unsigned options = dice.Below(6);
     for (unsigned o = 0; o < options; ++o) {
-      AddResultsOption(dice, replies);
+      AddResultsOption(dice, names, replies);
       if (dice.Chance(5)) replies.push_back(StrayBytes(dice));
     }
     if (run + 1 < runs) replies.push_back(Line("7"));
