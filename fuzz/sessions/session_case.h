@@ -1,8 +1,9 @@
 // A regression case: a session kept in a text file with how it must end.
 //
 //   # what the case shows            (comment lines)
-//   args: --display headless --printer @PRINTER@   (the default)
-//   env: NAME=value                  (added; repeatable)
+//   args: --display headless --printer @PRINTER@   (the default; @DIR@ is the
+//                                    session's directory, @PRINTER@ a file in it)
+//   env: NAME=value                  (added; repeatable; @DIR@ is the session's directory)
 //   terminal: yes                    (run on a pseudo-terminal)
 //   refusing-spooler: yes            (an lp that refuses every job, first on the PATH)
 //   read-only-file: NAME             (an empty read-only file NAME in the directory)

@@ -134,6 +134,7 @@ SessionOutcome RunSession(const SessionSetup& setup, const std::string& director
   const std::string printer = sessionDirectory + "/printout.txt";
 
   SessionSetup prepared = setup;
+  for (std::string& entry : prepared.environment) entry = Replaced(entry, "@DIR@", sessionDirectory);
   if (setup.refusingSpooler) {
     std::filesystem::create_directory(sessionDirectory + "/bin");
     WriteFile(sessionDirectory + "/bin/lp", "#!/bin/sh\necho 'lp: the scheduler is not responding' >&2\nexit 1\n", 0755);

@@ -36,7 +36,7 @@ std::string Mismatch(const SessionOutcome& outcome, Expected expected);
 struct SessionSetup {
   std::string program;
   std::vector<std::string> arguments;    // @DIR@ and @PRINTER@ are replaced
-  std::vector<std::string> environment;  // "NAME=value" added or replaced
+  std::vector<std::string> environment;  // "NAME=value" added or replaced; @DIR@ is replaced
   std::string keys;
   double timeoutSeconds = 30;
   bool onTerminal = false;        // standard input and output on a pseudo-terminal
