@@ -53,23 +53,24 @@ std::string Described(const SessionOutcome& outcome) {
 
 // The keys typed on a pseudo-terminal, for the displays that need one. The
 // screen output is read and dropped so that the program never blocks on it.
-SessionOutcome RunOnTerminal(const std::vector<std::string>& command, const SessionSetup& setup,
+SessionOutcome RunOnTerminal(std::vector<std::string> command, const SessionSetup& setup,
                              const std::string& directory) {
   const std::string errorsPath = directory + "/stderr.txt";
-  int master = -1;
+  // Everything the child needs is made before the fork: other threads may hold
+  // the allocator's lock at that moment.
+  std::vector<std::string> environment = external::MergedEnvironment(setup.environment);
+  const std::vector<char*> arguments = external::PointersTo(command);
+  const std::vector<char*> environmentPointers = external::PointersTo(environment);
   winsize size{};  // larger than the 80 x 25 the terminal display needs
   size.ws_row = 30;
   size.ws_col = 100;
+  int master = -1;
   const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
   if (pid < 0) throw std::runtime_error("cannot open a pseudo-terminal");
   if (pid == 0) {
     const int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (errors < 0 || dup2(errors, STDERR_FILENO) < 0 || chdir(directory.c_str()) != 0) _exit(126);
-    for (const std::string& entry : setup.environment) putenv(const_cast<char*>(entry.c_str()));
-    std::vector<char*> arguments;
-    for (const std::string& argument : command) arguments.push_back(const_cast<char*>(argument.c_str()));
-    arguments.push_back(nullptr);
-    execv(arguments[0], arguments.data());
+    execve(arguments[0], arguments.data(), environmentPointers.data());
     _exit(127);
   }
   fcntl(master, F_SETFL, O_NONBLOCK);

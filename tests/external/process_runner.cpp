@@ -22,10 +22,6 @@ extern char** environ;
 
 namespace moundex::external {
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
 std::vector<std::string> MergedEnvironment(const std::vector<std::string>& additions) {
   std::vector<std::string> merged;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -45,6 +41,10 @@ std::vector<char*> PointersTo(std::vector<std::string>& texts) {
   pointers.push_back(nullptr);
   return pointers;
 }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
 
 int StatusOf(int waitStatus) {
   if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);

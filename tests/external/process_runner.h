@@ -25,6 +25,11 @@ struct ProcessOptions {
   std::chrono::milliseconds timeout{10000};
 };
 
+// Our environment with `additions` ("NAME=value") in place of the entries they name.
+std::vector<std::string> MergedEnvironment(const std::vector<std::string>& additions);
+// The texts as the null-ended pointer array that exec takes; they must outlive it.
+std::vector<char*> PointersTo(std::vector<std::string>& texts);
+
 // Runs the program to its end (killed after the timeout) and collects its output.
 ProcessResult RunProcess(const std::vector<std::string>& command, const ProcessOptions& options = {});
 
