@@ -2,7 +2,6 @@
 // exact decimal value of the double, so a printed number never depends on how a
 // library happens to round its own conversions.
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -26,34 +25,67 @@ struct DecimalDigits {
 constexpr int ExactPrecision = 780;
 // Extra digits asked for beyond those needed; a conversion rounds only at its last
 // digit, so the wanted digits are exact unless the extra ones are all 0 or all 9.
-constexpr int GuardDigits = 24;
+constexpr int GuardDigits = 4;
+// The conversion text: the digits, a point after the first, "e", sign, exponent.
+constexpr int ConversionRoom = ExactPrecision + 16;
 
-DecimalDigits ScientificDigits(double magnitude, int precision) {
-  std::array<char, 2 * ExactPrecision> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                    std::chars_format::scientific, precision);
-  const std::string_view text(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
-  const std::size_t exponentAt = text.find('e');
-  DecimalDigits out;
-  for (char c : text.substr(0, exponentAt)) {
-    if (c != '.') out.digits += c;
+// The scientific conversion of `magnitude` with `precision` digits after the
+// point, into `buffer`; returns its end.
+char* Convert(double magnitude, int precision, char* buffer) {
+  return std::to_chars(buffer, buffer + ConversionRoom, magnitude, std::chars_format::scientific, precision).ptr;
+}
+
+// Significant digit i (from 0) of a conversion text; the point follows digit 0.
+char DigitOf(const char* text, int i) { return text[i == 0 ? 0 : i + 1]; }
+
+// How many significant digits a conversion text holds, and its power of ten.
+int DigitCountOf(const char* text, const char* end) {
+  const char* e = end;
+  while (*--e != 'e') {
   }
-  out.exponent = std::atoi(std::string(text.substr(exponentAt + 1)).c_str());
-  return out;
+  return e - text > 1 ? static_cast<int>(e - text) - 1 : 1;
+}
+
+int ExponentOf(const char* end) {
+  const char* e = end;
+  while (*--e != 'e') {
+  }
+  int exponent = 0;
+  for (const char* c = e + 2; c < end; ++c) exponent = exponent * 10 + (*c - '0');
+  return e[1] == '-' ? -exponent : exponent;
+}
+
+bool AllSame(const char* text, int from, int to, char digit) {
+  for (int i = from; i < to; ++i) {
+    if (DigitOf(text, i) != digit) return false;
+  }
+  return true;
+}
+
+// Writes the first `count` significant digits of the exact value, truncated, to
+// `out`; returns the power of ten of the first.
+int ExactLeadingDigitsInto(double magnitude, int count, char* out) {
+  char buffer[ConversionRoom];
+  int precision = std::min(count - 1 + GuardDigits, ExactPrecision);
+  const char* end = Convert(magnitude, precision, buffer);
+  const bool mayHaveCarried =
+      AllSame(buffer, count, precision + 1, '9') || AllSame(buffer, count, precision + 1, '0');
+  if (mayHaveCarried && precision < ExactPrecision) {
+    precision = ExactPrecision;
+    end = Convert(magnitude, precision, buffer);
+  }
+  const int available = std::min(count, DigitCountOf(buffer, end));
+  for (int i = 0; i < available; ++i) out[i] = DigitOf(buffer, i);
+  std::fill(out + available, out + count, '0');
+  return ExponentOf(end);
 }
 
 // The first `count` significant digits of the exact value, truncated.
 DecimalDigits ExactLeadingDigits(double magnitude, int count) {
-  DecimalDigits quick = ScientificDigits(magnitude, count - 1 + GuardDigits);
-  const std::string_view guard = std::string_view(quick.digits).substr(static_cast<std::size_t>(count));
-  const bool mayHaveCarried = guard.find_first_not_of('9') == std::string_view::npos ||
-                              guard.find_first_not_of('0') == std::string_view::npos;
-  if (mayHaveCarried) {
-    quick = ScientificDigits(magnitude, count - 1 > ExactPrecision ? count - 1 : ExactPrecision);
-    if (quick.digits.size() < static_cast<std::size_t>(count)) quick.digits.resize(static_cast<std::size_t>(count), '0');
-  }
-  quick.digits.resize(static_cast<std::size_t>(count));
-  return quick;
+  DecimalDigits out;
+  out.digits.resize(static_cast<std::size_t>(count));
+  out.exponent = ExactLeadingDigitsInto(magnitude, count, out.digits.data());
+  return out;
 }
 
 // Adds one unit in the last digit; returns true when the carry ran off the front.
@@ -95,11 +127,19 @@ std::string RoundToDecimals(double magnitude, int decimals) {
   return digits;
 }
 
+// The sign and at least two digits of an exponent.
+void AppendExponentDigits(std::string& out, int exponent) {
+  out += exponent < 0 ? '-' : '+';
+  const int magnitude = std::abs(exponent);
+  if (magnitude >= 100) out += static_cast<char>('0' + magnitude / 100);
+  out += static_cast<char>('0' + magnitude / 10 % 10);
+  out += static_cast<char>('0' + magnitude % 10);
+}
+
 std::string ExponentDigits(int exponent) {
-  std::string text = exponent < 0 ? "-" : "+";
-  const std::string digits = std::to_string(std::abs(exponent));
-  if (digits.size() < 2) text += '0';
-  return text + digits;
+  std::string text;
+  AppendExponentDigits(text, exponent);
+  return text;
 }
 
 // A mantissa with `before` digits before the point and `after` after it, then
@@ -211,28 +251,65 @@ std::string FormatField(const PictureField& field, double number) {
 
 }  // namespace
 
-std::string NumberText(double number) {
-  if (std::isnan(number)) return " NaN";
-  if (std::isinf(number)) return number > 0 ? " Inf" : "-Inf";
-  if (number == 0) return " 0";  // negative zero too
-  const std::string sign = number < 0 ? "-" : " ";
-  DecimalDigits value = RoundSignificant(std::fabs(number), 16);
-  value.digits.erase(value.digits.find_last_not_of('0') + 1);
-  const int n = static_cast<int>(value.digits.size());
-  const int e = value.exponent - (n - 1);  // the number is digits x 10^e
+void AppendNumberText(std::string& out, double number) {
+  if (std::isnan(number)) {
+    out += " NaN";
+    return;
+  }
+  if (std::isinf(number)) {
+    out += number > 0 ? " Inf" : "-Inf";
+    return;
+  }
+  if (number == 0) {  // negative zero too
+    out += " 0";
+    return;
+  }
+  out += number < 0 ? '-' : ' ';
+  // 16 significant digits, a 5 in the first dropped digit rounding up.
+  constexpr int Kept = 16;
+  char digits[Kept + 1];
+  int exponent = ExactLeadingDigitsInto(std::fabs(number), Kept + 1, digits);
+  if (digits[Kept] >= '5') {
+    int i = Kept - 1;
+    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+    if (i >= 0) {
+      ++digits[i];
+    } else {
+      digits[0] = '1';
+      ++exponent;
+    }
+  }
+  int n = Kept;
+  while (n > 1 && digits[n - 1] == '0') --n;
+  const int e = exponent - (n - 1);  // the number is digits x 10^e
 
   if (std::abs(e) > 16 || e + n > 16) {
-    std::string text = sign + value.digits.substr(0, 1);
-    if (n > 1) text += "." + value.digits.substr(1);
-    return text + "D" + ExponentDigits(value.exponent);
+    out += digits[0];
+    if (n > 1) {
+      out += '.';
+      out.append(digits + 1, static_cast<std::size_t>(n - 1));
+    }
+    out += 'D';
+    AppendExponentDigits(out, exponent);
+  } else if (e >= 0) {
+    out.append(digits, static_cast<std::size_t>(n));
+    out.append(static_cast<std::size_t>(e), '0');
+  } else if (n + e > 0) {
+    const auto split = static_cast<std::size_t>(n + e);
+    out.append(digits, split);
+    out += '.';
+    out.append(digits + split, static_cast<std::size_t>(n) - split);
+  } else {
+    out += '.';
+    out.append(static_cast<std::size_t>(-(n + e)), '0');
+    out.append(digits, static_cast<std::size_t>(n));
   }
-  if (e >= 0) return sign + value.digits + std::string(static_cast<std::size_t>(e), '0');
-  const int integerDigits = n + e;
-  if (integerDigits > 0) {
-    const auto split = static_cast<std::size_t>(integerDigits);
-    return sign + value.digits.substr(0, split) + "." + value.digits.substr(split);
-  }
-  return sign + "." + std::string(static_cast<std::size_t>(-integerDigits), '0') + value.digits;
+}
+
+std::string NumberText(double number) {
+  std::string text;
+  AppendNumberText(text, number);
+  return text;
 }
 
 std::string FormatPicture(std::string_view picture, std::initializer_list<double> numbers) {

@@ -52,6 +52,8 @@ void EndLine(Stream stream);  // PrintText(stream, "", true)
 
 // Free numeric format without the trailing space (" 6", " .15", "-2.5", " 1D+16").
 std::string NumberText(double number);
+// The same text appended to `out`, for writers of many numbers.
+void AppendNumberText(std::string& out, double number);
 // The text PrintFormatted writes for one picture and its numbers.
 std::string FormatPicture(std::string_view picture, std::initializer_list<double> numbers);
 

@@ -82,7 +82,7 @@ class ItemReader {
 };
 
 void AppendNumberLine(std::string& text, double value) {
-  text += NumberText(value);
+  AppendNumberText(text, value);
   text += ' ';
   text += LineEnd;
 }
