@@ -146,8 +146,36 @@ ProcessResult RunProcess(const std::vector<std::string>& command, const ProcessO
   return result;
 }
 
+namespace {
+
+// A descriptor writing to `path`, or -1 (discarded) when it is empty.
+int OpenForOutput(const std::string& path) {
+  if (path.empty()) return -1;
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+  return fd;
+}
+
+pid_t SpawnInBackground(const std::vector<std::string>& command, const ProcessOptions& options) {
+  const int output = OpenForOutput(options.outputFile);
+  const int errors = OpenForOutput(options.errorsFile);
+  pid_t pid = -1;
+  try {
+    pid = Spawn(command, options, -1, output, errors);
+  } catch (...) {
+    if (output >= 0) close(output);
+    if (errors >= 0) close(errors);
+    throw;
+  }
+  if (output >= 0) close(output);
+  if (errors >= 0) close(errors);
+  return pid;
+}
+
+}  // namespace
+
 BackgroundProcess::BackgroundProcess(const std::vector<std::string>& command, const ProcessOptions& options)
-    : pid_(Spawn(command, options, -1, -1, -1)) {}
+    : pid_(SpawnInBackground(command, options)) {}
 
 BackgroundProcess::~BackgroundProcess() {
   if (WaitForExit(std::chrono::milliseconds(0)) >= 0) return;

@@ -23,6 +23,10 @@ struct ProcessOptions {
   std::string directory;                   // working directory; empty: the current one
   std::vector<std::string> environment;    // "NAME=value" entries added to (or replacing) ours
   std::chrono::milliseconds timeout{10000};
+  // For a background process: files that take its output and its errors
+  // (created or truncated); empty: they are discarded.
+  std::string outputFile;
+  std::string errorsFile;
 };
 
 // Our environment with `additions` ("NAME=value") in place of the entries they name.

@@ -16,7 +16,8 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr milliseconds PaneTimeout{5000};
+// Generous for a loaded machine; every wait ends as soon as its condition holds.
+constexpr milliseconds PaneTimeout{60000};
 
 // Runs its command (moundex, perhaps through env) in the pane with its process
 // id written down, and afterwards shows its exit status and keeps the terminal
@@ -45,7 +46,7 @@ class TerminalInTmux : public ::testing::Test {
   ProcessResult Tmux(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {"tmux", "-L", socket_, "-f", "/dev/null"});
     ProcessOptions options;
-    options.timeout = milliseconds(3000);
+    options.timeout = PaneTimeout;
     options.environment = {"LANG=C.UTF-8", "TERM=xterm-256color", "TMUX="};
     return RunProcess(arguments, options);
   }

@@ -2,11 +2,10 @@
 // typed with xdotool, and a screenshot of its window compared with the page the
 // program wrote at its end, scaled to the window.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -20,6 +19,10 @@ namespace moundex::external {
 namespace {
 
 using std::chrono::milliseconds;
+
+// How long a step may take on a loaded machine (a full parallel test run, a
+// sanitizer build): every wait ends as soon as its condition holds.
+constexpr milliseconds Patience{60000};
 
 struct Image {
   int width = 0;
@@ -72,33 +75,54 @@ class WindowOnXvfb : public ::testing::Test {
     ASSERT_FALSE(ProgramPath("xdotool").empty()) << "xdotool is needed to type into the window";
     ASSERT_FALSE(ProgramPath("import").empty()) << "ImageMagick's import is needed for screenshots";
     directory_ = MakeTemporaryDirectory("xvfb");
-    // A display number of our own: free of other servers, derived from our pid.
-    for (int candidate = 100 + getpid() % 400;; ++candidate) {
-      struct stat info{};
-      const std::string lock = "/tmp/.X" + std::to_string(candidate) + "-lock";
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(candidate);
-      if (stat(lock.c_str(), &info) != 0 && stat(socket.c_str(), &info) != 0) {
-        display_ = ":" + std::to_string(candidate);
-        socket_ = socket;
-        break;
-      }
-    }
+    // The server takes the first free display number itself (no two servers
+    // can take the same) and writes it once it accepts clients.
+    const std::string numberFile = directory_ + "/display-number";
+    ProcessOptions options;
+    options.outputFile = numberFile;
+    options.errorsFile = ServerLog();
     server_ = std::make_unique<BackgroundProcess>(
-        std::vector<std::string>{"Xvfb", display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+        options);
     ASSERT_TRUE(WaitUntil([&] {
-      struct stat info{};
-      return stat(socket_.c_str(), &info) == 0;
-    }, milliseconds(5000))) << "Xvfb did not start";
+      const std::string number = ReadWholeFile(numberFile);
+      if (number.empty() || number.back() != '\n') return server_->WaitForExit(milliseconds(0)) >= 0;
+      display_ = ":" + number.substr(0, number.size() - 1);
+      return true;
+    }, Patience)) << "Xvfb did not start";
+    ASSERT_FALSE(display_.empty()) << "Xvfb ended: " << ReadWholeFile(ServerLog());
   }
   void TearDown() override {
     program_.reset();
     server_.reset();
+    if (HasFailure()) {
+      std::cerr << "Xvfb on " << display_ << ":\n" << ReadWholeFile(ServerLog()) << "moundex:\n"
+                << ReadWholeFile(ProgramLog());
+    }
+  }
+
+  std::string ServerLog() const { return directory_ + "/xvfb.log"; }
+  std::string ProgramLog() const { return directory_ + "/moundex.log"; }
+  // Options of moundex on the server, run in the test's directory.
+  ProcessOptions ForProgram() const {
+    ProcessOptions options = OnServer();
+    options.directory = directory_;
+    options.errorsFile = ProgramLog();
+    return options;
+  }
+  // The id of the program's window once it is mapped (it can take keys and
+  // focus only then).
+  bool WaitForWindow(std::string& window) {
+    return WaitUntil([&] {
+      std::istringstream found(XDoTool({"search", "--onlyvisible", "--name", "^moundex$"}).output);
+      return static_cast<bool>(found >> window);
+    }, Patience);
   }
 
   ProcessOptions OnServer() const {
     ProcessOptions options;
     options.environment = {"DISPLAY=" + display_, "WAYLAND_DISPLAY="};
-    options.timeout = milliseconds(3000);
+    options.timeout = Patience;
     return options;
   }
   ProcessResult XDoTool(std::vector<std::string> arguments) {
@@ -115,7 +139,6 @@ class WindowOnXvfb : public ::testing::Test {
   }
 
   std::string display_;
-  std::string socket_;
   std::string directory_;
   std::unique_ptr<BackgroundProcess> server_;
   std::unique_ptr<BackgroundProcess> program_;
@@ -123,16 +146,11 @@ class WindowOnXvfb : public ::testing::Test {
 
 TEST_F(WindowOnXvfb, WindowShowsThePageStretchedToFourByThreeWithTheCursor) {
   const std::string pagePath = directory_ + "/page.ppm";
-  ProcessOptions options = OnServer();
-  options.directory = directory_;
   program_ = std::make_unique<BackgroundProcess>(
-      std::vector<std::string>{MOUNDEX_BINARY, "--display", "window", "--dump-page", pagePath}, options);
+      std::vector<std::string>{MOUNDEX_BINARY, "--display", "window", "--dump-page", pagePath}, ForProgram());
 
   std::string window;
-  ASSERT_TRUE(WaitUntil([&] {
-    std::istringstream found(XDoTool({"search", "--name", "^moundex$"}).output);
-    return static_cast<bool>(found >> window);
-  }, milliseconds(5000))) << "no moundex window appeared";
+  ASSERT_TRUE(WaitForWindow(window)) << "no moundex window appeared";
   int left = 0, top = 0, width = 0, height = 0;
   std::istringstream geometry(XDoTool({"getwindowgeometry", "--shell", window}).output);
   for (std::string line; std::getline(geometry, line);) {
@@ -151,14 +169,27 @@ TEST_F(WindowOnXvfb, WindowShowsThePageStretchedToFourByThreeWithTheCursor) {
   ASSERT_EQ(XDoTool({"type", "1"}).status, 0);
   ASSERT_EQ(XDoTool({"key", "Return"}).status, 0);
   ASSERT_EQ(XDoTool({"type", "5"}).status, 0);
-  Image previous, shot;
+
+  // The cursor (the two bottom pixel rows of its cell, in the text colour)
+  // after "TYPE THE NUMBER OF YOUR CHOICE 5" typed at row 18, column 21. Once
+  // the window shows it there, every key has been taken and drawn.
+  const int cursorLeft = (21 + 31 + 1 - 1) * CellWidth;
+  const int cursorTop = (18 - 1) * CellHeight + 12;
+  const Rgb& text = StandardPalette[2];
+  const auto showsCursorAfterTheFive = [&](const Image& image) {
+    const int x = left + (cursorLeft + CellWidth / 2) * width / PageWidth;
+    const int y = top + (cursorTop + 1) * height / PageHeight;
+    if (image.rgb.empty() || image.width <= x || image.height <= y) return false;
+    const std::uint8_t* seen = image.At(x, y);
+    return seen[0] == text.r && seen[1] == text.g && seen[2] == text.b;
+  };
+  Image shot;
   ASSERT_TRUE(WaitUntil([&] {
-    previous = shot;
     shot = Screenshot();
-    return !shot.rgb.empty() && shot.rgb == previous.rgb;
-  }, milliseconds(5000))) << "the window did not settle";
+    return showsCursorAfterTheFive(shot);
+  }, Patience)) << "the window never showed the typed 5";
   ASSERT_EQ(XDoTool({"key", "Return"}).status, 0);
-  ASSERT_EQ(program_->WaitForExit(milliseconds(5000)), 0);
+  ASSERT_EQ(program_->WaitForExit(Patience), 0);
 
   const Image page = ReadPpm(pagePath);
   ASSERT_EQ(page.width, PageWidth);
@@ -166,12 +197,7 @@ TEST_F(WindowOnXvfb, WindowShowsThePageStretchedToFourByThreeWithTheCursor) {
   ASSERT_GE(shot.width, left + width);
   ASSERT_GE(shot.height, top + height);
 
-  // The model scaled to the window, with the cursor (the two bottom pixel rows
-  // of its cell, in the text colour) after "TYPE THE NUMBER OF YOUR CHOICE 5"
-  // typed at row 18, column 21.
-  const int cursorLeft = (21 + 31 + 1 - 1) * CellWidth;
-  const int cursorTop = (18 - 1) * CellHeight + 12;
-  const Rgb& text = StandardPalette[2];
+  // The model scaled to the window, with the cursor.
   const auto modelColour = [&](int x, int y) -> std::array<std::uint8_t, 3> {
     if (x >= cursorLeft && x < cursorLeft + CellWidth && y >= cursorTop && y < cursorTop + 2) {
       return {text.r, text.g, text.b};
@@ -219,20 +245,15 @@ TEST_F(WindowOnXvfb, WindowShowsThePageStretchedToFourByThreeWithTheCursor) {
 
 TEST_F(WindowOnXvfb, ClosingTheWindowEndsTheProgramNormally) {
   const std::string pagePath = directory_ + "/page.ppm";
-  ProcessOptions options = OnServer();
-  options.directory = directory_;
   // No --display: with DISPLAY set, plain moundex opens a window.
   program_ = std::make_unique<BackgroundProcess>(std::vector<std::string>{MOUNDEX_BINARY, "--dump-page", pagePath},
-                                                 options);
+                                                 ForProgram());
   std::string window;
-  ASSERT_TRUE(WaitUntil([&] {
-    std::istringstream found(XDoTool({"search", "--name", "^moundex$"}).output);
-    return static_cast<bool>(found >> window);
-  }, milliseconds(5000))) << "plain moundex with DISPLAY set must open a window";
+  ASSERT_TRUE(WaitForWindow(window)) << "plain moundex with DISPLAY set must open a window";
   // Closed while it waits at the title: the program ends with status 0 and
   // still writes its page.
   ASSERT_TRUE(RequestWindowClose(display_, std::stoul(window)));
-  EXPECT_EQ(program_->WaitForExit(milliseconds(5000)), 0);
+  EXPECT_EQ(program_->WaitForExit(Patience), 0);
   EXPECT_EQ(ReadPpm(pagePath).width, PageWidth);
 }
 
