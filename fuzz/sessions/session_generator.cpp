@@ -72,11 +72,47 @@ std::string MenuAnswer(Dice& dice, unsigned first, unsigned last) {
   return Line(std::to_string(first + dice.Below(last - first + 1)));
 }
 
-void AddParameterEdits(Dice& dice, Replies& replies) {
+unsigned Between(Dice& dice, unsigned low, unsigned high) { return low + dice.Below(high - low + 1); }
+
+// Values an engineer might type for the item, consistent among themselves, so
+// that the run passes its checks and the session reaches the results.
+Replies SensibleValues(Dice& dice, unsigned item) {
+  const auto number = [](unsigned value) { return Line(std::to_string(value)); };
+  switch (item) {
+    case 1: return {number(Between(dice, 1, 20))};
+    case 2: return {number(100 * Between(dice, 1, 500))};
+    case 3: return {Line("." + std::to_string(Between(dice, 5, 30)))};
+    case 4: {
+      const unsigned increment = std::array<unsigned, 5>{1, 5, 10, 15, 30}[dice.Below(5)];
+      const unsigned beginning = increment * Between(dice, 1, 3);
+      return {number(beginning), number(beginning + increment * dice.Below(5)), number(increment)};
+    }
+    case 5: return {number(Between(dice, 1, 100))};
+    case 6: {
+      const unsigned increment = std::array<unsigned, 4>{10, 25, 50, 100}[dice.Below(4)];
+      return {number(increment * Between(dice, 1, 10)), number(increment)};
+    }
+    case 7: return {number(Between(dice, 2, 100))};
+    case 8: return {Line(std::to_string(15 * static_cast<int>(dice.Below(13)) - 90))};
+    case 9: return {number(Between(dice, 150, 1000))};
+    case 12:
+    case 13: return {number(Between(dice, 50, 400))};
+    default: return {};
+  }
+}
+
+// Items to change and their values, then 0 or Enter to end editing. A wild
+// session types extreme and junk values too; the others mostly sensible ones.
+void AddParameterEdits(Dice& dice, bool wild, Replies& replies) {
   const unsigned edits = dice.Below(7);
   for (unsigned e = 0; e < edits; ++e) {
     const unsigned item = 1 + dice.Below(13);
     replies.push_back(Line(std::to_string(item)));
+    if (!wild && dice.Chance(90)) {
+      const Replies values = SensibleValues(dice, item);
+      replies.insert(replies.end(), values.begin(), values.end());
+      continue;
+    }
     const unsigned values = item == 4 ? 3 : item == 6 ? 2 : item == 10 || item == 11 ? 0 : 1;
     for (unsigned v = 0; v < values; ++v) replies.push_back(EditorValue(dice));
   }
@@ -146,6 +182,7 @@ Replies RandomSession(std::uint64_t seed) {
   Dice dice(seed);
   Replies replies;
   std::vector<std::string> names;  // run files this session may have written
+  const bool wild = dice.Chance(50);
   replies.push_back(std::string(1, static_cast<char>(' ' + dice.Below(95))));  // any key leaves the title
   const unsigned runs = 1 + dice.Below(3);
   for (unsigned run = 0; run < runs; ++run) {
@@ -158,8 +195,11 @@ Replies RandomSession(std::uint64_t seed) {
       AddFileDialogue(dice, names, replies);
     } else {
       replies.push_back(MenuAnswer(dice, 1, 3));
-      AddParameterEdits(dice, replies);
-      replies.push_back(Line(""));  // the pause after the run
+      AddParameterEdits(dice, wild, replies);
+      // The pause after the run, and the one after the profile of a stream run;
+      // a spare Enter is refused by the results menu.
+      replies.push_back(Line(""));
+      replies.push_back(Line(""));
     }
     const unsigned options = dice.Below(6);
     for (unsigned o = 0; o < options; ++o) {
