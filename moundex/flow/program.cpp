@@ -92,6 +92,16 @@ void TakeHeldRunForOption() {
   }
 }
 
+// READ ANOTHER FILE right after files mode was left (no file was held) reads
+// into slot 1, over the cells of the computed run: the file read is then shown
+// as the first held file, as after READ FILES, never those cells as a run.
+void ResumeFilesModeAfterReading() {
+  ProgramState& s = programState;
+  if (s.filesMode || s.fileCount == 0) return;
+  s.filesMode = true;
+  s.selectedFile = 1;
+}
+
 void AskWhetherToSavePicture() {
   programState.saveAnswer = AskSaveAnswer(SaveQuestionRepeat::OverItself);
   if (programState.saveAnswer == "Y") AskDriveLetter("Which drive do you want to save the file on? (A, B, C or D) ");
@@ -231,6 +241,7 @@ ResultsOutcome ResultsMenu() {
       case CreateOrReadFile:
         if (readingFiles) {
           NextFileSlot();
+          ResumeFilesModeAfterReading();
         } else {
           CreateFileDialog();
         }

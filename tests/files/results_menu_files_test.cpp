@@ -103,6 +103,23 @@ TEST_F(FilesMenu, StopAtTheFirstNameLeavesFilesModeAtTheFirstOption) {
   EXPECT_EQ(TextAt(14, 8, 15), "5) CREATE FILE ");
 }
 
+TEST_F(FilesMenu, AFileReadRightAfterFilesModeWasLeftIsShownAsTheFirstHeldFile) {
+  // Item 5 of that menu is still READ ANOTHER FILE; it reads into slot 1.
+  EXPECT_FALSE(RunWithKeys(ReadFromStart + "stop\n" + ReadAnother("well"), RunProgram));
+  EXPECT_TRUE(programState.filesMode);
+  EXPECT_EQ(programState.fileCount, 1);
+  EXPECT_EQ(TrimmedRow(14), "       5) READ ANOTHER FILE");
+  SetUp();
+  EXPECT_FALSE(RunWithKeys(ReadFromStart + "stop\n" + ReadAnother("well") + "1\n", RunProgram));
+  EXPECT_EQ(TrimmedRow(3), "     DISCHARGE RATE =  500  GPM");
+  EXPECT_EQ(TrimmedRow(15), "  BOUNDARY DISTANCE =  200  FEET");
+  // STOP again: files mode stays left.
+  SetUp();
+  EXPECT_FALSE(RunWithKeys(ReadFromStart + "stop\n5\na\nn\nstop\n", RunProgram));
+  EXPECT_FALSE(programState.filesMode);
+  EXPECT_EQ(TextAt(14, 8, 15), "5) CREATE FILE ");
+}
+
 TEST_F(FilesMenu, AnotherRunAfterReadingKeepsTheHeldRunsParameters) {
   EXPECT_FALSE(RunWithKeys(ReadFromStart + "well\n1\n\n7\n2\n2\n", RunProgram));
   EXPECT_FALSE(programState.filesMode);
