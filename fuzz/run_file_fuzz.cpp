@@ -10,7 +10,7 @@
 #include "fuzz_check.h"
 #include "moundex/files/held_runs.h"
 #include "moundex/files/run_file.h"
-#include "moundex/records/run_parameters.h"
+#include "moundex/params/run_parameters.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
