@@ -1,6 +1,5 @@
 #include "moundex/present/screen_image_save.h"
 
-#include <cctype>
 #include <string_view>
 #include <vector>
 
@@ -53,7 +52,8 @@ void AskImageDrive() {
     MoveCursor(1, 1);
     const std::string reply = InputText(ImageDrivePrompt, false);
     if (reply.empty()) continue;
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(reply[0])));
+    // Bits 5 and 7 cleared, as in the run-file dialogues.
+    const char letter = UpperCaseName(reply.substr(0, 1))[0];
     if (letter >= 'A' && letter <= 'D') {
       programState.driveLetter = std::string(1, letter) + ":";
       return;
@@ -109,7 +109,8 @@ std::string AskSaveAnswer(SaveQuestionRepeat repeat) {
   for (;;) {
     PrintFlowing(SaveQuestion);
     SetCursorVisible(true);
-    const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(GetKey())));
+    // Bits 5 and 7 cleared: a lower-case letter is taken as its capital.
+    const char key = UpperCaseName(std::string(1, GetKey()))[0];
     if (key == 'Y' || key == 'N') {
       const std::string answer(1, key);
       PrintText(Stream::Screen, answer, true);

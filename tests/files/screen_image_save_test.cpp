@@ -142,13 +142,15 @@ TEST_F(ImageSave, SaveQuestionTakesYOrNInEitherCase) {
   EXPECT_EQ(NamesOn('A'), std::vector<std::string>{});
   EXPECT_EQ(programState.saveAnswer, "N");
   EXPECT_EQ(disk_->Calls(DiskOperation::WriteFile), 0);
-  for (const char* keys : {"Yb\nup\n\n", "yb\nlow\n\n"}) {
+  // The key loses bits 5 and 7: y counts as Y, and so does the code 0xD9.
+  for (const char* keys : {"Yb\nup\n\n", "yb\nlow\n\n", "\xD9" "b\nhigh\n\n"}) {
     ClearScreen();
     ASSERT_TRUE(ShowWith(keys)) << keys;
     EXPECT_EQ(programState.saveAnswer, "Y");
     EXPECT_EQ(programState.driveLetter, "B:");
   }
-  EXPECT_EQ(NamesOn('B'), (std::vector<std::string>{"low.PIC", "low.png", "up.PIC", "up.png"}));
+  EXPECT_EQ(NamesOn('B'),
+            (std::vector<std::string>{"high.PIC", "high.png", "low.PIC", "low.png", "up.PIC", "up.png"}));
 }
 
 TEST_F(ImageSave, RefusedNamesAskForTheDriveAgain) {
