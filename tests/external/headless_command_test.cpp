@@ -79,7 +79,8 @@ TEST(HeadlessSession, ExtremeRepliesNeverEndTheSession) {
       "x\n1\n2\n4\n60\n10\n10\n\n\n4\n8\n",  // final time before the beginning
   };
   for (const char* keys : sessions) {
-    const ProcessResult result = RunHeadless(keys);
+    // The printouts go nowhere: never to a real spooler or into the current folder.
+    const ProcessResult result = RunHeadless(keys, {"--printer", "/dev/null"});
     EXPECT_EQ(result.status, 2) << keys;
     EXPECT_EQ(result.errors, InputEndedMessage) << keys;
   }
