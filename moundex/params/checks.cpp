@@ -41,13 +41,13 @@ bool NotWholeMultiple(double value, double increment, double tolerance) {
 // The output time index of a time: the quotient rounded, a half upwards.
 double TimeIndexOf(double time) { return std::floor(time / runParameters.timeIncrement + 0.5); }
 
-// Times that are multiples of the increment yet give no output time to compute:
-// a beginning time that rounds to time 0 (an increment far larger than the
-// times), or a final time before the beginning time.
-bool TimesGiveNoOutputTime() {
+// Times that are multiples of the increment yet give no output time to compute.
+// An increment so much larger than the beginning time that it rounds to time 0:
+bool IncrementBeyondBeginningTime() { return TimeIndexOf(runParameters.beginningTime) < 1; }
+
+bool FinalTimeBeforeBeginningTime() {
   const RunParameters& p = runParameters;
-  const double first = TimeIndexOf(p.beginningTime);
-  return first < 1 || TimeIndexOf(p.finalTime) < first;
+  return TimeIndexOf(p.finalTime) < TimeIndexOf(p.beginningTime);
 }
 
 // Output times so many increments from time 0 that consecutive ones could not
@@ -93,10 +93,15 @@ bool FirstFailedCheck(CheckFailure& failure) {
     failure = {"PLEASE MAKE FINAL DISTANCE AN INTERGER  MULTIPLE OF THE DISTANCE INCREMENT.", true,
                LowerMessageRow, Correction::Editor, 6};
   } else if (NotWholeMultiple(p.finalTime, p.timeIncrement, TimeMultipleTolerance) ||
-             NotWholeMultiple(p.beginningTime, p.timeIncrement, TimeMultipleTolerance) ||
-             TimesGiveNoOutputTime()) {
+             NotWholeMultiple(p.beginningTime, p.timeIncrement, TimeMultipleTolerance)) {
     failure = {"PLEASE MAKE BEGINNING AND FINAL TIMES   INTERGER MULTIPLES OF TIME INCREMENT.", true,
                LowerMessageRow, Correction::Editor, 4};
+  } else if (IncrementBeyondBeginningTime()) {
+    failure = {"PLEASE MAKE THE TIME INCREMENT AT MOST  THE BEGINNING TIME.", true, LowerMessageRow,
+               Correction::Editor, 4};
+  } else if (FinalTimeBeforeBeginningTime()) {
+    failure = {"PLEASE MAKE THE FINAL TIME NO EARLIER   THAN THE BEGINNING TIME.", true, LowerMessageRow,
+               Correction::Editor, 4};
   } else if (TimesTooManyIncrements()) {
     failure = {"PLEASE MAKE THE TIME INCREMENT LARGER:  A TIME CAN BE AT MOST 9D+15 INCREMENTS.", true,
                LowerMessageRow, Correction::Editor, 4};

@@ -18,16 +18,14 @@ using testing::TrimmedRow;
 
 using ExtremeReplies = testing::ProgramSession;
 
-constexpr const char* TimeMultiples =
-    "PLEASE MAKE BEGINNING AND FINAL TIMES   INTERGER MULTIPLES OF TIME INCREMENT.";
-
 // Title, recharge pit, no stream, then the times editor (item 4 of the screen).
 constexpr const char* PitTimesEditor = " 1\n2\n4\n";
 // Times that are right, editing ended, the run and its pause, the results table.
 constexpr const char* CorrectedRunToTable = "15\n15\n15\n0\n\n2\n";
 
-void ExpectTimesRefusedIntoTheirEditor() {
-  EXPECT_EQ(TrimmedRow(17), TimeMultiples);
+// Each refusal names what is wrong with the times, never a fault they do not have.
+void ExpectTimesRefusedIntoTheirEditor(const char* message) {
+  EXPECT_EQ(TrimmedRow(17), message);
   EXPECT_EQ(TrimmedRow(9), "INPUT NEW BEGINNING TIME?");
   EXPECT_EQ(Page().cursorRow, 9);
 }
@@ -36,17 +34,20 @@ TEST_F(ExtremeReplies, TimesThatGiveNoOutputTimeAreRefusedBeforeTheRun) {
   struct Case {
     const char* name;
     const char* times;  // beginning, final, increment
+    const char* message;
   };
   const Case cases[] = {
-      {"final time before the beginning time", "60\n10\n10\n"},
-      {"increment so large that the time rounds to 0", "15\n15\n1E18\n"},
+      {"final time before the beginning time", "60\n10\n10\n",
+       "PLEASE MAKE THE FINAL TIME NO EARLIER   THAN THE BEGINNING TIME."},
+      {"increment so large that the time rounds to 0", "15\n15\n1E18\n",
+       "PLEASE MAKE THE TIME INCREMENT AT MOST  THE BEGINNING TIME."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
     resultGrid = ResultGrid{};
     EXPECT_FALSE(RunWith(std::string(PitTimesEditor) + c.times + "0\n"));
-    ExpectTimesRefusedIntoTheirEditor();
+    ExpectTimesRefusedIntoTheirEditor(c.message);
     EXPECT_EQ(resultGrid.writePosition, 0) << "nothing was computed";
 
     // Corrected in the editor the run goes on and computes at 15 days.

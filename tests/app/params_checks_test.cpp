@@ -43,6 +43,8 @@ const char* const DistanceMultiple =
     "PLEASE MAKE FINAL DISTANCE AN INTERGER  MULTIPLE OF THE DISTANCE INCREMENT.";
 const char* const TimeMultiples =
     "PLEASE MAKE BEGINNING AND FINAL TIMES   INTERGER MULTIPLES OF TIME INCREMENT.";
+const char* const IncrementAtMost = "PLEASE MAKE THE TIME INCREMENT AT MOST  THE BEGINNING TIME.";
+const char* const FinalNoEarlier = "PLEASE MAKE THE FINAL TIME NO EARLIER   THAN THE BEGINNING TIME.";
 const char* const FlagsBothNo = "12) AND/OR 13) MUST BE YES";
 const char* const StreamInsideBasin = "PLEASE MAKE THE STREAM DISTANCE LARGER  THAN HALF THE BASIN LENGTH.";
 const char* const AngleNinety = "THE ANGLE CAN'T BE 90 DEG IF THE FINAL  DISTANCE IS 0";
@@ -141,18 +143,18 @@ TEST_F(Checks, EachFailureShowsItsMessageAndLeadsToItsCorrection) {
       // No output time at all: nothing would be computed, yet the run would look done.
       {"final time 10 before beginning time 60", RechargePit, NoStream,
        Times(60, 10, 10),
-       TimeMultiples, 17, LedTo::Times},
+       FinalNoEarlier, 17, LedTo::Times},
       {"beginning after final time by one increment", DischargeWell, StreamInVicinity,
-       [](RunParameters& p) { p.beginningTime = 30; }, TimeMultiples, 17, LedTo::Times},
+       [](RunParameters& p) { p.beginningTime = 30; }, FinalNoEarlier, 17, LedTo::Times},
       // 15 / 1E18 rounds to time index 0: the run would compute at time 0.
       {"increment far larger than the times", RechargePit, NoStream,
-       [](RunParameters& p) { p.timeIncrement = 1E18; }, TimeMultiples, 17, LedTo::Times},
+       [](RunParameters& p) { p.timeIncrement = 1E18; }, IncrementAtMost, 17, LedTo::Times},
       {"beginning time below half the increment", RechargePit, NoStream,
        [](RunParameters& p) {
          p.beginningTime = 1E-20;
          p.finalTime = 15;
        },
-       TimeMultiples, 17, LedTo::Times},
+       IncrementAtMost, 17, LedTo::Times},
       {"one time 1E16 increments from time 0", RechargePit, NoStream,
        Times(1E16, 1E16, 1),
        TimesTooFar, 17, LedTo::Times},
