@@ -196,6 +196,9 @@ int RunCases(const Options& options, const std::string& scratch) {
       std::string wrong;
       try {
         wrong = CaseMismatch(c, RunSession(c.setup, scratch));
+      } catch (const NoPseudoTerminal& missing) {
+        results[i] = std::string("skipped: ") + missing.what();
+        continue;
       } catch (const std::exception& failure) {
         wrong = std::string("cannot run the session: ") + failure.what();
       }

@@ -66,7 +66,7 @@ SessionOutcome RunOnTerminal(std::vector<std::string> command, const SessionSetu
   size.ws_col = 100;
   int master = -1;
   const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-  if (pid < 0) throw std::runtime_error("cannot open a pseudo-terminal");
+  if (pid < 0) throw NoPseudoTerminal();
   if (pid == 0) {
     const int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (errors < 0 || dup2(errors, STDERR_FILENO) < 0 || chdir(directory.c_str()) != 0) _exit(126);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,5 +46,11 @@ struct SessionSetup {
 };
 
 SessionOutcome RunSession(const SessionSetup& setup, const std::string& directory);
+
+// Thrown by RunSession when a session needs a pseudo-terminal and the system
+// cannot open one (a container without /dev/pts, say).
+struct NoPseudoTerminal : std::runtime_error {
+  NoPseudoTerminal() : std::runtime_error("no pseudo-terminal can be opened") {}
+};
 
 }  // namespace moundex::sessions
