@@ -36,15 +36,33 @@ struct Options {
   std::string findingsDirectory = "session-findings";
   double timeoutSeconds = 30;
   std::string replayFile;
+  SessionPrinter replayPrinter = SessionPrinter::File;
   bool printSession = false;
 };
 
 constexpr const char* Usage =
     "usage: session_fuzzer --program MOUNDEX [--sessions N] [--seed S] [--jobs J]\n"
     "                      [--cases DIR] [--findings DIR] [--timeout SECONDS]\n"
-    "       session_fuzzer --program MOUNDEX --replay KEYS_FILE\n"
+    "       session_fuzzer --program MOUNDEX --replay KEYS_FILE [--printer file|full|refusing]\n"
     "       session_fuzzer --print-session --seed S\n"
-    "Random session i uses the seed S + i (S is 1 unless given).\n";
+    "Random session i uses the seed S + i (S is 1 unless given); the seed also\n"
+    "chooses its printer: a file, /dev/full or a spooler that refuses the job.\n";
+
+const char* PrinterName(SessionPrinter printer) {
+  switch (printer) {
+    case SessionPrinter::FullDevice: return "full";
+    case SessionPrinter::RefusingSpooler: return "refusing";
+    case SessionPrinter::File: break;
+  }
+  return "file";
+}
+
+SessionPrinter PrinterNamed(const std::string& name) {
+  for (const SessionPrinter printer : {SessionPrinter::File, SessionPrinter::FullDevice, SessionPrinter::RefusingSpooler}) {
+    if (name == PrinterName(printer)) return printer;
+  }
+  throw std::runtime_error("unknown printer '" + name + "' (use file, full or refusing)");
+}
 
 Options ParseOptions(int argc, char** argv) {
   Options options;
@@ -64,6 +82,7 @@ Options ParseOptions(int argc, char** argv) {
     else if (name == "--findings") options.findingsDirectory = value;
     else if (name == "--timeout") options.timeoutSeconds = std::stod(value);
     else if (name == "--replay") options.replayFile = value;
+    else if (name == "--printer") options.replayPrinter = PrinterNamed(value);
     else throw std::runtime_error("unknown option " + name);
   }
   if (options.printSession) return options;
@@ -109,22 +128,27 @@ class ScratchDirectory {
   std::string path_;
 };
 
-SessionSetup HeadlessSetup(const Options& options, std::string keys) {
+SessionSetup HeadlessSetup(const Options& options, std::string keys, SessionPrinter printer) {
   SessionSetup setup;
   setup.program = options.program;
-  setup.arguments = {"--display", "headless", "--printer", "@PRINTER@"};
+  setup.arguments = {"--display", "headless"};
+  if (printer == SessionPrinter::File) setup.arguments.insert(setup.arguments.end(), {"--printer", "@PRINTER@"});
+  if (printer == SessionPrinter::FullDevice) setup.arguments.insert(setup.arguments.end(), {"--printer", "/dev/full"});
+  setup.refusingSpooler = printer == SessionPrinter::RefusingSpooler;
   setup.keys = std::move(keys);
   setup.timeoutSeconds = options.timeoutSeconds;
   return setup;
 }
 
 // The fewest leading replies that still make the session fail.
-std::size_t ShortestFailingStart(const Options& options, const Replies& replies, const std::string& scratch) {
+std::size_t ShortestFailingStart(const Options& options, const Replies& replies, SessionPrinter printer,
+                                 const std::string& scratch) {
   std::size_t passing = 0, failing = replies.size();
   while (failing - passing > 1) {
     const std::size_t middle = passing + (failing - passing) / 2;
     const Replies start(replies.begin(), replies.begin() + static_cast<long>(middle));
-    const bool fails = !Mismatch(RunSession(HeadlessSetup(options, JoinedKeys(start)), scratch), Expected::Normal).empty();
+    const SessionOutcome outcome = RunSession(HeadlessSetup(options, JoinedKeys(start), printer), scratch);
+    const bool fails = !Mismatch(outcome, Expected::Normal).empty();
     (fails ? failing : passing) = middle;
   }
   return failing;
@@ -135,12 +159,15 @@ std::string SaveReproducer(const Options& options, std::uint64_t seed, const Rep
                            const std::string& what, const std::string& scratch) {
   std::filesystem::create_directories(options.findingsDirectory);
   const std::string base = options.findingsDirectory + "/session-" + std::to_string(seed);
-  const std::size_t shortest = ShortestFailingStart(options, replies, scratch);
+  const SessionPrinter printer = RandomPrinter(seed);
+  const std::size_t shortest = ShortestFailingStart(options, replies, printer, scratch);
   const std::string shortKeys = JoinedKeys(Replies(replies.begin(), replies.begin() + static_cast<long>(shortest)));
   WriteBytes(base + ".keys", JoinedKeys(replies));
   WriteBytes(base + "-short.keys", shortKeys);
-  WriteBytes(base + ".txt", "seed " + std::to_string(seed) + "\nshortest failing keys: " + EscapedKeys(shortKeys) +
-                                "\n" + what + "\n");
+  WriteBytes(base + ".txt", "seed " + std::to_string(seed) + ", printer " + PrinterName(printer) +
+                                "\nshortest failing keys: " + EscapedKeys(shortKeys) + "\nreplay: session_fuzzer --program " +
+                                options.program + " --printer " + PrinterName(printer) + " --replay " + base +
+                                "-short.keys\n" + what + "\n");
   return base + "-short.keys";
 }
 
@@ -154,7 +181,8 @@ int RunRandomSessions(const Options& options, const std::string& scratch) {
       const Replies replies = RandomSession(seed);
       std::string report;
       try {
-        const SessionOutcome outcome = RunSession(HeadlessSetup(options, JoinedKeys(replies)), scratch);
+        const SessionOutcome outcome =
+            RunSession(HeadlessSetup(options, JoinedKeys(replies), RandomPrinter(seed)), scratch);
         const std::string what = Mismatch(outcome, Expected::Normal);
         if (what.empty()) {
           ++(outcome.status == 0 ? exits : inputEnds);
@@ -224,7 +252,8 @@ int RunCases(const Options& options, const std::string& scratch) {
 }
 
 int Replay(const Options& options, const std::string& scratch) {
-  const SessionOutcome outcome = RunSession(HeadlessSetup(options, FileBytes(options.replayFile)), scratch);
+  const SessionOutcome outcome =
+      RunSession(HeadlessSetup(options, FileBytes(options.replayFile), options.replayPrinter), scratch);
   const std::string what = Mismatch(outcome, Expected::Normal);
   std::cout << (what.empty() ? "normal end" : "FAILED: " + what) << std::endl;
   return what.empty() ? 0 : 1;

@@ -212,6 +212,12 @@ Replies RandomSession(std::uint64_t seed) {
   return replies;
 }
 
+SessionPrinter RandomPrinter(std::uint64_t seed) {
+  Dice dice(~seed);  // apart from the keys, so that the keys stay as they were
+  const unsigned roll = dice.Below(100);
+  return roll < 85 ? SessionPrinter::File : roll < 95 ? SessionPrinter::FullDevice : SessionPrinter::RefusingSpooler;
+}
+
 std::string JoinedKeys(const Replies& replies) {
   std::string keys;
   for (const std::string& reply : replies) keys += reply;

@@ -14,6 +14,11 @@ using Replies = std::vector<std::string>;
 
 Replies RandomSession(std::uint64_t seed);
 
+// Where a random session's printouts go: mostly a file, now and then a device
+// that takes no byte or a print spooler that refuses every job.
+enum class SessionPrinter { File, FullDevice, RefusingSpooler };
+SessionPrinter RandomPrinter(std::uint64_t seed);
+
 std::string JoinedKeys(const Replies& replies);
 
 }  // namespace moundex::sessions
