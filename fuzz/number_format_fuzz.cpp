@@ -1,8 +1,11 @@
 // The free number format and the three pictures of the tables on arbitrary
 // doubles: nothing thrown, a bounded text of printable characters, and the same
 // text every time. A fourth picture taken from the input tries other fields.
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -21,6 +24,66 @@ constexpr std::string_view StreamTotalPicture = "TOTAL DISCHARGE = +#.#####^^^^ 
 constexpr std::size_t LongestNumberText = 23;
 // A field widens by at most a "%", its sign and the exponent form "D+308".
 constexpr std::size_t LongestFieldGrowth = 12;
+
+// A number as its significant digits (no leading or trailing zeros) and the
+// power of ten of the first.
+struct Significant {
+  std::string digits;
+  int exponent = 0;
+  bool operator==(const Significant&) const = default;
+};
+
+Significant Trimmed(std::string digits, int exponentOfFirst) {
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return {};
+  digits.erase(0, first);
+  digits.erase(digits.find_last_not_of('0') + 1);
+  return {digits, exponentOfFirst - static_cast<int>(first)};
+}
+
+// The free format's digits worked out the slow way: the exact decimal value of
+// the double, cut after 16 significant digits and rounded up on a 17th of 5 or more.
+Significant ReferenceDigits(double magnitude) {
+  char buffer[1600];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 780).ptr;
+  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  const std::size_t e = text.find('e');
+  std::string digits;
+  for (const char c : text.substr(0, e)) {
+    if (c != '.') digits += c;
+  }
+  int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+  digits.resize(17, '0');
+  const bool up = digits[16] >= '5';
+  digits.resize(16);
+  for (std::size_t i = digits.size(); up && i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      break;
+    }
+    digits[i] = '0';
+    if (i == 0) {
+      digits.insert(digits.begin(), '1');
+      ++exponent;
+    }
+  }
+  return Trimmed(digits, exponent);
+}
+
+// The digits a free-format text shows: " 1.5D+20", "-.00025", " 12.5" or " 3000".
+Significant ShownDigits(std::string_view text) {
+  const std::size_t letter = text.find('D');
+  const std::string_view mantissa = text.substr(1, letter == std::string_view::npos ? std::string_view::npos : letter - 1);
+  const std::size_t point = mantissa.find('.');
+  const std::size_t integerDigits = point == std::string_view::npos ? mantissa.size() : point;
+  std::string digits;
+  for (const char c : mantissa) {
+    if (c != '.') digits += c;
+  }
+  int exponent = static_cast<int>(integerDigits) - 1;
+  if (letter != std::string_view::npos) exponent += std::atoi(std::string(text.substr(letter + 1)).c_str());
+  return Trimmed(digits, exponent);
+}
 
 bool Printable(const std::string& text) {
   for (const char c : text) {
@@ -51,6 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = moundex::NumberText(number);
     FUZZ_CHECK(!text.empty() && text.size() <= LongestNumberText && Printable(text));
     FUZZ_CHECK(moundex::NumberText(number) == text);
+    if (std::isfinite(number) && number != 0) {
+      FUZZ_CHECK(text[0] == (number < 0 ? '-' : ' '));
+      FUZZ_CHECK(ShownDigits(text) == ReferenceDigits(std::fabs(number)));
+    }
   }
   for (const std::string_view picture : {ResultsRowPicture, StreamRowPicture, StreamTotalPicture}) {
     FUZZ_CHECK(Printable(CheckedPicture(picture, numbers[0], numbers[1], numbers[2])));
