@@ -1,6 +1,7 @@
 // The free number format and the three pictures of the tables on arbitrary
 // doubles: nothing thrown, a bounded text of printable characters, and the same
 // text every time. A fourth picture taken from the input tries other fields.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -85,6 +86,56 @@ Significant ShownDigits(std::string_view text) {
   return Trimmed(digits, exponent);
 }
 
+// The digits a fixed field with `decimals` decimals must show, worked out the
+// slow way: the exact decimal value, cut after those decimals and rounded up on
+// a next digit of 5 or more; no leading zeros ("" for zero).
+std::string ReferenceFixedDigits(double magnitude, int decimals) {
+  static char buffer[1500];  // every double has at most 1074 decimals
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, 1074).ptr;
+  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  const std::size_t point = text.find('.');
+  std::string digits = std::string(text.substr(0, point)) + std::string(text.substr(point + 1, static_cast<std::size_t>(decimals)));
+  const bool up = text[point + 1 + static_cast<std::size_t>(decimals)] >= '5';
+  for (std::size_t i = digits.size(); up && i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      break;
+    }
+    digits[i] = '0';
+    if (i == 0) digits.insert(digits.begin(), '1');
+  }
+  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+  return digits;
+}
+
+// The digits of a fixed field's text ("  -12.500", "%123456789.000"), without
+// leading zeros.
+std::string ShownFixedDigits(const std::string& text) {
+  std::string digits;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+  return digits;
+}
+
+// Each fixed field of the three pictures on its own, with its decimals.
+struct FixedField {
+  std::string_view picture;
+  int decimals;
+};
+constexpr FixedField FixedFields[] = {{"########.###", 3}, {"#########.###", 3}, {"####.###", 3},
+                                      {"######.#", 1},     {"###.###", 3}};
+
+void CheckFixedFields(double number) {
+  if (!std::isfinite(number)) return;
+  for (const FixedField& field : FixedFields) {
+    const std::string text = moundex::FormatPicture(field.picture, {number});
+    if (text.find('D') != std::string::npos) continue;  // too wide: the exponent form
+    FUZZ_CHECK(ShownFixedDigits(text) == ReferenceFixedDigits(std::fabs(number), field.decimals));
+  }
+}
+
 bool Printable(const std::string& text) {
   for (const char c : text) {
     if (c < ' ' || c > '~') return false;
@@ -118,6 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(text[0] == (number < 0 ? '-' : ' '));
       FUZZ_CHECK(ShownDigits(text) == ReferenceDigits(std::fabs(number)));
     }
+    CheckFixedFields(number);
   }
   for (const std::string_view picture : {ResultsRowPicture, StreamRowPicture, StreamTotalPicture}) {
     FUZZ_CHECK(Printable(CheckedPicture(picture, numbers[0], numbers[1], numbers[2])));
