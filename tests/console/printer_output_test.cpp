@@ -19,11 +19,7 @@
 namespace moundex {
 namespace {
 
-std::string TemporaryDirectory() {
-  std::string pattern = ::testing::TempDir() + "moundex-printer-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary directory";
-  return pattern;
-}
+std::string TemporaryDirectory() { return testing::MakeScratchFolder("printer"); }
 
 std::string ReadWhole(const std::string& path) { return testing::ReadBytes(path); }
 

@@ -1,5 +1,7 @@
 #include "process_runner.h"
 
+#include "test_files.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -220,11 +222,7 @@ std::string ProgramPath(const std::string& name) {
   return "";
 }
 
-std::string MakeTemporaryDirectory(const std::string& label) {
-  std::string pattern = ::testing::TempDir() + "moundex-" + label + "-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary directory");
-  return pattern;
-}
+std::string MakeTemporaryDirectory(const std::string& label) { return testing::MakeScratchFolder(label); }
 
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -4,14 +4,45 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace moundex::testing {
+
+// The scratch folders of one test program: removed when it ends with every test
+// passed, kept for a look at what went wrong otherwise.
+class ScratchFolders {
+ public:
+  ~ScratchFolders() {
+    if (!::testing::UnitTest::GetInstance()->Passed()) return;
+    for (const std::string& folder : folders_) {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    }
+  }
+  void Add(const std::string& folder) { folders_.push_back(folder); }
+
+ private:
+  std::vector<std::string> folders_;
+};
+
+// A new empty folder "moundex-LABEL-XXXXXX" in the test's temporary folder.
+inline std::string MakeScratchFolder(const std::string& label) {
+  static ScratchFolders made;
+  std::string pattern = ::testing::TempDir() + "moundex-" + label + "-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary directory");
+  made.Add(pattern);
+  return pattern;
+}
 
 // The bytes of the file, or nothing when it cannot be opened.
 inline std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
