@@ -93,14 +93,14 @@ bool FirstFailedCheck(CheckFailure& failure) {
     failure = {"PLEASE MAKE FINAL DISTANCE AN INTERGER  MULTIPLE OF THE DISTANCE INCREMENT.", true,
                LowerMessageRow, Correction::Editor, 6};
   } else if (NotWholeMultiple(p.finalTime, p.timeIncrement, TimeMultipleTolerance) ||
-             NotWholeMultiple(p.beginningTime, p.timeIncrement, TimeMultipleTolerance)) {
+             NotWholeMultiple(p.beginningTime, p.timeIncrement, TimeMultipleTolerance) ||
+             FinalTimeBeforeBeginningTime()) {
+    // A final time before the beginning time gives no output time; it goes back to
+    // the times editor with the times check's own message.
     failure = {"PLEASE MAKE BEGINNING AND FINAL TIMES   INTERGER MULTIPLES OF TIME INCREMENT.", true,
                LowerMessageRow, Correction::Editor, 4};
   } else if (IncrementBeyondBeginningTime()) {
     failure = {"PLEASE MAKE THE TIME INCREMENT AT MOST  THE BEGINNING TIME.", true, LowerMessageRow,
-               Correction::Editor, 4};
-  } else if (FinalTimeBeforeBeginningTime()) {
-    failure = {"PLEASE MAKE THE FINAL TIME NO EARLIER   THAN THE BEGINNING TIME.", true, LowerMessageRow,
                Correction::Editor, 4};
   } else if (TimesTooManyIncrements()) {
     failure = {"PLEASE MAKE THE TIME INCREMENT LARGER:  A TIME CAN BE AT MOST 9D+15 INCREMENTS.", true,

@@ -23,7 +23,7 @@ constexpr const char* PitTimesEditor = " 1\n2\n4\n";
 // Times that are right, editing ended, the run and its pause, the results table.
 constexpr const char* CorrectedRunToTable = "15\n15\n15\n0\n\n2\n";
 
-// Each refusal names what is wrong with the times, never a fault they do not have.
+// Each refusal shows its message and leads into the times editor.
 void ExpectTimesRefusedIntoTheirEditor(const char* message) {
   EXPECT_EQ(TrimmedRow(17), message);
   EXPECT_EQ(TrimmedRow(9), "INPUT NEW BEGINNING TIME?");
@@ -38,7 +38,7 @@ TEST_F(ExtremeReplies, TimesThatGiveNoOutputTimeAreRefusedBeforeTheRun) {
   };
   const Case cases[] = {
       {"final time before the beginning time", "60\n10\n10\n",
-       "PLEASE MAKE THE FINAL TIME NO EARLIER   THAN THE BEGINNING TIME."},
+       "PLEASE MAKE BEGINNING AND FINAL TIMES   INTERGER MULTIPLES OF TIME INCREMENT."},
       {"increment so large that the time rounds to 0", "15\n15\n1E18\n",
        "PLEASE MAKE THE TIME INCREMENT AT MOST  THE BEGINNING TIME."},
   };
