@@ -23,13 +23,7 @@ constexpr const char* ImageDrivePrompt = "Which drive do you want to save the fi
 constexpr const char* ImageNamePrompt = "File to save the graphics under (without .pic) ";
 constexpr const char* BadImageNameMessage =
     "Please reenter the filename without any of the special characters and no longer than eight characters long";
-// The PNG's extension has the case of the image's: the single display's NAME.pic
-// and the comparison's NAME.PIC each keep a PNG of their own, NAME.png and NAME.PNG.
-std::string PngNameBeside(const std::string& imageName) {
-  const std::size_t base = imageName.size() >= 4 ? imageName.size() - 4 : 0;
-  const bool upperCase = imageName.compare(base, std::string::npos, ".PIC") == 0;
-  return imageName.substr(0, base) + (upperCase ? ".PNG" : ".png");
-}
+constexpr std::string_view PngExtension = ".png";
 
 // Writes the text character by character: it wraps at column 80 but is not
 // moved to the next row first when it does not fit.
@@ -133,7 +127,8 @@ void AskImageFileNameAt(int row) { AskImageName(row); }
 void SaveScreenImage(const std::string& fullName) {
   const char drive = fullName.empty() ? 'A' : fullName[0];
   const std::string name = fullName.size() > 2 ? fullName.substr(2) : std::string{};
-  const std::string pngName = PngNameBeside(name);
+  const std::string baseName = name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
+  const std::string pngName = baseName + std::string(PngExtension);
   std::vector<std::string> written;
   if (DiskResult image = CurrentDisk().WriteFile(drive, name, AsText(ScreenImageBytes(Page())),
                                                  WriteMode::ReplaceExisting);

@@ -35,8 +35,8 @@ void AskImageFileName();
 void AskImageFileNameAt(int row);
 
 // Writes the page as the screen image `fullName` (drive, colon, base name and
-// ".pic" or ".PIC") and as the PNG of the same base name and ".png" or ".PNG"
-// (the case of the image's extension), each replacing a file of its name. A failure goes to the image error handling.
+// ".pic" or ".PIC") and as the PNG of the same base name and ".png", each
+// replacing a file of its name. A failure goes to the image error handling.
 void SaveScreenImage(const std::string& fullName);
 
 }  // namespace moundex

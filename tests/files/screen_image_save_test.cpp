@@ -80,11 +80,10 @@ class ImageSave : public FilesTest {
       for (int x = 0; x < PageWidth; ++x)
         if (picture.Pixel(x, y) != 0) expected.lit[static_cast<std::size_t>(y * 200 / 350) * PageWidth + x] = true;
     EXPECT_EQ(bits->lit, expected.lit) << baseName << extension;
-    const std::string pngName = baseName + (extension == ".PIC" ? ".PNG" : ".png");
-    const std::string png = ReadBytes(Drive(drive) / pngName);
+    const std::string png = ReadBytes(Drive(drive) / (baseName + ".png"));
     const auto decoded = DecodePng(std::vector<std::uint8_t>(png.begin(), png.end()));
-    ASSERT_TRUE(decoded) << pngName;
-    EXPECT_EQ(decoded->rgb, PageRgb(picture)) << pngName;
+    ASSERT_TRUE(decoded) << baseName << ".png";
+    EXPECT_EQ(decoded->rgb, PageRgb(picture)) << baseName << ".png";
   }
 
   bool ShownWhilePausing(const std::string& text) const {
@@ -104,7 +103,7 @@ class ImageSave : public FilesTest {
 
 TEST_F(ImageSave, SavesTheScreenImageAndAPngUnderTheNameAsTyped) {
   ASSERT_TRUE(ShowWith("ya\nCmp\n\n"));
-  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"Cmp.PIC", "Cmp.PNG"}));
+  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"Cmp.PIC", "Cmp.png"}));
   ExpectSavedPicture("Cmp", ".PIC");
   EXPECT_EQ(programState.driveLetter, "A:");
   EXPECT_EQ(programState.fileBaseName, "Cmp");
@@ -127,22 +126,9 @@ TEST_F(ImageSave, CatalogueListsTheImagesOfBothSavesAndAnImageIsReplaced) {
   EXPECT_TRUE(ShownAtWait(3, "old     .pic      OLD2    .PIC", false));
   EXPECT_TRUE(ShownAtWait(5, NamePrompt, false)) << "row 4 holds the free space";
   EXPECT_FALSE(ShownAnywhere("x       .png"));
-  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"OLD2.PIC", "OLD2.PNG", "R.DAT", "old.pic", "x.png"}));
+  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"OLD2.PIC", "OLD2.png", "R.DAT", "old.pic", "x.png"}));
   ExpectSavedPicture("OLD2", ".PIC");
   EXPECT_EQ(ReadBytes(Drive('A') / "old.pic"), "single display");
-}
-
-TEST_F(ImageSave, BothDisplaysSavedUnderOneNameKeepAPngEach) {
-  // The comparison's save sets the name that the single display's save then uses.
-  ASSERT_TRUE(ShowWith("ya\nCmp\n\n"));
-  const std::vector<std::uint8_t> comparisonPng = PagePngBytes(PictureAtSave(22));
-  ClearScreen();
-  PrintText(Stream::Screen, "THE SINGLE DISPLAY", true);
-  SaveScreenImage("A:Cmp.pic");
-  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"Cmp.PIC", "Cmp.PNG", "Cmp.pic", "Cmp.png"}));
-  const std::string kept = ReadBytes(Drive('A') / "Cmp.PNG");
-  EXPECT_EQ(std::vector<std::uint8_t>(kept.begin(), kept.end()), comparisonPng);
-  ExpectSavedPicture("Cmp", ".pic", PageRows);
 }
 
 TEST_F(ImageSave, SaveQuestionTakesYOrNInEitherCase) {
@@ -164,7 +150,7 @@ TEST_F(ImageSave, SaveQuestionTakesYOrNInEitherCase) {
     EXPECT_EQ(programState.driveLetter, "B:");
   }
   EXPECT_EQ(NamesOn('B'),
-            (std::vector<std::string>{"high.PIC", "high.PNG", "low.PIC", "low.PNG", "up.PIC", "up.PNG"}));
+            (std::vector<std::string>{"high.PIC", "high.png", "low.PIC", "low.png", "up.PIC", "up.png"}));
 }
 
 TEST_F(ImageSave, RefusedNamesAskForTheDriveAgain) {
@@ -181,14 +167,14 @@ TEST_F(ImageSave, RefusedNamesAskForTheDriveAgain) {
     EXPECT_EQ(programState.driveLetter, "C:");
   }
   EXPECT_EQ(NamesOn('A'), std::vector<std::string>{});
-  EXPECT_EQ(NamesOn('C'), (std::vector<std::string>{"eightchr.PIC", "eightchr.PNG"}));
+  EXPECT_EQ(NamesOn('C'), (std::vector<std::string>{"eightchr.PIC", "eightchr.png"}));
 
   // A comma makes the reply two items: it is asked again before the name test.
   watching_->shown.clear();
   ClearScreen();
   ASSERT_TRUE(ShowWith("ya\na,b\nab\n\n"));
   EXPECT_TRUE(ShownAnywhere("Redo from start"));
-  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"ab.PIC", "ab.PNG"}));
+  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"ab.PIC", "ab.png"}));
 }
 
 TEST_F(ImageSave, EveryDiskErrorRowRedrawsAndSavesAgainUnderTheSameName) {
@@ -230,7 +216,7 @@ TEST_F(ImageSave, EveryDiskErrorRowRedrawsAndSavesAgainUnderTheSameName) {
           << label;
       // The picture is drawn again (the message is gone) and saved whole.
       ExpectSavedPicture("Cmp", ".PIC");
-      EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"Cmp.PIC", "Cmp.PNG", "Cmp.pic", "KEEP.PIC"})) << label;
+      EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"Cmp.PIC", "Cmp.pic", "Cmp.png", "KEEP.PIC"})) << label;
       EXPECT_EQ(ReadBytes(Drive('A') / "KEEP.PIC"), "kept") << label;
     }
   }
@@ -240,7 +226,7 @@ TEST_F(ImageSave, ACatalogueWithoutImagesOrASaveThatFindsNoFileAsksForTheName) {
   disk_->FailOnce(DiskOperation::WriteFile, DiskCondition::FileNotFound);
   ASSERT_TRUE(ShowWith("ya\nfirst\nsecond\n\n"));
   EXPECT_TRUE(ShownAnywhere(NoImagesMessage));
-  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"second.PIC", "second.PNG"}));
+  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"second.PIC", "second.png"}));
   ExpectSavedPicture("second", ".PIC");
 }
 
@@ -302,7 +288,7 @@ TEST_F(MountedImageDisk, AFullDiskLeavesNothingHalfWrittenAndTheRetrySaves) {
   ASSERT_TRUE(ShowWith("ya\nCmp\nk\n"));
   EXPECT_EQ(namesAtTheMessage, (std::vector<std::string>{"FILLER", "KEEP.PIC"}));
   ExpectSavedPicture("Cmp", ".PIC");
-  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"Cmp.PIC", "Cmp.PNG", "KEEP.PIC"}));
+  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"Cmp.PIC", "Cmp.png", "KEEP.PIC"}));
 }
 
 TEST_F(MountedImageDisk, AReadOnlyDiskIsWriteProtectedUntilFixed) {
@@ -312,7 +298,7 @@ TEST_F(MountedImageDisk, AReadOnlyDiskIsWriteProtectedUntilFixed) {
   fixing_->fix = [&] { Remount(0); };
   ASSERT_TRUE(ShowWith("ya\nCmp\nk\n"));
   ExpectSavedPicture("Cmp", ".PIC");
-  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"Cmp.PIC", "Cmp.PNG", "KEEP.PIC"}));
+  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"Cmp.PIC", "Cmp.png", "KEEP.PIC"}));
 }
 
 // The save after SINGLE GRAPHIC DISPLAY of the results options.

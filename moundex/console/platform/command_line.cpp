@@ -97,7 +97,7 @@ std::string HelpText(const CommandLine& options) {
          ".\n"
          "A picture saved after a graphic display is written as NAME.pic (NAME.PIC\n"
          "after the comparison), a 16391-byte screen image, with a PNG of the whole\n"
-         "screen in its colours beside it, NAME.png (NAME.PNG after the comparison).\n"
+         "screen in its colours, NAME.png, beside it.\n"
          "Exit status: 0 after EXIT, 1 on an error, 2 on a wrong command line or when\n"
          "standard input ends before the program does, 128+N when ended by signal N.\n";
 }
