@@ -194,6 +194,43 @@ TEST_F(TerminalInTmux, CtrlCEndsTheProgramWithStatus130) {
   ExpectRestoredAfterExitWith(130);
 }
 
+// The state letter of /proc/PID/stat: 'T' while the process is stopped.
+char ProcessState(pid_t pid) {
+  const std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t end = stat.rfind(')');
+  return end != std::string::npos && end + 2 < stat.size() ? stat[end + 2] : '?';
+}
+
+TEST_F(TerminalInTmux, CtrlZStopsTheProgramAsAJobAndFgDrawsItAgain) {
+  // A shell with job control, as a user has it, runs the program.
+  ASSERT_EQ(Tmux({"new-session", "-d", "-c", directory_, "-x", "100", "-y", "30", "bash --norc --noprofile -i"}).status,
+            0);
+  started_ = true;
+  SendKeys({"stty -g > stty-before; sh -c 'echo $$ > moundex.pid; exec \"$0\" --display terminal' '" +
+                std::string(MOUNDEX_BINARY) + "'", "Enter"});
+  ASSERT_TRUE(WaitForTitle()) << Tmux({"capture-pane", "-p"}).output;
+  SendKeys({"x"});
+  ASSERT_TRUE(WaitUntil([&] { return RowHolds(5, 30, "1) RECHARGE PIT"); }, PaneTimeout));
+  const pid_t pid = static_cast<pid_t>(std::stol(ReadWholeFile(directory_ + "/moundex.pid")));
+
+  SendKeys({"C-z"});
+  ASSERT_TRUE(WaitUntil([&] { return ProcessState(pid) == 'T'; }, PaneTimeout)) << "state " << ProcessState(pid);
+  // The shell has the terminal back: its own screen, its job report.
+  EXPECT_TRUE(WaitUntil([&] { return PaneShows("Stopped"); }, PaneTimeout)) << Tmux({"capture-pane", "-p"}).output;
+  EXPECT_EQ(Tmux({"display-message", "-p", "#{alternate_on}"}).output, "0\n");
+  EXPECT_FALSE(PaneShows("1) RECHARGE PIT"));
+
+  // The job goes on in the foreground; its status and the modes after it follow.
+  SendKeys({"fg; echo \"EXIT STATUS $?\"; stty -g > stty-after", "Enter"});
+  EXPECT_TRUE(WaitUntil([&] { return RowHolds(5, 30, "1) RECHARGE PIT") && RowHolds(7, 30, "2) DISCHARGE WELL"); },
+                        PaneTimeout))
+      << Tmux({"capture-pane", "-p"}).output;
+  SendKeys({"1", "Enter"});
+  ASSERT_TRUE(WaitUntil([&] { return RowHolds(15, 28, "5) EXIT"); }, PaneTimeout)) << Tmux({"capture-pane", "-p"}).output;
+  SendKeys({"5", "Enter"});
+  ExpectRestoredAfterExitWith(0);
+}
+
 TEST_F(TerminalInTmux, TerminationSignalsRestoreTheTerminal) {
   for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
     SetUp();

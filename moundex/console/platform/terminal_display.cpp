@@ -274,6 +274,16 @@ void TerminalDisplay::HandleResize() {
   Redraw(*lastPage_, true);
 }
 
+// Ctrl-Z arrives as a key in raw mode: the program stops as a job of the shell
+// would. The terminal library's stop handler gives the terminal back as it was
+// found and takes it again when the job goes on; where the stop signal is
+// ignored (no job control) nothing happens. The page is drawn again in full, at
+// the size the terminal has then.
+void TerminalDisplay::SuspendAsAJob() {
+  raise(SIGTSTP);
+  HandleResize();
+}
+
 void TerminalDisplay::Redraw(const ScreenPage& page, bool everything) {
   for (int row = 1; row <= PageRows; ++row) {
     for (int column = 1; column <= PageColumns; ++column) {
@@ -348,6 +358,10 @@ int TerminalDisplay::ReadKey(int timeoutMs) {
     }
   }
   if (key == 3) throw Interrupted(SIGINT);  // Ctrl-C arrives as a key in raw mode
+  if (key == 26) {                           // and so does Ctrl-Z
+    SuspendAsAJob();
+    return -1;
+  }
   if (key == '\n' || key == '\r') return KeyEnter;
   if (key >= 128) return -1;  // the program's texts are plain ASCII
   return static_cast<int>(key);

@@ -44,6 +44,7 @@ class TerminalDisplay : public Display {
   // One key from the terminal, or -1 when none came within `timeoutMs`.
   int ReadKey(int timeoutMs);
   void HandleResize();
+  void SuspendAsAJob();
   void ShowTooSmallMessage();
   void Redraw(const ScreenPage& page, bool everything);
   void ThrowIfInterrupted();
