@@ -190,6 +190,26 @@ void WriteWholeFile(const std::string& path, const std::string& bytes) {
   throw std::runtime_error("cannot write " + path);
 }
 
+// An output named like the run file, or the two outputs named alike, would write
+// over the run or over each other: refused before anything is read.
+void RefuseOutputsOverTheRun(const ExportRequest& request) {
+  std::vector<std::string> outputs;
+  if (request.csv && !request.csvFile.empty()) outputs.push_back(request.csvFile);
+  if (!request.pngFile.empty()) outputs.push_back(request.pngFile);
+  const auto sameFile = [](const std::string& a, const std::string& b) {
+    std::error_code ignored;
+    return a == b || std::filesystem::equivalent(a, b, ignored);
+  };
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    if (sameFile(outputs[i], request.runFile)) {
+      throw ExportUsageError("'" + outputs[i] + "' is the run file itself: the run would be lost");
+    }
+    if (i > 0 && sameFile(outputs[i], outputs[0])) {
+      throw ExportUsageError("--csv and --png name the same file '" + outputs[i] + "'");
+    }
+  }
+}
+
 }  // namespace
 
 ExportRequest ParseExportArguments(const std::vector<std::string>& arguments) {
@@ -215,6 +235,7 @@ ExportRequest ParseExportArguments(const std::vector<std::string>& arguments) {
   }
   if (request.runFile.empty()) throw ExportUsageError("export needs a run file");
   if (!request.csv && request.pngFile.empty()) throw ExportUsageError("export needs --csv [FILE] or --png FILE");
+  RefuseOutputsOverTheRun(request);
   return request;
 }
 

@@ -88,5 +88,23 @@ TEST(ExportCommand, WrongCommandLineIsAUsageError) {
   fs::remove_all(folder);
 }
 
+TEST(ExportCommand, OutputOverTheRunFileIsRefusedAndTheRunKept) {
+  const std::string folder = MakeTemporaryDirectory("export");
+  const std::string run = ReadWholeFile(Data("run_file_pit_surface.dat"));
+  WriteWholeFile(folder + "/RUN.DAT", run);
+  for (const std::vector<std::string>& over : std::vector<std::vector<std::string>>{
+           {"RUN.DAT", "--png", "RUN.DAT"},
+           {"RUN.DAT", "--csv", "./RUN.DAT"},
+           {"RUN.DAT", "--csv", "same.out", "--png", "same.out"}}) {
+    SCOPED_TRACE(over.back());
+    const ProcessResult result = Export(over, folder);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.errors.find("Try 'moundex --help'"), std::string::npos) << result.errors;
+    EXPECT_EQ(ReadWholeFile(folder + "/RUN.DAT"), run);
+    EXPECT_FALSE(fs::exists(folder + "/same.out"));
+  }
+  fs::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace moundex::external
