@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,22 +76,29 @@ class WindowOnXvfb : public ::testing::Test {
     ASSERT_FALSE(ProgramPath("xdotool").empty()) << "xdotool is needed to type into the window";
     ASSERT_FALSE(ProgramPath("import").empty()) << "ImageMagick's import is needed for screenshots";
     directory_ = MakeTemporaryDirectory("xvfb");
-    // The server takes the first free display number itself (no two servers
-    // can take the same) and writes it once it accepts clients.
-    const std::string numberFile = directory_ + "/display-number";
-    ProcessOptions options;
-    options.outputFile = numberFile;
-    options.errorsFile = ServerLog();
-    server_ = std::make_unique<BackgroundProcess>(
-        std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-        options);
-    ASSERT_TRUE(WaitUntil([&] {
-      const std::string number = ReadWholeFile(numberFile);
-      if (number.empty() || number.back() != '\n') return server_->WaitForExit(milliseconds(0)) >= 0;
-      display_ = ":" + number.substr(0, number.size() - 1);
-      return true;
-    }, Patience)) << "Xvfb did not start";
-    ASSERT_FALSE(display_.empty()) << "Xvfb ended: " << ReadWholeFile(ServerLog());
+    // A display number of our own, drawn from a wide range so that no server
+    // of another test has just used it, and taken only if no other server
+    // holds it; the server writes it once it accepts clients. Without
+    // -noreset the server starts afresh whenever its last client leaves (each
+    // xdotool call), dropping any client that is connecting just then.
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> numbers(1000, 32000);
+    for (int attempt = 0; attempt < 20 && display_.empty(); ++attempt) {
+      const std::string number = std::to_string(numbers(random));
+      const std::string numberFile = directory_ + "/display-number";
+      ProcessOptions options;
+      options.outputFile = numberFile;
+      options.errorsFile = ServerLog();
+      server_ = std::make_unique<BackgroundProcess>(
+          std::vector<std::string>{"Xvfb", ":" + number, "-displayfd", "1", "-noreset", "-screen", "0",
+                                   "1024x768x24", "-nolisten", "tcp"},
+          options);
+      ASSERT_TRUE(WaitUntil([&] {
+        if (ReadWholeFile(numberFile) == number + "\n") display_ = ":" + number;
+        return !display_.empty() || server_->WaitForExit(milliseconds(0)) >= 0;
+      }, Patience)) << "Xvfb did not start";
+    }
+    ASSERT_FALSE(display_.empty()) << "Xvfb found no free display: " << ReadWholeFile(ServerLog());
   }
   void TearDown() override {
     program_.reset();
@@ -110,13 +118,25 @@ class WindowOnXvfb : public ::testing::Test {
     options.errorsFile = ProgramLog();
     return options;
   }
-  // The id of the program's window once it is mapped (it can take keys and
-  // focus only then).
+  // The id of the program's window once the program has drawn its title in it.
+  // The first window shown may be replaced by another while the program sets
+  // up its drawing, so the id is looked up only after text appears; the window
+  // is mapped then, so it can take keys and focus.
   bool WaitForWindow(std::string& window) {
+    if (!WaitUntil([&] { return TextPixels(Screenshot()) > 0; }, Patience)) return false;
     return WaitUntil([&] {
       std::istringstream found(XDoTool({"search", "--onlyvisible", "--name", "^moundex$"}).output);
       return static_cast<bool>(found >> window);
     }, Patience);
+  }
+  // Pixels of the image in the text colour.
+  static int TextPixels(const Image& image) {
+    const Rgb& text = StandardPalette[2];
+    int count = 0;
+    for (std::size_t i = 0; i + 2 < image.rgb.size(); i += 3) {
+      if (image.rgb[i] == text.r && image.rgb[i + 1] == text.g && image.rgb[i + 2] == text.b) ++count;
+    }
+    return count;
   }
 
   ProcessOptions OnServer() const {
@@ -152,14 +172,15 @@ TEST_F(WindowOnXvfb, WindowShowsThePageStretchedToFourByThreeWithTheCursor) {
   std::string window;
   ASSERT_TRUE(WaitForWindow(window)) << "no moundex window appeared";
   int left = 0, top = 0, width = 0, height = 0;
-  std::istringstream geometry(XDoTool({"getwindowgeometry", "--shell", window}).output);
+  const ProcessResult geometryAnswer = XDoTool({"getwindowgeometry", "--shell", window});
+  std::istringstream geometry(geometryAnswer.output);
   for (std::string line; std::getline(geometry, line);) {
     std::sscanf(line.c_str(), "X=%d", &left);
     std::sscanf(line.c_str(), "Y=%d", &top);
     std::sscanf(line.c_str(), "WIDTH=%d", &width);
     std::sscanf(line.c_str(), "HEIGHT=%d", &height);
   }
-  ASSERT_GT(width, 0);
+  ASSERT_GT(width, 0) << "window " << window << ": " << geometryAnswer.output << geometryAnswer.errors;
   EXPECT_EQ(width * 3, height * 4) << width << " x " << height << " is not 4:3";
 
   // Leave the title, choose the recharge pit, and type 5 at the OPTIONS prompt
@@ -230,11 +251,7 @@ TEST_F(WindowOnXvfb, WindowShowsThePageStretchedToFourByThreeWithTheCursor) {
     }
   }
   // The check is only as good as the picture: it must hold text and the cursor.
-  int textPixels = 0;
-  for (std::size_t i = 0; i < actual.rgb.size(); i += 3) {
-    if (actual.rgb[i] == text.r && actual.rgb[i + 1] == text.g && actual.rgb[i + 2] == text.b) ++textPixels;
-  }
-  EXPECT_GT(textPixels, 2000);
+  EXPECT_GT(TextPixels(actual), 2000);
   if (mismatches != 0) {
     const std::string base = directory_ + "/window-options-menu";
     ADD_FAILURE() << mismatches << " window pixels differ from the page; see "

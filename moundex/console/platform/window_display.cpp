@@ -18,6 +18,7 @@ constexpr int PictureHeight = 480;  // 4:3
 constexpr std::uint8_t CursorColour = 2;
 constexpr int CursorFirstRow = 12;  // the cursor is the bottom two pixel rows of its cell
 constexpr int EventWaitMs = 100;
+constexpr Uint64 EventPollMs = 5;  // a key is taken at most this long after it is typed
 
 // Set when the process is exiting from inside the event loop (the windowing
 // library ends the process when its connection breaks): the window's resources
@@ -137,8 +138,17 @@ void WindowDisplay::Present(const ScreenPage& page) {
 }
 
 void WindowDisplay::PumpEvents(int timeoutMs) {
+  // Polled rather than waited for: while SDL waits for an event it sends the
+  // window a wake-up message over a second connection for each event queued,
+  // and one still on its way when the window is destroyed at the end makes the
+  // X server report a bad window, which ends the program with status 1.
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, timeoutMs) == 0) return;
+  const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::max(timeoutMs, 0));
+  while (SDL_PollEvent(&event) == 0) {
+    const Uint64 now = SDL_GetTicks64();
+    if (now >= end) return;
+    SDL_Delay(static_cast<Uint32>(std::min<Uint64>(end - now, EventPollMs)));
+  }
   do {
     switch (event.type) {
       case SDL_QUIT:
