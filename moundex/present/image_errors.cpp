@@ -1,15 +1,10 @@
 #include "moundex/present/image_errors.h"
 
+#include "moundex/files/platform/disk.h"
+
 namespace moundex {
 
 namespace {
-
-constexpr int FileNotFound = 53;
-constexpr int DeviceError = 57;
-constexpr int DiskFull = 61;
-constexpr int WriteProtected = 70;
-constexpr int DriveNotReady = 71;
-constexpr int MediaError = 72;
 
 // The messages keep the runs of spaces that make them wrap at column 80.
 ImageErrorResponse RedrawAfterKey(const char* message) {
@@ -20,26 +15,26 @@ ImageErrorResponse RedrawAfterKey(const char* message) {
 
 ImageErrorResponse ImageErrorFor(int code, ImageErrorHandling handling) {
   if (handling == ImageErrorHandling::Off) return {};
-  switch (code) {
-    case DeviceError:
+  switch (static_cast<DiskCondition>(code)) {
+    case DiskCondition::DeviceError:
       if (handling != ImageErrorHandling::Full) break;
       return RedrawAfterKey(
           "The disk is not formatted in IBM style. Please replace and press any key to     continue");
-    case DiskFull: {
+    case DiskCondition::DiskFull: {
       ImageErrorResponse response = RedrawAfterKey(
           "there is not enough room on the current disk.  Please insert a new formatted    disk and press any key");
       response.deletePartialFiles = true;
       return response;
     }
-    case WriteProtected:
+    case DiskCondition::WriteProtected:
       return RedrawAfterKey("The disk in the current drive is write protected.  Please fix and press any key");
-    case DriveNotReady:
+    case DiskCondition::DriveNotReady:
       return RedrawAfterKey(
           "The disk drive door is open or there is no disk in the drive please fix and     press any key");
-    case MediaError:
+    case DiskCondition::MediaError:
       return RedrawAfterKey(
           "The disk in the current drive cannot be written to by the IBM please fix and    press any key");
-    case FileNotFound:
+    case DiskCondition::FileNotFound:
       return {"There are no graphics files", false, false, false, ImageErrorContinuation::AskNameAgain};
     default:
       break;
