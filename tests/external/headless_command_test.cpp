@@ -97,7 +97,7 @@ TEST(CommandLine, HelpAndVersion) {
   const ProcessResult help = RunMoundex({"--help"}, {});
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--display", "window", "terminal", "headless", "--printer FILE", "--dump-page FILE",
-                             "--version", "NAME.pic", "NAME.png"}) {
+                             "--version", "NAME.pic", "NAME.pic.png"}) {
     EXPECT_NE(help.output.find(option), std::string::npos) << option;
   }
 }
