@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libncurses-dev libpng-dev
   qt6-base-dev
   libboost-dev
-  tmux xvfb xauth x11-apps xdotool imagemagick
+  tmux xvfb xauth x11-apps xdotool imagemagick strace
   dpkg-dev file lintian desktop-file-utils appstream man-db
   clang-14 libclang-rt-14-dev llvm-14
 )
