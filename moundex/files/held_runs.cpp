@@ -46,6 +46,11 @@ void NextFileSlot() {
   ReadFilesDialog();
 }
 
+bool RunAtHand() {
+  const int site = runParameters.siteOption;
+  return site >= StreamInVicinity && site <= ImpermeableBoundary;
+}
+
 RunFileRecord RecordOfComputedRun() {
   const RunParameters& run = runParameters;
   const int n = programState.valueCount;

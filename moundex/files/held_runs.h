@@ -20,6 +20,11 @@ void BeginHeldFiles();
 // message, otherwise runs READ FILES for the new slot.
 void NextFileSlot();
 
+// Whether the results options have a run to work on: one computed, or a held
+// file restored. READ FILES answered with STOP at once leaves neither: the site
+// is then the OPTIONS menu's READ FILES answer, which is no site at all.
+bool RunAtHand();
+
 // Writes the run just computed as `name` on the drive (a file that did not exist
 // before; see Disk::WriteFile).
 DiskResult WriteRunFile(char drive, const std::string& name);

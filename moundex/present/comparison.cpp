@@ -328,20 +328,26 @@ void ShowComparison() {
   ProgramState& s = programState;
   s.saveAnswer = AskSaveAnswer(SaveQuestionRepeat::AfterItself);
   const bool save = s.saveAnswer == "Y";
+  bool gaveUp = false;
   if (save) {
     SetImageErrorHandling(ImageErrorHandling::Full);
-    AskImageFileName();
+    gaveUp = !AskImageFileName();
   }
-  for (;;) {
+  while (!gaveUp) {
     try {
       DrawChosenPicture();
       if (save) SaveScreenImage(s.driveLetter + s.fileBaseName + ".PIC");
       break;
     } catch (const ImageSaveRestart& restart) {
-      if (restart.continuation == ImageErrorContinuation::AskNameAgain) AskImageFileNameAt(restart.nameRow);
+      using C = ImageErrorContinuation;
+      if (restart.continuation == C::AskNameAgain) gaveUp = !AskImageFileNameAt(restart.nameRow);
+      if (restart.continuation == C::AskDriveAgain) gaveUp = !AskImageFileName();
+      if (restart.continuation == C::GiveUp) gaveUp = true;
     }
   }
   if (save) SetImageErrorHandling(ImageErrorHandling::Off);
+  // Given up at a disk error: the comparison menu comes back at once.
+  if (gaveUp) return;
   MoveCursor(22, 1);
   InputText(EndOfRunLabel, false, true);
 }
