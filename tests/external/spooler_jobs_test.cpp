@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,88 @@ TEST_F(SpoolerJobs, AComparisonPrintoutIsOneJobWithEveryHeadingAndPageEjectInsid
   const std::vector<std::string> jobs = Jobs();
   ASSERT_EQ(jobs.size(), 1u) << "no job of a lone page eject at EXIT, none starting with one";
   EXPECT_EQ(jobs[0], "FILE NUMBER 1 IS PIT\n" + pit + "\f\nFILE NUMBER 2 IS WELL\n" + well + "\f\n");
+}
+
+// A pit run with 2001 distances, printed (96,593 bytes: more than a pipe holds), then EXIT.
+constexpr const char* LongPrintout = " 1\n2\n6\n10000\n5\n0\n\n4\n8\n";
+
+// Takes the printout 8 KiB at a time, a tenth of a second apart, and puts the
+// job in place only once its input has ended.
+constexpr const char* SlowSpooler =
+    "#!/bin/sh\n"
+    ": > \"$SPOOL_DIR/partial\"\n"
+    "while [ \"$(dd bs=8192 count=1 iflag=fullblock status=none | tee -a \"$SPOOL_DIR/partial\" | wc -c)\" -gt 0 ]\n"
+    "do sleep 0.1; done\n"
+    "mv \"$SPOOL_DIR/partial\" \"$SPOOL_DIR/job0\"\n";
+
+// Takes the whole printout, then never ends.
+constexpr const char* HangingSpooler =
+    "#!/bin/sh\n"
+    "echo $$ > \"$SPOOL_DIR/../spooler.pid\"\n"
+    "cat > \"$SPOOL_DIR/job0\"\n"
+    "exec sleep 120\n";
+
+class SpoolerAndSignals : public SpoolerJobs {
+ protected:
+  void SetUp() override {
+    SpoolerJobs::SetUp();
+    ASSERT_EQ(RunHeadless(LongPrintout, {"--printer", "expected.txt"}).status, 0);
+    expected_ = ReadWholeFile(directory_ + "/expected.txt");
+    ASSERT_GT(expected_.size(), 65536u);
+  }
+  void TearDown() override {
+    // A spooler left waiting runs in a process group of its own.
+    const std::string pid = ReadWholeFile(directory_ + "/spooler.pid");
+    if (!pid.empty()) kill(-static_cast<pid_t>(std::stol(pid)), SIGKILL);
+  }
+  // moundex with the printout's keys from a file, beside the test.
+  std::unique_ptr<BackgroundProcess> StartPrintout() {
+    WriteWholeFile(directory_ + "/keys", LongPrintout);
+    ProcessOptions options = Options("");
+    options.errorsFile = directory_ + "/errors";
+    return std::make_unique<BackgroundProcess>(
+        std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" --display headless < keys", MOUNDEX_BINARY},
+        options);
+  }
+  bool Exists(const std::string& name) const { return access((directory_ + "/" + name).c_str(), F_OK) == 0; }
+
+  std::string expected_;
+};
+
+TEST_F(SpoolerAndSignals, SignalsDuringAPrintoutWaitForItThenEndTheProgram) {
+  InstallSpooler(SlowSpooler);
+  struct Case {
+    int signalNumber;
+    int times;
+  };
+  for (const Case c : {Case{SIGTERM, 1}, Case{SIGHUP, 1}, Case{SIGINT, 2}}) {
+    SCOPED_TRACE(std::to_string(c.signalNumber) + " sent " + std::to_string(c.times) + " times");
+    std::remove((directory_ + "/spool/job0").c_str());
+    auto moundex = StartPrintout();
+    // The spooler has started taking the printout, and has not had all of it.
+    ASSERT_TRUE(WaitUntil([&] { return !ReadWholeFile(directory_ + "/spool/partial").empty(); }, milliseconds(20000)));
+    for (int i = 0; i < c.times; ++i) ASSERT_EQ(kill(moundex->Pid(), c.signalNumber), 0);
+    EXPECT_FALSE(Exists("spool/job0")) << "the signal came before the spooler had everything";
+    EXPECT_EQ(moundex->WaitForExit(milliseconds(20000)), 128 + c.signalNumber) << ReadWholeFile(directory_ + "/errors");
+    EXPECT_TRUE(WaitUntil([&] { return Exists("spool/job0"); }, milliseconds(20000)));
+    EXPECT_EQ(ReadWholeFile(directory_ + "/spool/job0"), expected_) << "the printout is whole";
+  }
+}
+
+TEST_F(SpoolerAndSignals, ASignalWhileASpoolerNeverEndsEndsTheWaitAndTheProgram) {
+  InstallSpooler(HangingSpooler);
+  for (const int signalNumber : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signalNumber);
+    std::remove((directory_ + "/spool/job0").c_str());
+    auto moundex = StartPrintout();
+    ASSERT_TRUE(WaitUntil([&] { return ReadWholeFile(directory_ + "/spool/job0") == expected_; }, milliseconds(20000)));
+    EXPECT_EQ(moundex->WaitForExit(milliseconds(300)), -1) << "the program waits for the spooler";
+    ASSERT_EQ(kill(moundex->Pid(), signalNumber), 0);
+    // Well before the time limit of the wait.
+    EXPECT_EQ(moundex->WaitForExit(milliseconds(10000)), 128 + signalNumber);
+    EXPECT_EQ(ReadWholeFile(directory_ + "/errors"), "");
+    TearDown();
+  }
 }
 
 }  // namespace
