@@ -8,7 +8,7 @@
 
 #include "moundex/console/platform/headless_display.h"
 #include "moundex/console/platform/terminal_display.h"
-#include "moundex/console/platform/window_display.h"
+#include "moundex/console/platform/window_module.h"
 
 namespace moundex {
 
@@ -26,7 +26,7 @@ bool OnTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) ==
 std::unique_ptr<Display> OpenDisplay(DisplayKind kind) {
   switch (kind) {
     case DisplayKind::Window:
-      return std::make_unique<WindowDisplay>();
+      return OpenWindowDisplay();
     case DisplayKind::Terminal:
       if (!OnTerminal()) throw std::runtime_error("the terminal display needs standard input and output on a terminal");
       return std::make_unique<TerminalDisplay>();
@@ -55,7 +55,7 @@ std::unique_ptr<Display> MakeDisplay(std::optional<DisplayKind> asked) {
   }
   if (GraphicalDisplayNamed()) {
     try {
-      return std::make_unique<WindowDisplay>();
+      return OpenWindowDisplay();
     } catch (const std::runtime_error&) {
       // The named display cannot be reached (a remote login, say, or a server
       // that is gone): use the terminal.
