@@ -155,10 +155,12 @@ void PrintComparedResults() {
     PrintText(Stream::Printer, "FILE NUMBER", false);
     PrintNumber(Stream::Printer, n, Separator::None);
     PrintText(Stream::Printer, "IS " + s.fileName[static_cast<std::size_t>(k)], true);
-    // After a failure the other files would fail the same way: one message.
-    if (!PrintResults()) return;
+    WriteResultsPrintout();
     PrintText(Stream::Printer, std::string(1, PageEjectCharacter), true);
   }
+  // One job with every heading and page eject in it: a spooler prints no blank
+  // sheet between the files or after them.
+  EndPrintout("THE RUNS ARE KEPT. PUT THE PRINTER RIGHT AND CHOOSE 1) PRINT OUT RESULTS AGAIN.");
 }
 
 void ReadAnotherRunFile() {

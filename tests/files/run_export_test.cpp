@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "files_fixture.h"
 #include "image_readers.h"
@@ -77,6 +78,24 @@ TEST_F(RunExport, PngIsThePageOfTheSingleGraphicDisplayAfterReadFiles) {
     ASSERT_EQ(png->height, 960);
     EXPECT_TRUE(png->rgb == testing::PageRgbAtReportSize(PageRgb(drawn))) << "the PNG of the menu's picture";
   }
+}
+
+// A pit at 5 ft/day, times 5 to 25 by 5 (recharge ends at 15 days), saved as
+// RATE5: at 20 days the heads far along the stream are approximation noise,
+// which once ran the table on to 51,200 ft and put two thirds on its total.
+TEST_F(RunExport, CsvOfTheStreamTableEndsWhereTheMoundDoes) {
+  ASSERT_TRUE(RunWithKeys(" 1\n1\n1\n5\n4\n5\n25\n5\n0\n\n\n5\na\nrate5\n8\n", RunProgram));
+  LoadRunFileForExport((Drive('A') / "RATE5.DAT").string());
+  std::vector<std::string> heads;
+  std::string total;
+  for (const std::string& line : testing::Lines(RunCsv())) {
+    if (line.rfind("stream,HEAD AT 1 FOOT (FT),20,", 0) == 0) heads.push_back(line.substr(30));
+    if (line.rfind("stream,TOTAL DISCHARGE (CUBIC FT./DAY),20,", 0) == 0) total = line.substr(42);
+  }
+  ASSERT_EQ(heads.size(), 11u);
+  EXPECT_EQ(heads[9], "6400,1.063538643723307e-06\r");
+  EXPECT_EQ(heads[10], "12800,0\r");
+  EXPECT_EQ(total, ",20796.867366748098\r");
 }
 
 TEST_F(RunExport, RunWithoutAProfileHasNoPicture) {
