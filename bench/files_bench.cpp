@@ -49,7 +49,7 @@ void FillStoreWithARun() {
   runParameters.siteOption = StreamInVicinity;
   for (int i = 0; i < ResultGridSize; ++i) resultGrid.values[static_cast<std::size_t>(i)] = 1.0 / (i + 3);
   programState.valueCount = ValueStoreLastIndex;
-  DeriveRunQuantities();
+  plotGeometry = DeriveRunQuantities(runParameters);
 }
 
 void BM_WriteRunFileOf4001Values(benchmark::State& state) {

@@ -45,7 +45,7 @@ moundex::RunFileRecord LongRun(double rechargeRate) {
   runParameters.timeIncrement = 1;
   runParameters.periodEnd = 260;
   runParameters.depthOrThickness = 100;
-  DeriveRunQuantities();
+  plotGeometry = DeriveRunQuantities(runParameters);
   EnterGraphicsMode();
   ComputeRun();
   return RecordOfComputedRun();

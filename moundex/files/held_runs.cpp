@@ -104,7 +104,7 @@ void RestoreHeldFile(int k) {
   programState.valueCount = static_cast<int>(resultGrid.values[Cell(start) + ValueCountItem]);
   runParameters.calculateMoundProfile = programState.fileMoundProfile[Cell(k)];
   runParameters.calculateStreamDischarge = programState.fileStreamDischarge[Cell(k)];
-  DeriveRunQuantities();
+  plotGeometry = DeriveRunQuantities(runParameters);
 }
 
 int HeldRunFirstValue(int k) { return programState.fileStart[Cell(k)] + ValuesOffset; }

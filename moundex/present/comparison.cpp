@@ -197,7 +197,7 @@ ComparisonRecord RecordOfRestoredRun(int firstValue) {
   r.calculateMoundProfile = p.calculateMoundProfile;
   // Found with the file's own depth and value count, which the common picture
   // values replace before the curves are drawn.
-  r.profileEnd = ProfileBlockEnd(firstValue);
+  r.profileEnd = ProfileBlockEnd(p, g, resultGrid, programState.valueCount, firstValue);
   return r;
 }
 

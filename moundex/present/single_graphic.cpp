@@ -56,14 +56,14 @@ void PlotStoredRun(int firstValue) { PlotStoredRun(firstValue, StoredRunEnd(firs
 
 void PlotStoredRun(int firstValue, int storedEnd) {
   programState.baseLevel = runParameters.sourceKind == RechargePit ? 159 : 20;
-  ProfileWalk walk = StartProfileWalk(firstValue, std::min(storedEnd, ResultGridSize));
+  ProfileWalk walk = StartProfileWalk(runParameters, plotGeometry, &resultGrid, firstValue, std::min(storedEnd, ResultGridSize));
   ProfilePoint point;
   ProfilePoint previous;
   while (NextProfilePoint(walk, point, previous)) {
     // The run stored the value that reached the surface but never drew it, and
     // stored nothing after it in its profile block. Compared runs (titleLine not
     // 0) are drawn whole, to the end the caller found with the run's own depth.
-    if (programState.titleLine == 0 && ValueReachesSurface(point.value)) {
+    if (programState.titleLine == 0 && ValueReachesSurface(runParameters, point.value)) {
       LabelSurfaceReached(point.timeIndex);
       break;
     }

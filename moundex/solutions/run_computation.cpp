@@ -46,11 +46,11 @@ double BoundaryCrossingValue(const RunParameters& p, double x, double y, double 
 
 // The height stored for a point: the source and its image, or the value at the
 // stream (0) or boundary line.
-double ComputedHeight(const ProfilePoint& point, double sinAngle) {
-  const RunParameters& p = runParameters;
+double ComputedHeight(const RunParameters& p, const ProfilePlotGeometry& geometry, const ProfilePoint& point,
+                      double sinAngle) {
   const double t = static_cast<double>(point.timeIndex) * p.timeIncrement;
   const double d = static_cast<double>(point.distanceIndex) * p.distanceIncrement;
-  const double x = d * plotGeometry.cosAngle;
+  const double x = d * geometry.cosAngle;
   const double y = d * sinAngle;
   const double xi = 2 * p.siteDistance - x;
   switch (point.side) {
@@ -66,15 +66,16 @@ double ComputedHeight(const ProfilePoint& point, double sinAngle) {
 
 }  // namespace
 
-bool StoreValue(int j, double value) {
+bool StoreValue(ResultGrid& store, int j, double value) {
   if (j < 0 || j > ValueStoreLastIndex) return false;
-  resultGrid.values[static_cast<std::size_t>(j)] = value;
+  store.values[static_cast<std::size_t>(j)] = value;
   return true;
 }
 
-void DeriveRunQuantities() {
-  const RunParameters& p = runParameters;
-  ProfilePlotGeometry& g = plotGeometry;
+bool StoreValue(int j, double value) { return StoreValue(resultGrid, j, value); }
+
+ProfilePlotGeometry DeriveRunQuantities(const RunParameters& p) {
+  ProfilePlotGeometry g;
   const double siteDistance = p.siteDistance;
 
   g.angleRadians = p.angle * DegreesToRadians;
@@ -113,12 +114,13 @@ void DeriveRunQuantities() {
     g.originX = p.finalDistance * g.pixelsPerFootX;
   }
   g.basinHalfExtentPx = g.basinHalfExtent * g.pixelsPerFootX;
+  return g;
 }
 
-long long ProfileValueCount() {
+long long ProfileValueCount(const RunParameters& run, const ProfilePlotGeometry& geometry) {
   // Any count above this cannot be stored; counting further would only cost time.
   constexpr int Cap = ResultGridSize + 1;
-  ProfileWalk walk = StartProfileWalk(0, Cap);
+  ProfileWalk walk = StartProfileWalk(run, geometry, nullptr, 0, Cap);
   ProfilePoint point;
   ProfilePoint previous;
   while (NextProfilePoint(walk, point, previous)) {
@@ -127,34 +129,39 @@ long long ProfileValueCount() {
 }
 
 bool RunValuesFinite() {
-  ProfileWalk walk = StartProfileWalk(0, ResultGridSize);
-  const double sinAngle = std::sin(plotGeometry.angleRadians);
+  const RunParameters& run = runParameters;
+  const ProfilePlotGeometry& geometry = plotGeometry;
+  ProfileWalk walk = StartProfileWalk(run, geometry, nullptr, 0, ResultGridSize);
+  const double sinAngle = std::sin(geometry.angleRadians);
   ProfilePoint point;
   ProfilePoint previous;
   while (NextProfilePoint(walk, point, previous)) {
-    const double height = ComputedHeight(point, sinAngle);
+    const double height = ComputedHeight(run, geometry, point, sinAngle);
     if (!std::isfinite(height)) return false;
-    if (ValueReachesSurface(height)) break;  // the run computes nothing after it
+    if (ValueReachesSurface(run, height)) break;  // the run computes nothing after it
   }
   // After the profile block: the spacing factor, then the stream table.
   const int profileEnd = walk.lastPoint.index + 1;
-  return !StreamTableAsked(runParameters) || StreamTableValuesFinite(profileEnd + 1);
+  return !StreamTableAsked(run) || StreamTableValuesFinite(profileEnd + 1);
 }
 
-ProfileComputation StartProfileComputation() {
+ProfileComputation StartProfileComputation(const RunParameters& run, const ProfilePlotGeometry& geometry,
+                                           ResultGrid& store) {
   ProfileComputation computation;
-  computation.walk = StartProfileWalk(0, ResultGridSize);
-  computation.sinAngle = std::sin(plotGeometry.angleRadians);
-  resultGrid.writePosition = 0;
+  computation.store = &store;
+  computation.walk = StartProfileWalk(run, geometry, &store, 0, ResultGridSize);
+  computation.sinAngle = std::sin(geometry.angleRadians);
+  store.writePosition = 0;
   return computation;
 }
 
 bool ComputeNextProfileValue(ProfileComputation& computation, ProfilePoint& point, ProfilePoint& previous) {
   if (computation.surfaceReached || !NextProfilePoint(computation.walk, point, previous)) return false;
-  point.value = ComputedHeight(point, computation.sinAngle);
-  StoreValue(point.index, point.value);  // the walk ends at the end of the store
-  resultGrid.writePosition = point.index + 1;
-  computation.surfaceReached = ValueReachesSurface(point.value);
+  const RunParameters& run = *computation.walk.run;
+  point.value = ComputedHeight(run, *computation.walk.geometry, point, computation.sinAngle);
+  StoreValue(*computation.store, point.index, point.value);  // the walk ends at the end of the store
+  computation.store->writePosition = point.index + 1;
+  computation.surfaceReached = ValueReachesSurface(run, point.value);
   return true;
 }
 

@@ -12,30 +12,36 @@ namespace moundex {
 // the next one are exact as doubles, so each output time is its own time.
 inline constexpr double TimeIndexLimit = 9007199254740992.0;
 
-// Fills plotGeometry from the current run record.
-void DeriveRunQuantities();
+// The quantities derived from a run record before a run or a display.
+ProfilePlotGeometry DeriveRunQuantities(const RunParameters& run);
 
-// How many profile values a run with the current parameters stores when no mound
-// reaches the surface (after DeriveRunQuantities); capped a little above the size
-// of the value store, so that it is cheap for any angle.
-long long ProfileValueCount();
+// How many profile values the run stores when no mound reaches the surface;
+// capped a little above the size of the value store, so that it is cheap for any
+// angle.
+long long ProfileValueCount(const RunParameters& run, const ProfilePlotGeometry& geometry);
 
-// The one way into the value store: writes the value at j, or refuses (false) an
-// index outside 0 to ValueStoreLastIndex and writes nothing.
+// The one way into a value store: writes the value at j, or refuses (false) an
+// index outside 0 to ValueStoreLastIndex and writes nothing. Without a store,
+// into resultGrid.
+bool StoreValue(ResultGrid& store, int j, double value);
 bool StoreValue(int j, double value);
 
-// Whether every value the run would store is a finite number: its profile up
-// to where a mound would reach the surface, and its stream table. Computed
-// without storing or drawing anything; huge rates or tiny yields overflow.
+// Whether every value the current run would store is a finite number: its
+// profile up to where a mound would reach the surface, and its stream table.
+// Computed without storing or drawing anything; huge rates or tiny yields
+// overflow.
 bool RunValuesFinite();
 
-// The profile block of the run being computed, from index 0 of the store.
+// The profile block of the run being computed, from index 0 of its store.
 struct ProfileComputation {
   ProfileWalk walk;
+  ResultGrid* store = nullptr;
   double sinAngle = 0;
   bool surfaceReached = false;  // the last value stored is at or above the surface
 };
-ProfileComputation StartProfileComputation();
+// The run, its geometry and the store must outlive the computation.
+ProfileComputation StartProfileComputation(const RunParameters& run, const ProfilePlotGeometry& geometry,
+                                           ResultGrid& store);
 
 // Computes the value of the next point, stores it and advances the write
 // position; hands on the point with its value and the previous point of its

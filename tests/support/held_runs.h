@@ -33,7 +33,7 @@ inline RunFileRecord ComputedRunRecord(ScriptedDisplay& display, int source, int
   LoadDefaults();
   ChooseRun(source, site);
   adjust(runParameters);
-  DeriveRunQuantities();
+  plotGeometry = DeriveRunQuantities(runParameters);
   EnterGraphicsMode();
   if (WaitsBeforeStreamTable()) display.Type("\n");
   ComputeRun();
