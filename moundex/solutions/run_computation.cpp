@@ -4,6 +4,7 @@
 #include "moundex/solutions/run_computation.h"
 
 #include <cmath>
+#include <vector>
 
 #include "moundex/console/text_console.h"
 #include "moundex/params/run_parameters.h"
@@ -34,6 +35,10 @@ long long ClampedIndex(double quotient, double limit) {
 long long RoundedIndex(double quotient, double limit) {
   return ClampedIndex(std::floor(quotient + 0.5), limit);
 }
+
+// 0.001 held in single precision: an output time's stream table ends when the
+// next interval would add less than this share of its running total.
+constexpr double StreamTableStopFraction = 0.0010000000474974513;
 
 // The value on an impermeable boundary line: the source and its image, less both
 // after the end of the period, without the sign clamp of PointHeight.
@@ -175,6 +180,71 @@ void ComputeStreamBlock(int j) {
   ++j;
   resultGrid.writePosition = j;
   StreamDischargeTable(StreamTableMode::Compute, j, StreamSpacingFactor);
+}
+
+namespace {
+
+// The heads of one output time's stream table, 1 ft from the stream at points
+// spaced along it, from index j: false, with nothing stored, when the last head
+// would lie beyond the store. The stopping rule is the printed table's.
+bool StoreStreamTableTime(const RunParameters& p, double time, ResultGrid& store, int& j) {
+  const double transmissivity = p.transmissivity;
+  const double stream = p.siteDistance;
+  std::vector<double> heads;
+  double y = 0;
+  double dy = 0;
+  double previousDischarge = 0;
+  double total = 0;
+  for (long long position = j;; ++position) {
+    if (position > ValueStoreLastIndex) return false;
+    const double head = PointHeight(p, stream - 1, y, stream + 1, time);
+    heads.push_back(head);
+    const double previousY = y;
+    y = StreamSpacingFactor * previousY;
+    if (previousY == 0) y = 100 * StreamSpacingFactor / 8;
+    total = total + (head * transmissivity + previousDischarge) * dy;
+    previousDischarge = head * transmissivity;
+    dy = y - previousY;
+    if (!(std::fabs(transmissivity * dy * head) > StreamTableStopFraction * std::fabs(total))) break;
+  }
+  for (const double head : heads) StoreValue(store, j++, head);
+  store.writePosition = j;
+  return true;
+}
+
+}  // namespace
+
+RunValues ComputeRunValues(const RunParameters& run, ResultGrid& store) {
+  const ProfilePlotGeometry geometry = DeriveRunQuantities(run);
+  RunValues values;
+  store.writePosition = 0;
+  int j = 0;
+  if (ProfileAsked(run)) {
+    ProfileComputation computation = StartProfileComputation(run, geometry, store);
+    ProfilePoint point;
+    ProfilePoint previous;
+    while (ComputeNextProfileValue(computation, point, previous)) {
+    }
+    j = computation.walk.nextIndex;
+    values.surfaceReached = computation.surfaceReached;
+    values.valueCount = j;
+  }
+  values.profileEnd = j;
+  if (!StreamTableAsked(run)) return values;
+  if (!StoreValue(store, j, StreamSpacingFactor)) {
+    values.storeFilled = true;
+    values.valueCount = j - 1;
+    return values;
+  }
+  store.writePosition = ++j;
+  for (long long k = geometry.firstTimeIndex; k <= geometry.lastTimeIndex; ++k) {
+    if (!StoreStreamTableTime(run, static_cast<double>(k) * run.timeIncrement, store, j)) {
+      values.storeFilled = true;
+      break;
+    }
+  }
+  values.valueCount = j - 1;
+  return values;
 }
 
 }  // namespace moundex

@@ -53,4 +53,21 @@ bool ComputeNextProfileValue(ProfileComputation& computation, ProfilePoint& poin
 // the spacing factor, then the stream table computed, stored and printed.
 void ComputeStreamBlock(int j);
 
+// What a whole run left in its store.
+struct RunValues {
+  // As the program keeps it: the number of profile values, or with a stream
+  // table the index of its last value.
+  int valueCount = 0;
+  int profileEnd = 0;           // the index after the profile block
+  bool surfaceReached = false;  // the profile ends with a mound at the surface
+  bool storeFilled = false;     // the stream table stopped where the store was full
+};
+
+// The computation of a whole run, callable on any thread: the profile block and
+// the stream block of `run`, stored into `store` from index 0 as the program's
+// own run stores them, with nothing drawn, printed or shown and no program-wide
+// record read or written. Two calls with different stores share nothing. The
+// run must pass the checks (PassesEveryCheck).
+RunValues ComputeRunValues(const RunParameters& run, ResultGrid& store);
+
 }  // namespace moundex

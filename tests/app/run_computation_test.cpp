@@ -282,6 +282,55 @@ TEST_F(RunComputation, StoreRefusesIndicesOutsideTheStore) {
   EXPECT_EQ(resultGrid.values[ValueStoreLastIndex - 1], 7);
 }
 
+// The computation of a whole run for a record and store of the caller's own
+// stores what the program's run stores, and touches none of the program's records.
+TEST_F(RunComputation, WholeRunIntoAStoreOfItsOwnStoresWhatTheProgramsRunStores) {
+  struct Case {
+    const char* name;
+    int source, site;
+    void (*change)(RunParameters&);
+  };
+  const Case cases[] = {
+      {"pit stream", 1, 1, [](RunParameters&) {}},
+      {"pit no stream", 1, 2, [](RunParameters&) {}},
+      {"pit boundary", 1, 3, [](RunParameters& p) { p.angle = 30; }},
+      {"well stream", 2, 1, [](RunParameters& p) { p.finalTime = 60; }},
+      {"well boundary up to the line", 2, 3, [](RunParameters& p) { p.finalDistance = 0; p.angle = 45; }},
+      {"stream without profile", 1, 1, [](RunParameters& p) { p.calculateMoundProfile = "NO"; }},
+      {"stream without table", 1, 1, [](RunParameters& p) { p.calculateStreamDischarge = "NO"; }},
+      {"surface before a stream table", 1, 1, [](RunParameters& p) { p.rechargeRate = 20; p.depthOrThickness = 2; }},
+      {"stream table filling the store", 1, 1,
+       [](RunParameters& p) {
+         p.beginningTime = 1;
+         p.finalTime = 400;
+         p.timeIncrement = 1;
+         p.finalDistance = 100;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadDefaults();
+    Choose(c.source, c.site);
+    c.change(runParameters);
+    const RunParameters run = runParameters;
+    const ProgramState stateBefore = programState;
+    ResultGrid own;
+    own.values.fill(-1);
+    const RunValues values = ComputeRunValues(run, own);
+    EXPECT_EQ(programState.valueCount, stateBefore.valueCount);
+
+    resultGrid = ResultGrid{};
+    Run();
+    EXPECT_EQ(values.valueCount, programState.valueCount);
+    ASSERT_EQ(own.writePosition, resultGrid.writePosition);
+    EXPECT_TRUE(std::equal(own.values.begin(), own.values.begin() + own.writePosition, resultGrid.values.begin()));
+    EXPECT_EQ(own.values[static_cast<std::size_t>(std::min(own.writePosition, ValueStoreLastIndex))],
+              own.writePosition > ValueStoreLastIndex ? resultGrid.values[ValueStoreLastIndex] : -1.0);
+    EXPECT_EQ(values.storeFilled, std::string(c.name) == "stream table filling the store");
+    EXPECT_EQ(values.surfaceReached, std::string(c.name) == "surface before a stream table");
+  }
+}
+
 TEST_F(RunComputation, ProfileBeyondTheStoreEndsAtItsLastCell) {
   // Refused by the checks before a run; the computation itself still stops there.
   Choose(RechargePit, NoStream);
