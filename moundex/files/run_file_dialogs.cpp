@@ -18,6 +18,7 @@ constexpr const char* ReenterNameMessage =
     "PLEASE REENTER THE FILE NAME WITHOUT SPECIAL CHARACTERS AND LESS THAN 8         CHARACTERS LONG";
 constexpr const char* FileExistsMessage = "FILE ALREADY EXISTS. PLEASE RENAME.";
 constexpr const char* StopName = "STOP";
+constexpr const char* TooManyFilesMessage = "There are too many files in memory.  The file cannot be read";
 constexpr const char* RunFileExtension = ".DAT";
 constexpr int CatalogueCellWidth = 18;
 constexpr int BaseNameCells = 8;
@@ -160,7 +161,7 @@ bool ReadFilesOnce(int k) {
     return false;
   }
   // A file refused for lack of room gave its slot back and names nothing.
-  if (programState.fileCount == k) programState.fileName[static_cast<std::size_t>(k)] = name;
+  if (programState.fileCount == k) programState.heldRuns[static_cast<std::size_t>(k)].name = name;
   return true;
 }
 
@@ -217,6 +218,18 @@ void ReadFilesDialog() {
   const int k = programState.fileCount;
   while (!ReadFilesOnce(k)) {
   }
+}
+
+void NextFileSlot() {
+  ProgramState& s = programState;
+  ++s.fileCount;
+  s.anotherFileRead = true;
+  if (s.fileCount > HeldFileLimit) {
+    PrintText(Stream::Screen, TooManyFilesMessage, true);
+    s.fileCount = HeldFileLimit;
+    return;
+  }
+  ReadFilesDialog();
 }
 
 }  // namespace moundex

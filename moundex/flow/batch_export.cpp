@@ -260,7 +260,7 @@ void LoadRunFileForExport(const std::string& path) {
   programState.filesMode = true;
   BeginHeldFiles();
   PlaceHeldRun(record, ExportSlot);
-  programState.fileName[ExportSlot] = HeldRunName(path);
+  programState.heldRuns[ExportSlot].name = HeldRunName(path);
   RestoreHeldFile(ExportSlot);
 }
 

@@ -41,7 +41,7 @@ void LabelComputedRunCaption() {
 // line. The anchor stays in graphicsLabel even when the title does not fit.
 void LabelHeldRunTitle() {
   const RunParameters& p = runParameters;
-  const std::string title = programState.fileName[static_cast<std::size_t>(SelectedFileSlot())] + " AT" +
+  const std::string title = programState.heldRuns[static_cast<std::size_t>(SelectedFileSlot())].name + " AT" +
                             NumberText(p.beginningTime) + " TO" + NumberText(p.finalTime) + " BY" +
                             NumberText(p.timeIncrement) + " DAYS";
   graphicsLabel.text = title;

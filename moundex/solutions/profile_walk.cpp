@@ -147,7 +147,7 @@ int SelectedFileSlot() {
 
 int FirstProfileValue() {
   if (!programState.filesMode) return 0;
-  return programState.fileStart[static_cast<std::size_t>(SelectedFileSlot())] + 20;
+  return programState.heldRuns[static_cast<std::size_t>(SelectedFileSlot())].start + HeldRecordValuesOffset;
 }
 
 int StoredRunEnd(const RunParameters& run, int valueCount, int firstIndex) {

@@ -33,7 +33,7 @@ inline void UseDefaultRun(int sourceKind, int siteOption) {
     runParameters.basinLength = 1;
   }
   programState.baseLevel = sourceKind == RechargePit ? 159 : 20;
-  programState.fileStart[0] = -20;
+  programState.heldRuns[0].start = -HeldRecordValuesOffset;
   plotGeometry = DeriveRunQuantities(runParameters);
 }
 

@@ -305,8 +305,8 @@ TEST_F(SingleGraphicTest, ReplayNeverReadsPastTheProfileBlock) {
 TEST_F(SingleGraphicTest, HeldRunFileIsReadFromItsRecordAndTitled) {
   programState.filesMode = true;
   programState.selectedFile = 2;
-  programState.fileStart[2] = 100;
-  programState.fileName[2] = "RUNA";
+  programState.heldRuns[2].start = 100;
+  programState.heldRuns[2].name = "RUNA";
   programState.valueCount = 5;
   StoreValues(120, {11.749, 10.176, 7.700, 6.187, 5.124});
   EXPECT_EQ(FirstProfileValue(), 120);

@@ -232,8 +232,8 @@ std::string StateText() {
       << "\nselectedFile " << Exact(s.selectedFile) << "\ncompareCount " << s.compareCount << "\n";
   for (int k = 0; k < HeldTableSize; ++k) {
     const auto slot = static_cast<std::size_t>(k);
-    out << "held " << k << " start " << s.fileStart[slot] << " name \"" << s.fileName[slot] << "\" profile \""
-        << s.fileMoundProfile[slot] << "\" stream \"" << s.fileStreamDischarge[slot] << "\"\n";
+    out << "held " << k << " start " << s.heldRuns[slot].start << " name \"" << s.heldRuns[slot].name << "\" profile \""
+        << s.heldRuns[slot].moundProfile << "\" stream \"" << s.heldRuns[slot].streamDischarge << "\"\n";
   }
   out << "geometry";
   for (const double v : {g.angleRadians, g.cosAngle, static_cast<double>(g.firstTimeIndex),
