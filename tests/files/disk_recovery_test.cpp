@@ -45,7 +45,7 @@ class Recovery : public testing::FilesTest {
   }
   void ExpectNothingReadIntoMemory() const {
     EXPECT_EQ(programState.fileCount, 1);
-    EXPECT_EQ(programState.fileName[2], "");
+    EXPECT_EQ(programState.heldRuns[2].name, "");
     EXPECT_TRUE(resultGrid.values == heldValues_);
   }
   std::array<double, ResultGridSize> computedValues_{};
