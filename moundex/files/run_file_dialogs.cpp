@@ -19,6 +19,7 @@ constexpr const char* ReenterNameMessage =
 constexpr const char* FileExistsMessage = "FILE ALREADY EXISTS. PLEASE RENAME.";
 constexpr const char* NoRunToWriteMessage = "NO RUN TO WRITE. PLEASE MAKE A RUN FIRST";
 constexpr const char* StopName = "STOP";
+constexpr const char* TooManyFilesMessage = "There are too many files in memory.  The file cannot be read";
 constexpr const char* RunFileExtension = ".DAT";
 constexpr int CatalogueCellWidth = 18;
 constexpr int BaseNameCells = 8;
@@ -163,7 +164,7 @@ bool ReadFilesOnce(int k) {
                                                                                    : DiskPhase::ReadReading);
   }
   // A file refused for lack of room gave its slot back and names nothing.
-  if (programState.fileCount == k) programState.fileName[static_cast<std::size_t>(k)] = name;
+  if (programState.fileCount == k) programState.heldRuns[static_cast<std::size_t>(k)].name = name;
   return true;
 }
 
@@ -226,6 +227,18 @@ void ReadFilesDialog() {
   const int k = programState.fileCount;
   while (!ReadFilesOnce(k)) {
   }
+}
+
+void NextFileSlot() {
+  ProgramState& s = programState;
+  ++s.fileCount;
+  s.anotherFileRead = true;
+  if (s.fileCount > HeldFileLimit) {
+    PrintText(Stream::Screen, TooManyFilesMessage, true);
+    s.fileCount = HeldFileLimit;
+    return;
+  }
+  ReadFilesDialog();
 }
 
 }  // namespace moundex

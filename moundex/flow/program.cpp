@@ -68,7 +68,7 @@ void AskHeldFileNumber() {
     MoveCursorRow(3);
     for (int i = 1; i <= programState.fileCount; ++i) {
       PrintNumber(Stream::Screen, i, Separator::None);
-      PrintText(Stream::Screen, ") " + programState.fileName[static_cast<std::size_t>(i)], true);
+      PrintText(Stream::Screen, ") " + programState.heldRuns[static_cast<std::size_t>(i)].name, true);
       EndLine(Stream::Screen);
     }
     EndLine(Stream::Screen);

@@ -45,7 +45,7 @@ class Recovery : public testing::FilesTest {
   }
   void ExpectNothingReadIntoMemory() const {
     EXPECT_EQ(programState.fileCount, 1);
-    EXPECT_EQ(programState.fileName[2], "");
+    EXPECT_EQ(programState.heldRuns[2].name, "");
     EXPECT_TRUE(resultGrid.values == heldValues_);
   }
   std::array<double, ResultGridSize> computedValues_{};
@@ -238,7 +238,7 @@ TEST_F(Recovery, ConditionsWithoutAnEntryAreShownAndTheDialogueStartsAgain) {
       EXPECT_TRUE(resultGrid.values == heldValues_) << c.what << ": the held run intact";
     } else {
       EXPECT_EQ(programState.fileCount, 2) << c.what;
-      EXPECT_EQ(programState.fileName[2], "HELD") << c.what;
+      EXPECT_EQ(programState.heldRuns[2].name, "HELD") << c.what;
     }
     EXPECT_TRUE(session_.display->keys.empty()) << c.what;
   }

@@ -155,7 +155,7 @@ TEST_F(FilesMenu, TheEleventhFileIsRefusedFromTheMenu) {
   // cleared with the screen, as the menu is drawn again).
   EXPECT_FALSE(RunWithKeys(keys + "5\n", RunProgram));
   EXPECT_EQ(programState.fileCount, 10);
-  EXPECT_EQ(programState.fileStart[10], 9 * 30);
+  EXPECT_EQ(programState.heldRuns[10].start, 9 * 30);
   EXPECT_EQ(TrimmedRow(14), "       5) READ ANOTHER FILE");
   EXPECT_EQ(TrimmedRow(23), "TYPE THE NUMBER OF YOUR CHOICE");
 }

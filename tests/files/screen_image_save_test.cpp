@@ -532,8 +532,8 @@ TEST_F(CompareMenuReading, ReadsTheFirstFileAfreshThenFurtherOnesAndThenCompares
   EXPECT_TRUE(programState.filesMode);
   EXPECT_EQ(programState.fileCount, 1);
   EXPECT_FALSE(programState.anotherFileRead);
-  EXPECT_EQ(programState.fileStart[0], -20);
-  EXPECT_EQ(programState.fileName[1], "WELL");
+  EXPECT_EQ(programState.heldRuns[0].start, -HeldRecordValuesOffset);
+  EXPECT_EQ(programState.heldRuns[1].name, "WELL");
   // In files mode: a further slot, and READ ANOTHER FILE counts as used, so the
   // files to compare are asked for.
   ASSERT_TRUE(RunWithKeys("3\na\nn\nwell\n2\n2\n1\n2\nn\n4\n", CompareMenu));
