@@ -18,7 +18,7 @@ program_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev
-  tmux xvfb xauth x11-apps xdotool imagemagick
+  tmux xvfb xauth x11-apps xdotool imagemagick strace
   dpkg-dev file lintian desktop-file-utils appstream man-db
   clang-14 libclang-rt-14-dev llvm-14
 )

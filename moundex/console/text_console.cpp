@@ -201,6 +201,7 @@ void ResetConsole() {
   console.printJobOpen = false;
   console.lastPresentedVersion = ~std::uint64_t{0};
   console.lastPresent = {};
+  console.changesBeforeClockRead = 0;
   MirrorCursor();
 }
 
@@ -413,6 +414,7 @@ void PauseSeconds(double seconds) {
 void PresentScreen() {
   ConsoleState& console = Console();
   CurrentDisplay().Present(Page());
+  console.changesBeforeClockRead = 0;
   console.lastPresent = std::chrono::steady_clock::now();
   console.lastPresentedVersion = Page().version;
 }
@@ -420,8 +422,19 @@ void PresentScreen() {
 void PresentScreenIfDue() {
   ConsoleState& console = Console();
   if (Page().version == console.lastPresentedVersion) return;
+  // Reading the clock costs a computation more than some of its values do:
+  // after a reading that found the presentation not yet due, the next few
+  // changes are let pass without one.
+  if (console.changesBeforeClockRead > 0) {
+    --console.changesBeforeClockRead;
+    return;
+  }
   const auto now = std::chrono::steady_clock::now();
-  if (now - console.lastPresent >= std::chrono::milliseconds(CurrentDisplay().RefreshIntervalMs())) PresentScreen();
+  if (now - console.lastPresent >= std::chrono::milliseconds(CurrentDisplay().RefreshIntervalMs())) {
+    PresentScreen();
+  } else {
+    console.changesBeforeClockRead = ChangesBetweenClockReads;
+  }
 }
 
 }  // namespace moundex

@@ -95,6 +95,11 @@ void PauseSeconds(double seconds);
 // Presentation: hand the page to the display now (at every wait for input this
 // happens by itself), or only when the last presentation is older than the
 // display's refresh interval (used by long computations to show progress).
+// A presentation found not yet due is looked for again only after this many
+// more changes of the page (a computation changes it once a value), so that
+// the clock is not read after every value; one due comes that many values late
+// at most, and never more than one comes in a refresh interval.
+inline constexpr int ChangesBetweenClockReads = 8;
 void PresentScreen();
 void PresentScreenIfDue();
 

@@ -243,7 +243,7 @@ TEST_F(Comparison, ARunThatReachedTheSurfaceIsDrawnToItsLastStoredValue) {
   // Nothing after the last stored value is drawn: the next record's cells do not
   // change the picture.
   const std::vector<std::uint8_t> before(Page().pixels.begin(), Page().pixels.end());
-  for (int i = HeldRunFirstValue(2) - 20; i < HeldRunFirstValue(2) + 5; ++i) {
+  for (int i = HeldRunFirstValue(2) - HeldRecordValuesOffset; i < HeldRunFirstValue(2) + 5; ++i) {
     resultGrid.values[static_cast<std::size_t>(i)] = 7.5 * (i % 3);
   }
   ASSERT_TRUE(ShowWithoutSave());

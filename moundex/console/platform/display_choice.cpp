@@ -9,7 +9,7 @@
 #include "moundex/console/platform/headless_display.h"
 #include "moundex/console/platform/stop_signals.h"
 #include "moundex/console/platform/terminal_display.h"
-#include "moundex/console/platform/window_display.h"
+#include "moundex/console/platform/window_module.h"
 
 namespace moundex {
 
@@ -54,7 +54,7 @@ class StopCheckingWindow : public Display {
   std::unique_ptr<Display> window_;
 };
 
-std::unique_ptr<Display> OpenWindow() { return std::make_unique<StopCheckingWindow>(std::make_unique<WindowDisplay>()); }
+std::unique_ptr<Display> OpenWindow() { return std::make_unique<StopCheckingWindow>(OpenWindowDisplay()); }
 
 bool GraphicalDisplayNamed() { return EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY"); }
 
