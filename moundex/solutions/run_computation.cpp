@@ -189,7 +189,6 @@ namespace {
 // would lie beyond the store. The stopping rule is the printed table's.
 bool StoreStreamTableTime(const RunParameters& p, double time, ResultGrid& store, int& j) {
   const double transmissivity = p.transmissivity;
-  const double stream = p.siteDistance;
   std::vector<double> heads;
   double y = 0;
   double dy = 0;
@@ -197,7 +196,7 @@ bool StoreStreamTableTime(const RunParameters& p, double time, ResultGrid& store
   double total = 0;
   for (long long position = j;; ++position) {
     if (position > ValueStoreLastIndex) return false;
-    const double head = PointHeight(p, stream - 1, y, stream + 1, time);
+    const double head = StreamTableHead(p, y, time, heads);
     heads.push_back(head);
     const double previousY = y;
     y = StreamSpacingFactor * previousY;
