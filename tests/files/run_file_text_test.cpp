@@ -196,7 +196,7 @@ TEST(RunFileText, StreamFilesAreCheckedWithTheirFlagsAndDistance) {
   runParameters.sourceKind = DischargeWell;
   runParameters.siteOption = ImpermeableBoundary;
   runParameters.siteDistance = 350;
-  DeriveRunQuantities();
+  plotGeometry = DeriveRunQuantities(runParameters);
   const RunParameters runBefore = runParameters;
   const ProfilePlotGeometry geometryBefore = plotGeometry;
 
