@@ -191,6 +191,8 @@ void ShowDataDisplay() {
   DataDisplayBody();
 }
 
+void ResetTablePaging() { lineCount = 1; }
+
 void ShowResultsTable() {
   ClearScreen();
   lineCount = 1;
