@@ -292,7 +292,7 @@ TEST(ExportCommand, AllOutputsOrNone) {
   const auto before = testing::FolderListing(folder);
   // The first rename puts the CSV in place; the second, the PNG's, fails.
   const ProcessResult result = Export({"RUN.DAT", "--csv", "run.csv", "--png", "run.png"}, folder,
-                                      {strace, "-f", "-o", "/dev/null", "-e", "inject=renameat2:error=EIO:when=2"});
+                                      {strace, "-f", "-o", "/dev/null", "-E", SanitizerOptionsUnderTrace(), "-e", "inject=renameat2:error=EIO:when=2"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.errors, "moundex: cannot write run.png: Input/output error\n");
   EXPECT_EQ(testing::FolderListing(folder), before);
@@ -307,7 +307,7 @@ TEST(ExportCommand, WritesWhereTheFileSystemHasNoLinks) {
   WriteWholeFile(folder + "/RUN.DAT", ReadWholeFile(Data("run_file_pit_surface.dat")));
   const ProcessResult result =
       Export({"RUN.DAT", "--csv", "run.csv"}, folder,
-             {strace, "-f", "-o", "/dev/null", "-e", "inject=renameat2:error=EINVAL", "-e",
+             {strace, "-f", "-o", "/dev/null", "-E", SanitizerOptionsUnderTrace(), "-e", "inject=renameat2:error=EINVAL", "-e",
               "inject=link:error=EOPNOTSUPP", "-e", "inject=linkat:error=EOPNOTSUPP"});
   EXPECT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(ReadWholeFile(folder + "/run.csv"), ReadWholeFile(Data("export_pit_surface.csv")));
