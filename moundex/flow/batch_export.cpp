@@ -120,7 +120,7 @@ void ParameterRows(CsvWriter& csv) {
 }
 
 std::string HeightQuantity(const ProfilePoint& point) {
-  if (ValueReachesSurface(point.value)) return "HEIGHT AT THE SURFACE (FT)";
+  if (ValueReachesSurface(runParameters, point.value)) return "HEIGHT AT THE SURFACE (FT)";
   switch (point.side) {
     case PointSide::Crossing:
       return runParameters.siteOption == StreamInVicinity ? "HEIGHT AT THE STREAM (FT)"
@@ -136,7 +136,7 @@ std::string HeightQuantity(const ProfilePoint& point) {
 // where a stream run stored its spacing factor.
 int ProfileValueRows(CsvWriter& csv, int firstValue, int storedEnd) {
   const RunParameters& p = runParameters;
-  ProfileWalk walk = StartProfileWalk(firstValue, storedEnd);
+  ProfileWalk walk = StartProfileWalk(runParameters, plotGeometry, &resultGrid, firstValue, storedEnd);
   ProfilePoint point;
   ProfilePoint previous;
   while (NextProfilePoint(walk, point, previous)) {
@@ -147,7 +147,7 @@ int ProfileValueRows(CsvWriter& csv, int firstValue, int storedEnd) {
                                 ? p.siteDistance / plotGeometry.cosAngle
                                 : static_cast<double>(point.distanceIndex) * p.distanceIncrement;
     csv.Value("profile", HeightQuantity(point), time, ExactNumber(distance), point.value);
-    if (ValueReachesSurface(point.value)) break;
+    if (ValueReachesSurface(p, point.value)) break;
   }
   return walk.nextIndex;
 }
@@ -251,7 +251,7 @@ void LoadRunFileForExport(const std::string& path) {
   programState.filesMode = true;
   BeginHeldFiles();
   PlaceHeldRun(record, ExportSlot);
-  programState.fileName[ExportSlot] = HeldRunName(path);
+  programState.heldRuns[ExportSlot].name = HeldRunName(path);
   RestoreHeldFile(ExportSlot);
 }
 

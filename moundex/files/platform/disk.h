@@ -26,6 +26,10 @@ enum class DiskCondition : int {
   Unmapped = -1,       // a failure the recovery has no entry for
 };
 
+// The number shown for an unmapped failure that has no system error number
+// (a name that is not a plain file name); see docs/run-files.md.
+inline constexpr int UnnumberedFailureCode = 1000;
+
 // The outcome of one disk operation; on failure it says what was being done, to
 // which file, and in the system's words why it failed.
 struct DiskResult {
@@ -33,9 +37,13 @@ struct DiskResult {
   std::string operation;
   std::string path;
   std::string reason;
+  int systemError = 0;  // the system's error number (errno), 0 when there is none
 
   bool Failed() const { return condition != DiskCondition::None; }
   int Code() const { return static_cast<int>(condition); }
+  // The number shown for the failure: the recovery code, or for an unmapped
+  // failure the system's error number (UnnumberedFailureCode when it has none).
+  int ShownCode() const;
   // "cannot <operation> <path>: <reason>", for the report that ends the program.
   std::string Describe() const;
 };
