@@ -6,7 +6,8 @@ and rounded to doubles.
 exp: T[j] = 2^(j/128) as hi + lo (hi the double nearest, lo the double nearest
 the rest), and hi cut into hi1 (its top 26 bits) and hi2 = hi - hi1, so that
 hi1 times a 26-bit number is exact.
-log: log(1 + j/128) as hi + lo.
+log: log(1 + j/128) as hi + lo, hi a multiple of 2^-41 (so that m ln2_hi + hi
+is exact for every exponent m), and 1 / (1 + j/128) as the double nearest.
 Run it after changing the table size; the output is checked in."""
 from decimal import Decimal, getcontext
 from fractions import Fraction
@@ -55,12 +56,15 @@ for j in range(N):
     lines.append(f"    {{{literal(hi1)}, {literal(hi2)}, {literal(lo)}}},")
 lines.append("};")
 lines.append("")
-lines.append("// log(1 + j/128): hi, lo.")
+lines.append("// log(1 + j/128): hi, lo; 1 / (1 + j/128).")
 lines.append("const LogTableEntry LogTable[LogTableSize] = {")
 for j in range(N):
-    value = (Decimal(1) + Decimal(j) / Decimal(N)).ln()
-    hi, lo = hi_lo(value)
-    lines.append(f"    {{{literal(hi)}, {literal(lo)}}},")
+    c = Decimal(1) + Decimal(j) / Decimal(N)
+    value = c.ln()
+    hi = float(Fraction(round(Fraction(value) * 2**41), 2**41))
+    lo = nearest(value - Decimal(hi))
+    inverse = nearest(Decimal(1) / c)
+    lines.append(f"    {{{literal(hi)}, {literal(lo)}, {literal(inverse)}}},")
 lines.append("};")
 lines.append("")
 lines.append("}  // namespace moundex")

@@ -16,10 +16,11 @@ struct ExpTableEntry {
 };
 extern const ExpTableEntry ExpTable[ExpTableSize];
 
-// log(1 + j/128) = hi + lo.
+// log(1 + j/128) = hi + lo, hi a multiple of 2^-41; inverse = 1 / (1 + j/128) rounded.
 struct LogTableEntry {
   double hi;
   double lo;
+  double inverse;
 };
 extern const LogTableEntry LogTable[LogTableSize];
 

@@ -19,6 +19,7 @@
 // before the last rounding is within 2^-62 relative of log(x).
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -34,6 +35,7 @@ constexpr double StepLo = 0x1.1cf79abc9e3b4p-43;      // the rest
 constexpr double RoundingShift = 0x1.8p52;            // adding it rounds to an integer
 constexpr double ExpOverflow = 0x1.62e42fefa39efp+9;  // 709.78...: the largest x with a finite exp
 constexpr double ExpUnderflow = -745.2;               // below it exp rounds to 0
+constexpr double ExpCommonRange = 708.0;              // within it 2^e is a normal number
 
 constexpr double Ln2Hi = 0x1.62e42fefa3000p-1;  // ln 2, its top 41 bits
 constexpr double Ln2Lo = 0x1.3de6af278ece6p-42;
@@ -46,24 +48,48 @@ double TopBits(double x) { return std::bit_cast<double>(std::bit_cast<std::uint6
 // 2^e for -1022 <= e <= 1023.
 double PowerOfTwo(std::int64_t e) { return std::bit_cast<double>(static_cast<std::uint64_t>(e + 1023) << 52); }
 
-// a + b = sum + error exactly, whichever is larger (Knuth).
-struct TwoDoubles {
-  double sum;
-  double error;
-};
-TwoDoubles TwoSum(double a, double b) {
-  const double sum = a + b;
-  const double bPart = sum - a;
-  return {sum, (a - (sum - bPart)) + (b - bPart)};
+// log(x 2^extra) for a normal positive x.
+double LogOfNormal(double x, std::int64_t extra) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+  const std::int64_t m = static_cast<std::int64_t>(bits - std::bit_cast<std::uint64_t>(LogFloor)) >> 52;
+  const double y = std::bit_cast<double>(bits - (static_cast<std::uint64_t>(m) << 52));
+  const int j = static_cast<int>((y - LogFloor) * 128.0);  // y - LogFloor is exact
+  const LogTableEntry& entry = LogTable[j];
+  const double c = 1.0 + j * 0.0078125;
+  const double d = y - c;  // exact
+  const double r = d * entry.inverse;
+  const double r1 = TopBits(r);
+  const double r2 = r - r1;
+  // d - r c exactly (c has 8 bits), so that r + rLo is d / c to 2^-100.
+  const double rLo = ((d - r1 * c) - r2 * c) * entry.inverse;
+
+  const double halfSquareHi = r1 * r1 * 0.5;  // exact
+  const double halfSquareLo = r2 * (r1 + r) * 0.5;
+  const double square = r * r;
+  const double tail = (square * r) * ((1.0 / 3 - r * (1.0 / 4)) + square * (1.0 / 5 - r * (1.0 / 6)) +
+                                      (square * square) * (1.0 / 7 - r * (1.0 / 8)));
+
+  const double md = static_cast<double>(m + extra);
+  const double a = md * Ln2Hi + entry.hi;  // exact: both are multiples of 2^-41 below 2^10
+  // |a| >= |r| unless a is 0, and |b| >= halfSquareHi: the sums and their errors are exact.
+  const double b = a + r;
+  const double bError = r - (b - a);
+  const double s = b - halfSquareHi;
+  const double sError = (b - s) - halfSquareHi;
+  const double rest = (bError + sError) + (md * Ln2Lo + entry.lo + (rLo - r * rLo) + (tail - halfSquareLo));
+  return s + rest;
 }
 
-}  // namespace
-
-double Exp(double x) {
-  if (!(x >= ExpUnderflow)) return x != x ? x : 0.0;
-  if (x > ExpOverflow) return std::numeric_limits<double>::infinity();
-  const double kd = (x * InverseStep + RoundingShift) - RoundingShift;
-  const auto k = static_cast<std::int64_t>(kd);
+// The common path of exp for |x| <= 708, before the scaling by 2^e: the
+// result in [0.99, 2.01) and e.
+struct ScaledExp {
+  double mantissa;
+  std::int64_t e;
+};
+ScaledExp ExpCore(double x) {
+  const double shifted = x * InverseStep + RoundingShift;
+  const double kd = shifted - RoundingShift;
+  const std::int64_t k = std::bit_cast<std::int64_t>(shifted) - std::bit_cast<std::int64_t>(RoundingShift);
   const double rHi = x - kd * StepHi;  // exact: kd has at most 18 bits
   const double t = kd * StepLo;
   const double r = rHi - t;
@@ -75,51 +101,39 @@ double Exp(double x) {
   const double r2 = r - r1;
   const double productHi = entry.hi1 * r1;  // exact
   const double productLo = entry.hi1 * r2 + entry.hi2 * r;
-  const double q = (r * r) * (1.0 / 2 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120 + r * (1.0 / 720)))));
+  const double square = r * r;
+  const double q = square * (1.0 / 2 + r * (1.0 / 6)) +
+                   (square * square) * ((1.0 / 24 + r * (1.0 / 120)) + square * (1.0 / 720));
   const double sum = scale + productHi;
   const double sumError = productHi - (sum - scale);  // exact: scale >= 1 > |productHi|
   const double rest = sumError + (productLo + (scale * (rLo + q) + (entry.lo + entry.lo * r)));
+  return {sum + rest, k >> 7};  // e = floor(k / 128)
+}
 
-  const std::int64_t e = k >> 7;  // floor(k / 128)
-  if (e >= -1022) return (sum + rest) * PowerOfTwo(e);
-  return (sum + rest) * PowerOfTwo(e + 512) * PowerOfTwo(-512);
+double ExpOutsideCommonRange(double x) {
+  if (!(x >= ExpUnderflow)) return x != x ? x : 0.0;
+  if (x > ExpOverflow) return std::numeric_limits<double>::infinity();
+  const ScaledExp scaled = ExpCore(x);
+  if (scaled.e >= -1022) return scaled.mantissa * PowerOfTwo(scaled.e);
+  return scaled.mantissa * PowerOfTwo(scaled.e + 512) * PowerOfTwo(-512);
+}
+
+}  // namespace
+
+double Exp(double x) {
+  if (!(std::fabs(x) <= ExpCommonRange)) return ExpOutsideCommonRange(x);
+  const ScaledExp scaled = ExpCore(x);
+  return scaled.mantissa * PowerOfTwo(scaled.e);
 }
 
 double Log(double x) {
-  std::int64_t extra = 0;
-  if (x < 0x1p-1022 && x > 0.0) {  // subnormal: made normal first
-    x = x * 0x1p54;
-    extra = -54;
+  if (!(x >= 0x1p-1022 && x < std::numeric_limits<double>::infinity())) {
+    if (x > 0.0 && x < 0x1p-1022) return LogOfNormal(x * 0x1p54, -54);  // subnormal: made normal first
+    if (x == 0.0) return -std::numeric_limits<double>::infinity();
+    if (x > 0.0 || x != x) return x;  // +inf, NaN
+    return std::numeric_limits<double>::quiet_NaN();
   }
-  if (!(x > 0.0)) return x == 0.0 ? -std::numeric_limits<double>::infinity()
-                                  : std::numeric_limits<double>::quiet_NaN();
-  if (x == std::numeric_limits<double>::infinity()) return x;
-
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
-  const std::int64_t m = static_cast<std::int64_t>(bits - std::bit_cast<std::uint64_t>(LogFloor)) >> 52;
-  const double y = std::bit_cast<double>(bits - (static_cast<std::uint64_t>(m) << 52));
-  const int j = static_cast<int>((y - LogFloor) * 128.0);  // y - LogFloor is exact
-  const double c = 1.0 + j * 0.0078125;
-  const double d = y - c;  // exact
-  const double r = d / c;
-  const double r1 = TopBits(r);
-  const double r2 = r - r1;
-  const double rLo = ((d - r1 * c) - r2 * c) / c;  // the products and differences are exact: c has 8 bits
-
-  const double halfSquareHi = r1 * r1 * 0.5;  // exact
-  const double halfSquareLo = r2 * (r1 + r) * 0.5;
-  const double cube = r * r * r;
-  const double tail =
-      cube * (1.0 / 3 - r * (1.0 / 4 - r * (1.0 / 5 - r * (1.0 / 6 - r * (1.0 / 7 - r * (1.0 / 8))))));
-
-  const double md = static_cast<double>(m + extra);
-  const LogTableEntry& entry = LogTable[j];
-  const TwoDoubles a = TwoSum(md * Ln2Hi, entry.hi);  // md * Ln2Hi is exact
-  const TwoDoubles b = TwoSum(a.sum, r);
-  const TwoDoubles s = TwoSum(b.sum, -halfSquareHi);
-  const double rest = (a.error + b.error + s.error) +
-                      (md * Ln2Lo + entry.lo + (rLo - r * rLo) + (tail - halfSquareLo));
-  return s.sum + rest;
+  return LogOfNormal(x, 0);
 }
 
 }  // namespace moundex
