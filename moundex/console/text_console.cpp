@@ -183,9 +183,8 @@ void ShutDownConsole() {
   } displayRelease;
   if (console.channel == ChannelDevice::Printer) {
     ClosePrintChannel();
-  } else if (console.printJobOpen) {
-    console.printJobOpen = false;
-    CurrentPrinter().EndJob();
+  } else {
+    EndPrintJob();
   }
 }
 
@@ -357,18 +356,33 @@ void OpenPrintChannel(std::string_view device) {
   }
 }
 
-void ClosePrintChannel() {
+void ClosePrintChannelWithinJob() {
   ConsoleState& console = Console();
   if (console.channel == ChannelDevice::Printer) {
     // A line printer prints a line only when it is ended.
     if (console.channelPrinterColumn != 1) CurrentPrinter().Write("\n");
     console.channelPrinterColumn = 1;
-    // Closed before the job ends: a printer that fails leaves the channel closed.
-    console.channel = ChannelDevice::Closed;
-    console.printJobOpen = false;
-    CurrentPrinter().EndJob();
+    console.printJobOpen = true;
   }
   console.channel = ChannelDevice::Closed;
+}
+
+void EndPrintJob() {
+  ConsoleState& console = Console();
+  if (!console.printJobOpen) return;
+  // Marked ended first: a printer that fails has taken the job back whole.
+  console.printJobOpen = false;
+  CurrentPrinter().EndJob();
+}
+
+void ClosePrintChannel() {
+  const bool onPrinter = Console().channel == ChannelDevice::Printer;
+  // Closed before the job ends: a printer that fails leaves the channel closed.
+  ClosePrintChannelWithinJob();
+  if (onPrinter) {
+    Console().printJobOpen = false;
+    CurrentPrinter().EndJob();
+  }
 }
 
 bool PrintChannelOnPrinter() { return Console().channel == ChannelDevice::Printer; }

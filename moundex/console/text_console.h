@@ -78,8 +78,13 @@ char GetKey();
 std::string PollKey();
 
 // Channel 1: ClosePrintChannel, then OpenPrintChannel("SCRN:") or ("LPT1:").
+// Closing it on the printer ends the print job (PrinterFailure when the printer
+// fails); ClosePrintChannelWithinJob leaves the job open for the rest of a
+// printout made of several parts, which EndPrintJob then prints as one job.
 void OpenPrintChannel(std::string_view device);
 void ClosePrintChannel();
+void ClosePrintChannelWithinJob();
+void EndPrintJob();
 bool PrintChannelOnPrinter();
 
 // Routines of the program.

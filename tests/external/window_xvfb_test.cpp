@@ -2,6 +2,8 @@
 // typed with xdotool, and a screenshot of its window compared with the page the
 // program wrote at its end, scaled to the window.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <png.h>
 
 #include <cstdint>
@@ -278,6 +280,41 @@ TEST_F(WindowOnXvfb, ClosingTheWindowEndsTheProgramNormally) {
   ASSERT_TRUE(RequestWindowClose(display_, std::stoul(window)));
   EXPECT_EQ(program_->WaitForExit(Patience), 0);
   EXPECT_EQ(ReadPpm(pagePath).width, PageWidth);
+}
+
+TEST_F(WindowOnXvfb, ASignalDuringAPrintoutWaitsForItThenEndsTheProgram) {
+  // A spooler that takes the printout 8 KiB at a time and puts it in place at its end.
+  ASSERT_EQ(mkdir((directory_ + "/bin").c_str(), 0755), 0);
+  WriteWholeFile(directory_ + "/bin/lp",
+                 "#!/bin/sh\n: > partial\n"
+                 "while [ \"$(dd bs=8192 count=1 iflag=fullblock status=none | tee -a partial | wc -c)\" -gt 0 ]\n"
+                 "do sleep 0.1; done\nmv partial job\n");
+  chmod((directory_ + "/bin/lp").c_str(), 0755);
+  ProcessOptions toFile;
+  toFile.input = " 1\n2\n6\n10000\n5\n0\n\n4\n8\n";
+  toFile.directory = directory_;
+  ASSERT_EQ(RunProcess({MOUNDEX_BINARY, "--display", "headless", "--printer", "expected.txt"}, toFile).status, 0);
+
+  ProcessOptions options = ForProgram();
+  options.environment.push_back("PATH=" + directory_ + "/bin:/usr/bin:/bin");
+  program_ = std::make_unique<BackgroundProcess>(std::vector<std::string>{MOUNDEX_BINARY, "--display", "window"},
+                                                 options);
+  std::string window;
+  ASSERT_TRUE(WaitForWindow(window)) << "no moundex window appeared";
+  ASSERT_EQ(XDoTool({"windowfocus", "--sync", window}).status, 0);
+  ASSERT_EQ(XDoTool({"key", "x"}).status, 0);
+  // A pit with 2001 distances, its pause, and RESULTS PRINTOUT.
+  for (const char* reply : {"1", "2", "6", "10000", "5", "0", "", "4"}) {
+    if (*reply != '\0') {
+      ASSERT_EQ(XDoTool({"type", reply}).status, 0);
+    }
+    ASSERT_EQ(XDoTool({"key", "Return"}).status, 0);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return !ReadWholeFile(directory_ + "/partial").empty(); }, Patience));
+  ASSERT_EQ(kill(program_->Pid(), SIGTERM), 0);
+  EXPECT_EQ(program_->WaitForExit(Patience), 128 + SIGTERM);
+  EXPECT_TRUE(WaitUntil([&] { return !ReadWholeFile(directory_ + "/job").empty(); }, Patience));
+  EXPECT_EQ(ReadWholeFile(directory_ + "/job"), ReadWholeFile(directory_ + "/expected.txt")) << "the printout is whole";
 }
 
 std::string PackagingFile(const std::string& name) { return std::string(TEST_DATA_DIR) + "/../../packaging/" + name; }
