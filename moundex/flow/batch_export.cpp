@@ -276,7 +276,7 @@ std::string RunCsv() {
 }
 
 std::vector<std::uint8_t> SingleGraphicPng() {
-  if (!ShowSingleGraphic(PictureRequest::FromResultsMenu)) {
+  if (!ShowSingleGraphic(PictureRequest::ForExport)) {
     throw ExportRefused("the run stored no profile (MOUND PROFILE is NO): there is no picture to draw");
   }
   return PagePngBytes(Page());

@@ -178,7 +178,7 @@ void DriveOneRun() {
   EditParameters();
   CheckParameters();
   EnterGraphicsMode();
-  if (ProfileAsked(runParameters)) DrawProfileFrame();
+  if (ProfileAsked(runParameters)) DrawProfileFrame(runParameters, plotGeometry);
   ComputeRun();
 }
 
@@ -215,6 +215,10 @@ ResultsOutcome ResultsMenu() {
     DrawResultsOptions();
     const int choice = AskChoiceAt(23, 1, DataDisplay, ExitOption);
     programState.menuChoice = choice;
+    // The displays pause before the menu comes back (the single display after
+    // its save); the printout and the file and comparison options return to it
+    // at once.
+    ResultsReturn back = choice < ResultsPrintout ? ResultsReturn::AfterPause : ResultsReturn::AtOnce;
     if (programState.anotherFileRead && programState.fileCount > 1 && choice < CreateOrReadFile) {
       AskHeldFileNumber();
     }
@@ -247,7 +251,7 @@ ResultsOutcome ResultsMenu() {
         }
         break;
       case MultipleGraphicDisplay:
-        CompareMenu();
+        back = CompareMenu();
         break;
       case AnotherRunOption:
         ResetStateForAnotherRun();
@@ -256,10 +260,7 @@ ResultsOutcome ResultsMenu() {
         return ResultsOutcome::Exit;
     }
 
-    // The displays pause before the menu comes back (the single display after
-    // its save); the printout and the file and comparison options return to it
-    // at once.
-    if (programState.menuChoice < static_cast<double>(ResultsPrintout)) ResultsPause();
+    if (back == ResultsReturn::AfterPause) ResultsPause();
   }
 }
 
