@@ -30,6 +30,11 @@ void BeginHeldFiles() {
   programState.heldRuns[1].start = 0;
 }
 
+bool RunAtHand() {
+  const int site = runParameters.siteOption;
+  return site >= StreamInVicinity && site <= ImpermeableBoundary;
+}
+
 RunFileRecord RecordOfComputedRun() {
   const RunParameters& run = runParameters;
   const int n = programState.valueCount;

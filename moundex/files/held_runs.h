@@ -17,6 +17,11 @@ inline constexpr const char* OutOfMemoryMessage = "OUT OF MEMORY; FILE CAN'T BE 
 // Reading of files begins afresh: slot 1, placed at cell 0.
 void BeginHeldFiles();
 
+// Whether the results options have a run to work on: one computed, or a held
+// file restored. READ FILES answered with STOP at once leaves neither: the site
+// is then the OPTIONS menu's READ FILES answer, which is no site at all.
+bool RunAtHand();
+
 // Writes the run just computed as `name` on the drive (a file that did not exist
 // before; see Disk::WriteFile).
 DiskResult WriteRunFile(char drive, const std::string& name);

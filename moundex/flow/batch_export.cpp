@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 
 #include "moundex/console/screen_page.h"
@@ -12,6 +11,7 @@
 #include "moundex/files/platform/disk.h"
 #include "moundex/files/run_file.h"
 #include "moundex/files/run_file_dialogs.h"
+#include "moundex/flow/export_outputs.h"
 #include "moundex/present/screen_image.h"
 #include "moundex/present/single_graphic.h"
 #include "moundex/params/run_parameters.h"
@@ -176,26 +176,17 @@ std::string HeldRunName(const std::string& path) {
   return UpperCaseName(name);
 }
 
-// Writes all of `bytes` to `path`; a file that could not be written whole is
-// removed.
-void WriteWholeFile(const std::string& path, const std::string& bytes) {
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (out) out.close();
-    if (out) return;
-  }
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
-  throw std::runtime_error("cannot write " + path);
-}
-
 // An output named like the run file, or the two outputs named alike, would write
 // over the run or over each other: refused before anything is read.
 void RefuseOutputsOverTheRun(const ExportRequest& request) {
+  // "-" is standard output, as no file name at all is for --csv.
+  const auto toStandardOutput = [](const std::string& path) { return path.empty() || path == "-"; };
+  if (request.csv && toStandardOutput(request.csvFile) && request.pngFile == "-") {
+    throw ExportUsageError("--csv and --png cannot both go to standard output");
+  }
   std::vector<std::string> outputs;
-  if (request.csv && !request.csvFile.empty()) outputs.push_back(request.csvFile);
-  if (!request.pngFile.empty()) outputs.push_back(request.pngFile);
+  if (request.csv && !toStandardOutput(request.csvFile)) outputs.push_back(request.csvFile);
+  if (!toStandardOutput(request.pngFile)) outputs.push_back(request.pngFile);
   const auto sameFile = [](const std::string& a, const std::string& b) {
     std::error_code ignored;
     return a == b || std::filesystem::equivalent(a, b, ignored);
@@ -291,16 +282,10 @@ void ExportRunFile(const ExportRequest& request) {
     const std::vector<std::uint8_t> bytes = SingleGraphicPng();
     png.assign(bytes.begin(), bytes.end());
   }
-  if (request.csv) {
-    if (request.csvFile.empty()) {
-      if (std::fwrite(csv.data(), 1, csv.size(), stdout) != csv.size() || std::fflush(stdout) != 0) {
-        throw std::runtime_error("cannot write the CSV to standard output");
-      }
-    } else {
-      WriteWholeFile(request.csvFile, csv);
-    }
-  }
-  if (!request.pngFile.empty()) WriteWholeFile(request.pngFile, png);
+  std::vector<ExportOutput> outputs;
+  if (request.csv) outputs.push_back({request.csvFile, csv, "the CSV"});
+  if (!request.pngFile.empty()) outputs.push_back({request.pngFile, png, "the PNG"});
+  WriteExportOutputs(outputs);
 }
 
 }  // namespace moundex

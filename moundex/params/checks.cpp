@@ -86,14 +86,16 @@ bool FirstFailedCheck(const RunParameters& p, CheckFailure& failure) {
     failure = {"PLEASE MAKE FINAL DISTANCE AN INTERGER  MULTIPLE OF THE DISTANCE INCREMENT.", true,
                LowerMessageRow, Correction::Editor, 6};
   } else if (NotWholeMultiple(p.finalTime, p.timeIncrement, TimeMultipleTolerance) ||
-             NotWholeMultiple(p.beginningTime, p.timeIncrement, TimeMultipleTolerance) ||
-             FinalTimeBeforeBeginningTime(p)) {
-    // A final time before the beginning time gives no output time; it goes back to
-    // the times editor with the times check's own message.
+             NotWholeMultiple(p.beginningTime, p.timeIncrement, TimeMultipleTolerance)) {
     failure = {"PLEASE MAKE BEGINNING AND FINAL TIMES   INTERGER MULTIPLES OF TIME INCREMENT.", true,
                LowerMessageRow, Correction::Editor, 4};
   } else if (IncrementBeyondBeginningTime(p)) {
     failure = {"PLEASE MAKE THE TIME INCREMENT AT MOST  THE BEGINNING TIME.", true, LowerMessageRow,
+               Correction::Editor, 4};
+  } else if (FinalTimeBeforeBeginningTime(p)) {
+    // Times that are whole multiples can still give no output time at all: the
+    // message names the fault, and the times editor follows as for the others.
+    failure = {"PLEASE MAKE THE FINAL TIME NO EARLIER   THAN THE BEGINNING TIME.", true, LowerMessageRow,
                Correction::Editor, 4};
   } else if (TimesTooManyIncrements(p)) {
     failure = {"PLEASE MAKE THE TIME INCREMENT LARGER:  A TIME CAN BE AT MOST 9D+15 INCREMENTS.", true,

@@ -137,10 +137,12 @@ void PrintComparedResults() {
     PrintText(Stream::Printer, "FILE NUMBER", false);
     PrintNumber(Stream::Printer, n, Separator::None);
     PrintText(Stream::Printer, "IS " + s.heldRuns[static_cast<std::size_t>(k)].name, true);
-    // After a failure the other files would fail the same way: one message.
-    if (!PrintResults()) return;
+    WriteResultsPrintout();
     PrintText(Stream::Printer, std::string(1, PageEjectCharacter), true);
   }
+  // One job with every heading and page eject in it: a spooler prints no blank
+  // sheet between the files or after them.
+  EndPrintout("THE RUNS ARE KEPT. PUT THE PRINTER RIGHT AND CHOOSE 1) PRINT OUT RESULTS AGAIN.");
 }
 
 void ReadAnotherRunFile() {
@@ -290,20 +292,26 @@ void ShowComparison() {
   ProgramState& s = programState;
   s.saveAnswer = AskSaveAnswer(SaveQuestionRepeat::AfterItself);
   const bool save = s.saveAnswer == "Y";
+  bool gaveUp = false;
   if (save) {
     SetImageErrorHandling(ImageErrorHandling::Full);
-    AskImageFileName();
+    gaveUp = !AskImageFileName();
   }
-  for (;;) {
+  while (!gaveUp) {
     try {
       DrawChosenPicture();
       if (save) SaveScreenImage(s.driveLetter + s.fileBaseName + ".PIC");
       break;
     } catch (const ImageSaveRestart& restart) {
-      if (restart.continuation == ImageErrorContinuation::AskNameAgain) AskImageFileNameAt(restart.nameRow);
+      using C = ImageErrorContinuation;
+      if (restart.continuation == C::AskNameAgain) gaveUp = !AskImageFileNameAt(restart.nameRow);
+      if (restart.continuation == C::AskDriveAgain) gaveUp = !AskImageFileName();
+      if (restart.continuation == C::GiveUp) gaveUp = true;
     }
   }
   if (save) SetImageErrorHandling(ImageErrorHandling::Off);
+  // Given up at a disk error: the comparison menu comes back at once.
+  if (gaveUp) return;
   MoveCursor(22, 1);
   InputText(EndOfRunLabel, false, true);
 }

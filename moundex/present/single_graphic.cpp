@@ -5,6 +5,7 @@
 #include <string>
 
 #include "moundex/console/text_console.h"
+#include "moundex/files/held_runs.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/present/graphics.h"
 #include "moundex/present/profile_frame.h"
@@ -75,7 +76,8 @@ GraphicsLabel PlotStoredRun(const RunParameters& run, const ProfilePlotGeometry&
 
 bool ShowSingleGraphic(PictureRequest request) {
   const RunParameters& p = runParameters;
-  if (request != PictureRequest::ForComparison && !ProfileAsked(p)) {
+  // No run at hand (READ FILES answered with STOP) has no points either.
+  if (request != PictureRequest::ForComparison && (!ProfileAsked(p) || !RunAtHand())) {
     ClearScreen();
     PrintText(Stream::Screen, "NO GRAPHICS POINTS, PLEASE REENTER", true);
     EndLine(Stream::Screen);

@@ -186,10 +186,10 @@ namespace {
 
 // The heads of one output time's stream table, 1 ft from the stream at points
 // spaced along it, from index j: false, with nothing stored, when the last head
-// would lie beyond the store. The stopping rule is the printed table's.
+// would lie beyond the store. The heads and the stopping rule are the printed
+// table's (a test compares the two).
 bool StoreStreamTableTime(const RunParameters& p, double time, ResultGrid& store, int& j) {
   const double transmissivity = p.transmissivity;
-  const double stream = p.siteDistance;
   std::vector<double> heads;
   double y = 0;
   double dy = 0;
@@ -197,7 +197,7 @@ bool StoreStreamTableTime(const RunParameters& p, double time, ResultGrid& store
   double total = 0;
   for (long long position = j;; ++position) {
     if (position > ValueStoreLastIndex) return false;
-    const double head = PointHeight(p, stream - 1, y, stream + 1, time);
+    const double head = StreamTableHead(p, y, time, heads);
     heads.push_back(head);
     const double previousY = y;
     y = StreamSpacingFactor * previousY;
