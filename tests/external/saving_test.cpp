@@ -35,7 +35,7 @@ struct Save {
 const std::vector<Save>& Saves() {
   static const std::vector<Save> saves = {
       {"CREATE FILE", std::string(CreatePitFile) + ExitKeys, {"PIT.DAT"}},
-      {"screen image", std::string(SavePicture) + ExitKeys, {"mound.pic", "mound.png"}},
+      {"screen image", std::string(SavePicture) + ExitKeys, {"mound.pic", "mound.pic.png"}},
   };
   return saves;
 }
