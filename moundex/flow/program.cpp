@@ -41,9 +41,6 @@ enum ResultsOption {
   ExitOption = 8,
 };
 
-bool IsWholeNumberIn(double number, int low, int high) {
-  return number >= low && number <= high && number == std::floor(number);
-}
 
 // Asks at a fixed place until the answer is a whole number from low to high; a
 // refused answer is asked again at the same place without redrawing.
@@ -55,10 +52,6 @@ int AskChoiceAt(int row, int column, int low, int high) {
   }
 }
 
-void PrintAt(int row, int column, const char* text) {
-  MoveCursor(row, column);
-  PrintText(Stream::Screen, text, false);
-}
 
 // Which held run the options 1 to 4 show, when several are held; the list is
 // drawn again until the number lies from 1 to fileCount (it need not be whole).

@@ -48,14 +48,7 @@ struct CommonPictureValues {
   double pixelsPerFootX = 10000;
 };
 
-bool IsWholeNumberIn(double number, int low, int high) {
-  return number >= low && number <= high && number == std::floor(number);
-}
 
-void PrintAt(int row, int column, const char* text) {
-  MoveCursor(row, column);
-  PrintText(Stream::Screen, text, false);
-}
 
 void DrawCompareOptions() {
   ClearScreen();
