@@ -27,12 +27,13 @@ namespace fs = std::filesystem;
 std::string Data(const std::string& name) { return std::string(TEST_DATA_DIR) + "/" + name; }
 
 ProcessResult Export(const std::vector<std::string>& arguments, const std::string& directory,
-                     std::vector<std::string> prefix = {}) {
-  std::vector<std::string> command = std::move(prefix);
+                     const std::vector<std::string>& prefix = {}) {
+  std::vector<std::string> command = prefix;
   command.insert(command.end(), {MOUNDEX_BINARY, "export"});
   command.insert(command.end(), arguments.begin(), arguments.end());
   ProcessOptions options;
   options.directory = directory;
+  if (!prefix.empty()) options.environment = TracedEnvironment();
   return RunProcess(command, options);
 }
 

@@ -71,6 +71,7 @@ TEST(Saving, WorksWhereTheFileSystemHasNoNoReplaceRenameNorLinks) {
     for (const std::string& word : HeadlessOn(drive)) command.push_back(word);
     ProcessOptions options;
     options.input = save.keys;
+    options.environment = TracedEnvironment();
     const ProcessResult result = RunProcess(command, options);
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(testing::FolderListing(drive), PlainSaveListing(save.keys));
