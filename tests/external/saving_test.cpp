@@ -1,7 +1,8 @@
 // Saving run files and screen images from a session, on the file systems where
 // the usual ways fail: one without no-replace renames or hard links, a folder
 // holding a file named as another process's temporary file would be, and a
-// save killed before its file was in place.
+// save killed before its file was in place; and a saved run that holds the
+// largest double, read back.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -99,6 +100,22 @@ TEST(Saving, AFileNamedLikeAnotherProcesssTemporaryFileIsLeftAlone) {
       EXPECT_EQ(testing::ReadBytes(drive + "/" + name), "theirs\n");
     }
   }
+}
+
+// The largest double typed as the transmissivity is written with 16 digits,
+// rounded up past it; the program's own file still reads back, with it.
+TEST(Saving, ARunOfTheLargestDoubleReadsBack) {
+  const std::string drive = MakeTemporaryDirectory("largest");
+  ProcessOptions options;
+  options.input = " 1\n2\n2\n1.7976931348623157E308\n0\n\n5\nA\nBIG\n8\n";
+  const ProcessResult saved = RunProcess(HeadlessOn(drive), options);
+  ASSERT_EQ(saved.status, 0) << saved.errors;
+  EXPECT_NE(testing::ReadBytes(drive + "/BIG.DAT").find("\r\n 1.797693134862316D+308 \r\n"), std::string::npos);
+  const ProcessResult exported = RunProcess({MOUNDEX_BINARY, "export", drive + "/BIG.DAT", "--csv"});
+  EXPECT_EQ(exported.status, 0) << exported.errors;
+  EXPECT_NE(exported.output.find("parameter,TRANSMISSIVITY (SQ.FT/DAY),,,1.7976931348623157e+308\r\n"),
+            std::string::npos)
+      << exported.output;
 }
 
 // The process strace started for the command.
