@@ -139,9 +139,9 @@ void PrepareLongRun(int siteOption) {
   moundex::ApplyPitRule();
   moundex::programState.plotColour = 3;
   moundex::PrepareRunSetup();
-  moundex::DeriveRunQuantities();
+  moundex::plotGeometry = moundex::DeriveRunQuantities(moundex::runParameters);
   moundex::EnterGraphicsMode();
-  moundex::DrawProfileFrame();
+  moundex::DrawProfileFrame(moundex::runParameters, moundex::plotGeometry);
 }
 
 double Milliseconds(Clock::duration span) { return std::chrono::duration<double, std::milli>(span).count(); }

@@ -78,18 +78,32 @@ char GetKey();
 std::string PollKey();
 
 // Channel 1: ClosePrintChannel, then OpenPrintChannel("SCRN:") or ("LPT1:").
+// Closing it on the printer ends the print job (PrinterFailure when the printer
+// fails); ClosePrintChannelWithinJob leaves the job open for the rest of a
+// printout made of several parts, which EndPrintJob then prints as one job.
 void OpenPrintChannel(std::string_view device);
 void ClosePrintChannel();
+void ClosePrintChannelWithinJob();
+void EndPrintJob();
 bool PrintChannelOnPrinter();
 
 // Routines of the program.
 void PrintCentred(std::string_view text);
+// The text at row and column of the screen, the cursor left after it.
+void PrintAt(int row, int column, std::string_view text);
+// Whether a number typed at a menu is a whole number from low to high.
+bool IsWholeNumberIn(double number, int low, int high);
 void WaitKey();
 void PauseSeconds(double seconds);
 
 // Presentation: hand the page to the display now (at every wait for input this
 // happens by itself), or only when the last presentation is older than the
 // display's refresh interval (used by long computations to show progress).
+// A presentation found not yet due is looked for again only after this many
+// more changes of the page (a computation changes it once a value), so that
+// the clock is not read after every value; one due comes that many values late
+// at most, and never more than one comes in a refresh interval.
+inline constexpr int ChangesBetweenClockReads = 8;
 void PresentScreen();
 void PresentScreenIfDue();
 

@@ -1,7 +1,7 @@
 // The held-run table: up to ten run files read into the one value store after
 // each other, each as a record of its leading items and its values, and the run
 // just computed as entry 0. The displays find a run's values at
-// fileStart(k) + 20 (HeldRunFirstValue).
+// heldRuns[k].start + HeldRecordValuesOffset (HeldRunFirstValue).
 #pragma once
 
 #include <string>
@@ -16,9 +16,11 @@ inline constexpr const char* OutOfMemoryMessage = "OUT OF MEMORY; FILE CAN'T BE 
 
 // Reading of files begins afresh: slot 1, placed at cell 0.
 void BeginHeldFiles();
-// A further slot for READ ANOTHER FILE; refuses an eleventh file with its
-// message, otherwise runs READ FILES for the new slot.
-void NextFileSlot();
+
+// Whether the results options have a run to work on: one computed, or a held
+// file restored. READ FILES answered with STOP at once leaves neither: the site
+// is then the OPTIONS menu's READ FILES answer, which is no site at all.
+bool RunAtHand();
 
 // Writes the run just computed as `name` on the drive (a file that did not exist
 // before; see Disk::WriteFile).

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 
 #include "moundex/console/screen_page.h"
@@ -12,8 +11,11 @@
 #include "moundex/files/platform/disk.h"
 #include "moundex/files/run_file.h"
 #include "moundex/files/run_file_dialogs.h"
+#include "moundex/flow/export_outputs.h"
+#include "moundex/flow/program.h"
 #include "moundex/present/screen_image.h"
 #include "moundex/present/single_graphic.h"
+#include "moundex/present/tables.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/solutions/profile_walk.h"
 #include "moundex/solutions/run_computation.h"
@@ -88,39 +90,17 @@ void ParameterRows(CsvWriter& csv) {
   const bool well = p.sourceKind == DischargeWell;
   csv.Parameter("SOURCE", well ? "DISCHARGE WELL" : "RECHARGE PIT");
   csv.Parameter("SITE", SiteName(p.siteOption));
-  if (well) {
-    csv.Parameter("DISCHARGE RATE (GPM)", p.dischargeRate);
-  } else {
-    csv.Parameter("RECHARGE RATE (FT/DAY)", p.rechargeRate);
-  }
-  csv.Parameter("TRANSMISSIVITY (SQ.FT/DAY)", p.transmissivity);
-  csv.Parameter("SPECIFIC YIELD", p.specificYield);
-  csv.Parameter("BEGINNING TIME (DAYS)", p.beginningTime);
-  csv.Parameter("FINAL TIME (DAYS)", p.finalTime);
-  csv.Parameter("TIME INCREMENT (DAYS)", p.timeIncrement);
-  csv.Parameter("TIME OF CUT OFF (DAYS)", p.periodEnd);
-  csv.Parameter("BEGINNING DISTANCE (FT)", p.beginningDistance);
-  csv.Parameter("FINAL DISTANCE (FT)", p.finalDistance);
-  csv.Parameter("DISTANCE INCREMENT (FT)", p.distanceIncrement);
-  if (well) {
-    csv.Parameter("SATURATED THICKNESS (FT)", p.depthOrThickness);
-  } else {
-    csv.Parameter("DEPTH (FT)", p.depthOrThickness);
-    csv.Parameter("WIDTH (FT)", p.basinWidth);
-    csv.Parameter("LENGTH (FT)", p.basinLength);
-  }
-  csv.Parameter("ANGLE (DEGREES)", p.angle);
-  if (p.siteOption == ImpermeableBoundary) {
-    csv.Parameter("BOUNDARY DISTANCE (FT)", p.siteDistance);
-  } else if (p.siteOption == StreamInVicinity) {
-    csv.Parameter("STREAM DISTANCE (FT)", p.siteDistance);
-    csv.Parameter("MOUND PROFILE", p.calculateMoundProfile);
-    csv.Parameter("STREAM DISCHARGE", p.calculateStreamDischarge);
+  for (const ShownParameter& shown : ParametersShown(p)) {
+    if (shown.flag != nullptr) {
+      csv.Parameter(shown.csvName, p.*shown.flag);
+    } else {
+      csv.Parameter(shown.csvName, p.*shown.number);
+    }
   }
 }
 
 std::string HeightQuantity(const ProfilePoint& point) {
-  if (ValueReachesSurface(point.value)) return "HEIGHT AT THE SURFACE (FT)";
+  if (ValueReachesSurface(runParameters, point.value)) return "HEIGHT AT THE SURFACE (FT)";
   switch (point.side) {
     case PointSide::Crossing:
       return runParameters.siteOption == StreamInVicinity ? "HEIGHT AT THE STREAM (FT)"
@@ -136,18 +116,14 @@ std::string HeightQuantity(const ProfilePoint& point) {
 // where a stream run stored its spacing factor.
 int ProfileValueRows(CsvWriter& csv, int firstValue, int storedEnd) {
   const RunParameters& p = runParameters;
-  ProfileWalk walk = StartProfileWalk(firstValue, storedEnd);
+  ProfileWalk walk = StartProfileWalk(runParameters, plotGeometry, &resultGrid, firstValue, storedEnd);
   ProfilePoint point;
   ProfilePoint previous;
   while (NextProfilePoint(walk, point, previous)) {
     const double time = static_cast<double>(point.timeIndex) * p.timeIncrement;
-    // As in the results table: the crossing row stands where the profile line
-    // meets the stream or boundary.
-    const double distance = point.side == PointSide::Crossing
-                                ? p.siteDistance / plotGeometry.cosAngle
-                                : static_cast<double>(point.distanceIndex) * p.distanceIncrement;
+    const double distance = PointDistance(p, plotGeometry, point);
     csv.Value("profile", HeightQuantity(point), time, ExactNumber(distance), point.value);
-    if (ValueReachesSurface(point.value)) break;
+    if (ValueReachesSurface(p, point.value)) break;
   }
   return walk.nextIndex;
 }
@@ -176,26 +152,17 @@ std::string HeldRunName(const std::string& path) {
   return UpperCaseName(name);
 }
 
-// Writes all of `bytes` to `path`; a file that could not be written whole is
-// removed.
-void WriteWholeFile(const std::string& path, const std::string& bytes) {
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (out) out.close();
-    if (out) return;
-  }
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
-  throw std::runtime_error("cannot write " + path);
-}
-
 // An output named like the run file, or the two outputs named alike, would write
 // over the run or over each other: refused before anything is read.
 void RefuseOutputsOverTheRun(const ExportRequest& request) {
+  // "-" is standard output, as no file name at all is for --csv.
+  const auto toStandardOutput = [](const std::string& path) { return path.empty() || path == "-"; };
+  if (request.csv && toStandardOutput(request.csvFile) && request.pngFile == "-") {
+    throw ExportUsageError("--csv and --png cannot both go to standard output");
+  }
   std::vector<std::string> outputs;
-  if (request.csv && !request.csvFile.empty()) outputs.push_back(request.csvFile);
-  if (!request.pngFile.empty()) outputs.push_back(request.pngFile);
+  if (request.csv && !toStandardOutput(request.csvFile)) outputs.push_back(request.csvFile);
+  if (!toStandardOutput(request.pngFile)) outputs.push_back(request.pngFile);
   const auto sameFile = [](const std::string& a, const std::string& b) {
     std::error_code ignored;
     return a == b || std::filesystem::equivalent(a, b, ignored);
@@ -260,7 +227,7 @@ void LoadRunFileForExport(const std::string& path) {
   programState.filesMode = true;
   BeginHeldFiles();
   PlaceHeldRun(record, ExportSlot);
-  programState.fileName[ExportSlot] = HeldRunName(path);
+  programState.heldRuns[ExportSlot].name = HeldRunName(path);
   RestoreHeldFile(ExportSlot);
 }
 
@@ -276,13 +243,15 @@ std::string RunCsv() {
 }
 
 std::vector<std::uint8_t> SingleGraphicPng() {
-  if (!ShowSingleGraphic(PictureRequest::FromResultsMenu)) {
+  if (!ShowSingleGraphic(PictureRequest::ForExport)) {
     throw ExportRefused("the run stored no profile (MOUND PROFILE is NO): there is no picture to draw");
   }
   return PagePngBytes(Page());
 }
 
 void ExportRunFile(const ExportRequest& request) {
+  // The same outputs whatever ran before in this process.
+  ResetProgramState();
   LoadRunFileForExport(request.runFile);
   // Both are made before anything is written.
   const std::string csv = request.csv ? RunCsv() : std::string();
@@ -291,16 +260,10 @@ void ExportRunFile(const ExportRequest& request) {
     const std::vector<std::uint8_t> bytes = SingleGraphicPng();
     png.assign(bytes.begin(), bytes.end());
   }
-  if (request.csv) {
-    if (request.csvFile.empty()) {
-      if (std::fwrite(csv.data(), 1, csv.size(), stdout) != csv.size() || std::fflush(stdout) != 0) {
-        throw std::runtime_error("cannot write the CSV to standard output");
-      }
-    } else {
-      WriteWholeFile(request.csvFile, csv);
-    }
-  }
-  if (!request.pngFile.empty()) WriteWholeFile(request.pngFile, png);
+  std::vector<ExportOutput> outputs;
+  if (request.csv) outputs.push_back({request.csvFile, csv, "the CSV"});
+  if (!request.pngFile.empty()) outputs.push_back({request.pngFile, png, "the PNG"});
+  WriteExportOutputs(outputs);
 }
 
 }  // namespace moundex

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "moundex/console/display.h"
 #include "moundex/console/text_console.h"
 #include "moundex/files/held_runs.h"
 #include "moundex/files/run_file_dialogs.h"
@@ -21,12 +22,14 @@
 #include "moundex/present/single_graphic.h"
 #include "moundex/present/tables.h"
 #include "moundex/solutions/profile_walk.h"
+#include "moundex/solutions/value_store.h"
 
 namespace moundex {
 
 namespace {
 
 constexpr const char* ChoicePrompt = "TYPE THE NUMBER OF YOUR CHOICE ";
+constexpr const char* ImageDriveQuestion = "Which drive do you want to save the file on? (A, B, C or D) ";
 
 enum OptionsAnswer { ReadFilesAnswer = 4, ExitAnswer = 5 };
 enum ResultsOption {
@@ -40,9 +43,6 @@ enum ResultsOption {
   ExitOption = 8,
 };
 
-bool IsWholeNumberIn(double number, int low, int high) {
-  return number >= low && number <= high && number == std::floor(number);
-}
 
 // Asks at a fixed place until the answer is a whole number from low to high; a
 // refused answer is asked again at the same place without redrawing.
@@ -54,10 +54,6 @@ int AskChoiceAt(int row, int column, int low, int high) {
   }
 }
 
-void PrintAt(int row, int column, const char* text) {
-  MoveCursor(row, column);
-  PrintText(Stream::Screen, text, false);
-}
 
 // Which held run the options 1 to 4 show, when several are held; the list is
 // drawn again until the number lies from 1 to fileCount (it need not be whole).
@@ -67,7 +63,7 @@ void AskHeldFileNumber() {
     MoveCursorRow(3);
     for (int i = 1; i <= programState.fileCount; ++i) {
       PrintNumber(Stream::Screen, i, Separator::None);
-      PrintText(Stream::Screen, ") " + programState.fileName[static_cast<std::size_t>(i)], true);
+      PrintText(Stream::Screen, ") " + programState.heldRuns[static_cast<std::size_t>(i)].name, true);
       EndLine(Stream::Screen);
     }
     EndLine(Stream::Screen);
@@ -104,26 +100,32 @@ void ResumeFilesModeAfterReading() {
 
 void AskWhetherToSavePicture() {
   programState.saveAnswer = AskSaveAnswer(SaveQuestionRepeat::OverItself);
-  if (programState.saveAnswer == "Y") AskDriveLetter("Which drive do you want to save the file on? (A, B, C or D) ");
+  if (programState.saveAnswer == "Y") AskDriveLetter(ImageDriveQuestion);
   if (!programState.anotherFileRead) programState.fileBaseName = "mound";
   // From here on a disk error goes to the image error handling, whatever the answer.
   SetImageErrorHandling(ImageErrorHandling::WithoutDeviceError);
 }
 
+enum class SingleGraphicOutcome { Shown, NothingToDraw, SaveGivenUp };
+
 // SINGLE GRAPHIC DISPLAY and the save of its picture when asked for. After a
-// disk error of the save the picture is drawn again (once the name is asked for,
-// when the error asks for it) and saved again; false when there was nothing to
-// draw, and then nothing is saved.
-bool ShowAndSaveSingleGraphic() {
+// disk error of the save the picture is drawn again (once the name or the drive
+// is asked for, when the error asks for it) and saved again, until it is saved
+// or the user gives up at the error's wait; nothing is saved when there was
+// nothing to draw.
+SingleGraphicOutcome ShowAndSaveSingleGraphic() {
   for (;;) {
     try {
-      if (!ShowSingleGraphic(PictureRequest::FromResultsMenu)) return false;
+      if (!ShowSingleGraphic(PictureRequest::FromResultsMenu)) return SingleGraphicOutcome::NothingToDraw;
       if (programState.saveAnswer == "Y") {
         SaveScreenImage(programState.driveLetter + programState.fileBaseName + ".pic");
       }
-      return true;
+      return SingleGraphicOutcome::Shown;
     } catch (const ImageSaveRestart& restart) {
-      if (restart.continuation == ImageErrorContinuation::AskNameAgain) AskImageFileNameAt(restart.nameRow);
+      using C = ImageErrorContinuation;
+      if (restart.continuation == C::GiveUp) return SingleGraphicOutcome::SaveGivenUp;
+      if (restart.continuation == C::AskNameAgain) AskImageFileNameAt(restart.nameRow);
+      if (restart.continuation == C::AskDriveAgain) AskDriveLetter(ImageDriveQuestion);
     }
   }
 }
@@ -178,7 +180,7 @@ void DriveOneRun() {
   EditParameters();
   CheckParameters();
   EnterGraphicsMode();
-  if (ProfileAsked(runParameters)) DrawProfileFrame();
+  if (ProfileAsked(runParameters)) DrawProfileFrame(runParameters, plotGeometry);
   ComputeRun();
 }
 
@@ -215,6 +217,10 @@ ResultsOutcome ResultsMenu() {
     DrawResultsOptions();
     const int choice = AskChoiceAt(23, 1, DataDisplay, ExitOption);
     programState.menuChoice = choice;
+    // The displays pause before the menu comes back (the single display after
+    // its save); the printout and the file and comparison options return to it
+    // at once.
+    ResultsReturn back = choice < ResultsPrintout ? ResultsReturn::AfterPause : ResultsReturn::AtOnce;
     if (programState.anotherFileRead && programState.fileCount > 1 && choice < CreateOrReadFile) {
       AskHeldFileNumber();
     }
@@ -229,12 +235,15 @@ ResultsOutcome ResultsMenu() {
       case ResultsDisplay:
         ShowResultsTable();
         break;
-      case SingleGraphicDisplay:
-        if (!ShowAndSaveSingleGraphic()) {
+      case SingleGraphicDisplay: {
+        const SingleGraphicOutcome shown = ShowAndSaveSingleGraphic();
+        if (shown == SingleGraphicOutcome::SaveGivenUp) continue;
+        if (shown == SingleGraphicOutcome::NothingToDraw) {
           menuAlreadyBelowMessage = true;
           continue;
         }
         break;
+      }
       case ResultsPrintout:
         PrintResults();
         break;
@@ -247,7 +256,7 @@ ResultsOutcome ResultsMenu() {
         }
         break;
       case MultipleGraphicDisplay:
-        CompareMenu();
+        back = CompareMenu();
         break;
       case AnotherRunOption:
         ResetStateForAnotherRun();
@@ -256,11 +265,17 @@ ResultsOutcome ResultsMenu() {
         return ResultsOutcome::Exit;
     }
 
-    // The displays pause before the menu comes back (the single display after
-    // its save); the printout and the file and comparison options return to it
-    // at once.
-    if (programState.menuChoice < static_cast<double>(ResultsPrintout)) ResultsPause();
+    if (back == ResultsReturn::AfterPause) ResultsPause();
   }
+}
+
+void ResetProgramState() {
+  ResetProgramRecords();
+  ResetValueStore();
+  ResetGraphicsState();
+  ResetTablePaging();
+  SetImageErrorHandling(ImageErrorHandling::Off);
+  ResetConsole();
 }
 
 void RunProgram() {

@@ -2,13 +2,17 @@
 
 #include <string_view>
 
+#include "moundex/params/run_parameters.h"
+
 namespace moundex {
 
-// The checks before a run; returns when all pass, after DeriveRunQuantities.
+// The checks before a run of the current record: a failed check shows its
+// message and leads to the place to correct it, until all pass; then
+// plotGeometry holds the quantities derived from the record.
 void CheckParameters();
-// Whether the current run record passes every check, the limit of the value
-// store included; derives the run quantities on the way, and shows nothing.
-bool PassesEveryCheck();
+// Whether `run` passes every check, the limit of the value store included;
+// shows nothing and changes nothing.
+bool PassesEveryCheck(const RunParameters& run);
 bool BadFileNameForm(std::string_view name);
 bool BadFileNameCharacter(std::string_view name);
 

@@ -24,6 +24,10 @@ inline constexpr int HeldFileLimit = 10;
 // Entries 0 (the run just computed) to 11: the start of the record after the
 // tenth held file is kept too.
 inline constexpr int HeldTableSize = HeldFileLimit + 2;
+// A held run's record in the value store: its leading items from its start, its
+// values from HeldRecordValuesOffset cells after it. The run just computed keeps
+// its values from cell 0, so its record "starts" that many cells before it.
+inline constexpr int HeldRecordValuesOffset = 20;
 
 inline constexpr const char* SurfaceMessage = "THE MOUND HAS REACHED THE SURFACE";
 inline constexpr const char* SurfaceMessageBy = "THE MOUND HAS REACHED THE SURFACE BY";
@@ -50,6 +54,18 @@ struct RunParameters {
   std::string calculateStreamDischarge = "YES";
   double basinWidth = 0;         // ft; always 1 for a well
   double basinLength = 0;        // ft; always 1 for a well
+  bool operator==(const RunParameters&) const = default;
+};
+
+// One entry of the held-run table. The written behaviour names its fields
+// fileStart(k), fileName(k), fileMoundProfile(k) and fileStreamDischarge(k):
+// they are heldRuns[k].start, .name, .moundProfile and .streamDischarge.
+struct HeldRun {
+  int start = 0;                // the cell where the run's record begins
+  std::string name;             // the file name as typed, without .DAT
+  std::string moundProfile;     // the run's two flags, as its file held them
+  std::string streamDischarge;
+  bool operator==(const HeldRun&) const = default;
 };
 
 struct ProgramState {
@@ -64,10 +80,7 @@ struct ProgramState {
   int valueCount = 0;
 
   // Held-run table; entry 0 is the run just computed.
-  std::array<int, HeldTableSize> fileStart{};
-  std::array<std::string, HeldTableSize> fileName{};
-  std::array<std::string, HeldTableSize> fileMoundProfile{};
-  std::array<std::string, HeldTableSize> fileStreamDischarge{};
+  std::array<HeldRun, HeldTableSize> heldRuns{};
 
   // Picture state.
   int plotColour = 0;
@@ -78,6 +91,7 @@ struct ProgramState {
 
   // Run setup values.
   double baseLevel = 20;  // vertical plotting base: 159 pit, 20 well
+  bool operator==(const ProgramState&) const = default;
 };
 
 // The two questions of a stream run. Only "YES" asks for the result: a flag that
@@ -101,7 +115,8 @@ void ApplyPitRule();
 void ApplyWellRule();
 // What ANOTHER RUN resets; the run parameters are kept.
 void ResetStateForAnotherRun();
-// Start-up state: defaults not yet loaded, all state zero (used by tests too).
+// Start-up state of the two records: defaults not yet loaded, all state zero.
+// ResetProgramState (flow) resets them with every other piece of state.
 void ResetProgramRecords();
 
 }  // namespace moundex

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "moundex/console/screen_page.h"
+#include "moundex/flow/program.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/solutions/run_computation.h"
 #include "moundex/solutions/value_store.h"
@@ -33,8 +34,8 @@ inline void UseDefaultRun(int sourceKind, int siteOption) {
     runParameters.basinLength = 1;
   }
   programState.baseLevel = sourceKind == RechargePit ? 159 : 20;
-  programState.fileStart[0] = -20;
-  DeriveRunQuantities();
+  programState.heldRuns[0].start = -HeldRecordValuesOffset;
+  plotGeometry = DeriveRunQuantities(runParameters);
 }
 
 // The default stream run with a final distance of 0: the profile ends on the
@@ -42,12 +43,13 @@ inline void UseDefaultRun(int sourceKind, int siteOption) {
 inline void UseStreamRunToTheLine() {
   UseDefaultRun(RechargePit, StreamInVicinity);
   runParameters.finalDistance = 0;
-  DeriveRunQuantities();
+  plotGeometry = DeriveRunQuantities(runParameters);
 }
 
 class PictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetProgramState();
     StartScriptedSession();
     Page().Clear();
     UseDefaultRun(RechargePit, NoStream);

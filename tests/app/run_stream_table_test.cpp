@@ -203,7 +203,7 @@ TEST_F(StreamTable, StoredNoiseRowsReplayAsWritten) {
   Choose(RechargePit);
   runParameters.beginningTime = runParameters.finalTime = runParameters.timeIncrement = 20;
   runParameters.rechargeRate = 5;
-  DeriveRunQuantities();
+  plotGeometry = DeriveRunQuantities(runParameters);
   const std::vector<double> heads = {6.987475989932435e-04, 6.985444800164942e-04, 6.979355825587064e-04,
                                      6.955069419252169e-04, 6.858718288684784e-04, 6.487625626006022e-04,
                                      5.21405863544655e-04,  2.305929040640475e-04, 1.797511448135836e-05,

@@ -8,6 +8,7 @@
 
 #include "files_fixture.h"
 #include "image_readers.h"
+#include "moundex/console/platform/page_image.h"
 #include "moundex/console/screen_page.h"
 #include "moundex/files/disk_recovery.h"
 #include "moundex/flow/batch_export.h"
@@ -73,17 +74,9 @@ TEST_F(RunExport, PngIsThePageOfTheSingleGraphicDisplayAfterReadFiles) {
     LoadRunFileForExport(PutOnDriveA(c));
     const auto png = testing::DecodePng(SingleGraphicPng());
     ASSERT_TRUE(png.has_value());
-    ASSERT_EQ(png->width, PageWidth);
-    ASSERT_EQ(png->height, PageHeight);
-    int differing = 0;
-    for (int y = 0; y < PageHeight; ++y) {
-      for (int x = 0; x < PageWidth; ++x) {
-        const Rgb& colour = StandardPalette[static_cast<std::size_t>(drawn.Pixel(x, y) & 15)];
-        const std::size_t at = (static_cast<std::size_t>(y) * PageWidth + static_cast<std::size_t>(x)) * 3;
-        if (png->rgb[at] != colour.r || png->rgb[at + 1] != colour.g || png->rgb[at + 2] != colour.b) ++differing;
-      }
-    }
-    EXPECT_EQ(differing, 0);
+    ASSERT_EQ(png->width, 1280);
+    ASSERT_EQ(png->height, 960);
+    EXPECT_TRUE(png->rgb == testing::PageRgbAtReportSize(PageRgb(drawn))) << "the PNG of the menu's picture";
   }
 }
 

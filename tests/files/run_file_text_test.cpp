@@ -5,10 +5,14 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "files_fixture.h"
 #include "moundex/files/run_file.h"
+#include "moundex/flow/program.h"
 #include "moundex/params/run_parameters.h"
+#include "moundex/solutions/run_computation.h"
+#include "moundex/solutions/value_store.h"
 
 namespace moundex {
 namespace {
@@ -51,6 +55,26 @@ TEST(RunFileText, ReadsBackWhatItWrote) {
   EXPECT_DOUBLE_EQ(back.values[0], 2.0 / 3);
   EXPECT_EQ(back.values[1], -1e-300);
   EXPECT_EQ(back.values[2], 12345678.90123456);
+}
+
+// The largest double is written with 16 digits as 1.797693134862316D+308, past
+// the largest double; the file still reads back, with the largest double.
+TEST(RunFileText, TheLargestDoubleReadsBack) {
+  constexpr double largest = std::numeric_limits<double>::max();
+  RunFileRecord record;
+  ASSERT_EQ(ReadRunFileText(DefaultPitItems() + " 1 \r\n 2 \r\n", 0, record), RunFileReading::Read);
+  record.items[TransmissivityItem] = largest;
+  record.values = {largest, -largest};
+  const std::string text = RunFileText(record);
+  ASSERT_NE(text.find("\r\n 1.797693134862316D+308 \r\n"), std::string::npos);
+  RunFileRecord back;
+  ASSERT_EQ(ReadRunFileText(text, 0, back), RunFileReading::Read);
+  EXPECT_EQ(back.items[TransmissivityItem], largest);
+  EXPECT_EQ(back.values, (std::vector<double>{largest, -largest}));
+  // A text beyond anything the program writes is still no number it can use.
+  std::string beyond = text;
+  beyond.replace(beyond.find("1.797693134862316D+308"), 22, "1.797693134862317D+308");
+  EXPECT_EQ(ReadRunFileText(beyond, 0, back), RunFileReading::Foreign);
 }
 
 // Files no run of this program wrote but that hold a run: each is read.
@@ -165,12 +189,24 @@ TEST(RunFileText, StreamFilesAreCheckedWithTheirFlagsAndDistance) {
     for (const std::string& line : lines) text += " " + line + " \r\n";
     return text + mound + "\r\n" + stream + "\r\n 1 \r\n 2 \r\n";
   };
+  // A current run unlike the files, whatever ran before: a well with a
+  // boundary, and its quantities.
+  ResetProgramState();
+  LoadDefaults();
+  runParameters.sourceKind = DischargeWell;
+  runParameters.siteOption = ImpermeableBoundary;
+  runParameters.siteDistance = 350;
+  plotGeometry = DeriveRunQuantities(runParameters);
+  const RunParameters runBefore = runParameters;
+  const ProfilePlotGeometry geometryBefore = plotGeometry;
+
   RunFileRecord record;
   EXPECT_EQ(ReadRunFileText(streamFile("NO", "NO", "200"), 0, record), RunFileReading::Foreign);
   EXPECT_EQ(ReadRunFileText(streamFile("YES", "YES", "100"), 0, record), RunFileReading::Foreign);
   EXPECT_EQ(ReadRunFileText(streamFile("YES", "YES", "200"), 0, record), RunFileReading::Read);
   // The checks leave the current run record and its quantities as they were.
-  EXPECT_EQ(runParameters.siteOption, 0);
+  EXPECT_TRUE(runParameters == runBefore);
+  EXPECT_TRUE(plotGeometry == geometryBefore);
 }
 
 TEST(RunFileText, MemoryLimitsOfTheValueStore) {

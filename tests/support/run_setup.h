@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "moundex/flow/program.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/present/graphics.h"
 #include "moundex/present/live_run.h"
@@ -60,7 +61,7 @@ inline void ChooseRun(int source, int site) {
 class RunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetProgramRecords();
+    ResetProgramState();
     session_ = StartScriptedSession();
     LoadDefaults();
   }
@@ -68,7 +69,7 @@ class RunTest : public ::testing::Test {
   // The start of the run sequence; the Enter a stream table waits for is typed
   // ahead, as nothing before the table reads a key.
   void BeginRun() {
-    DeriveRunQuantities();
+    plotGeometry = DeriveRunQuantities(runParameters);
     EnterGraphicsMode();
     if (WaitsBeforeStreamTable()) session_.display->Type("\n");
   }

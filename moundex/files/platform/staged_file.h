@@ -1,0 +1,104 @@
+// Writing a file whole: the contents go aside first, into a file of the
+// program's own in the folder of the final name, are flushed to the disk, and
+// only then take the final name, in one step. Until then the final name keeps
+// what it held, and after any failure nothing the program wrote is left. Used
+// by Disk::WriteFile (run files, screen images) and by moundex export; see
+// docs/run-files.md.
+//
+// One file:
+//   WriteFileAside(folder, name, bytes, WriteMode::ReplaceExisting);
+// Several files that must all take their names or none:
+//   StagedFile a, b;
+//   a.Write(folder, "x.csv", csv); b.Write(folder, "x.png", png);  // nothing seen yet
+//   a.PutInPlace(mode, Undoable::Yes); b.PutInPlace(mode, Undoable::Yes);
+//   on a failure: a.Undo(); b.Undo();  else: a.Finish(); b.Finish();
+#pragma once
+
+#include <signal.h>
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "moundex/files/platform/disk.h"
+
+namespace moundex {
+
+// Whether PutInPlace keeps what it replaces until Finish, so that Undo can
+// bring it back.
+enum class Undoable { No, Yes };
+
+// Holds back SIGINT, SIGTERM, SIGHUP and SIGQUIT for its lifetime, so that
+// such a signal ends the program only after a save has put its file in place
+// or removed it; a file aside with a name would otherwise be left behind.
+class TerminationSignalsDeferred {
+ public:
+  TerminationSignalsDeferred();
+  ~TerminationSignalsDeferred();
+  TerminationSignalsDeferred(const TerminationSignalsDeferred&) = delete;
+  TerminationSignalsDeferred& operator=(const TerminationSignalsDeferred&) = delete;
+
+ private:
+  sigset_t previous_{};
+  bool blocked_ = false;
+};
+
+class StagedFile {
+ public:
+  StagedFile() = default;
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+  // A file still aside is removed; one put in place stays (as after Finish).
+  ~StagedFile();
+
+  // Writes `contents` aside in `folder` for the final name `name`, flushed to
+  // the disk; nothing under `name` changes. `permissions` (else 0666 less the
+  // umask) are the new file's. On failure nothing of it is left. The failure
+  // names the final path.
+  DiskResult Write(const std::string& folder, const std::string& name, std::string_view contents,
+                   std::optional<mode_t> permissions = std::nullopt);
+
+  // Gives the file its final name. KeepExisting: FileExists when the name is
+  // taken, which is then left as it is. ReplaceExisting: a file of that name is
+  // replaced in one step. On failure the name holds what it held before.
+  DiskResult PutInPlace(WriteMode mode, Undoable undoable = Undoable::No);
+
+  // After PutInPlace(..., Undoable::Yes): the name holds again what it held
+  // before, and the new file is removed.
+  void Undo();
+  // Drops what PutInPlace kept for Undo.
+  void Finish();
+
+ private:
+  std::string FinalPath() const { return folder_ + "/" + name_; }
+  std::string PathOf(const std::string& name) const { return folder_ + "/" + name; }
+  DiskResult WriteUnnamed(bool& unsupported);
+  DiskResult WriteNamed();
+  DiskResult NameTheUnnamed();
+  DiskResult PlaceWithoutReplacing();
+  DiskResult WriteFinalNameExclusively();
+  DiskResult PlaceReplacing(Undoable undoable);
+  // Removes `name` while it holds the file open as `fd`: an open file's
+  // identity cannot pass to another file.
+  void RemoveIfItHolds(const std::string& name, int fd) const;
+  void DropAside();
+  void CloseAll();
+
+  std::string folder_;
+  std::string name_;
+  std::string contents_;
+  std::optional<mode_t> permissions_;
+  int fd_ = -1;            // the new file, open until the end
+  std::string asideName_;  // its name aside; empty while it has none
+  bool placed_ = false;
+  bool createdName_ = false;  // the final name was free, so Undo removes it
+  int oldFd_ = -1;            // the replaced file, while it waits for Undo or Finish
+  std::string oldName_;       // ... under this name
+};
+
+// Write, PutInPlace and Finish of one file.
+DiskResult WriteFileAside(const std::string& folder, const std::string& name, std::string_view contents,
+                          WriteMode mode);
+
+}  // namespace moundex
