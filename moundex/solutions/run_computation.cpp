@@ -9,6 +9,7 @@
 #include "moundex/console/text_console.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/solutions/groundwater.h"
+#include "moundex/solutions/mound_reach.h"
 #include "moundex/solutions/value_store.h"
 #include "moundex/solutions/stream_discharge.h"
 
@@ -49,15 +50,15 @@ double BoundaryCrossingValue(const RunParameters& p, double x, double y, double 
   return h;
 }
 
-// The height stored for a point: the source and its image, or the value at the
-// stream (0) or boundary line.
-double ComputedHeight(const RunParameters& p, const ProfilePlotGeometry& geometry, const ProfilePoint& point,
-                      double sinAngle) {
-  const double t = static_cast<double>(point.timeIndex) * p.timeIncrement;
+// The height the approximations give for a point: the source and its image, or
+// the value at the stream (0) or boundary line.
+double ApproximatedHeight(const RunParameters& p, const ProfilePlotGeometry& geometry, const ProfilePoint& point,
+                          double sinAngle, double& x, double& y, double& xi, double& t) {
+  t = static_cast<double>(point.timeIndex) * p.timeIncrement;
   const double d = static_cast<double>(point.distanceIndex) * p.distanceIncrement;
-  const double x = d * geometry.cosAngle;
-  const double y = d * sinAngle;
-  const double xi = 2 * p.siteDistance - x;
+  x = d * geometry.cosAngle;
+  y = d * sinAngle;
+  xi = 2 * p.siteDistance - x;
   switch (point.side) {
     case PointSide::Near:
       return PointHeight(p, x, y, xi, t);
@@ -66,7 +67,21 @@ double ComputedHeight(const RunParameters& p, const ProfilePlotGeometry& geometr
     case PointSide::Far:
       break;
   }
-  return PointHeight(p, x, y, 2 * p.siteDistance + x, t);
+  xi = 2 * p.siteDistance + x;
+  return PointHeight(p, x, y, xi, t);
+}
+
+// The height stored for a point. A pit's value above what its mound can reach
+// there is the approximations' noise (far from the basin the rectangle function
+// of very unequal arguments errs by more than the mound), and is stored as 0.
+double ComputedHeight(const RunParameters& p, const ProfilePlotGeometry& geometry, const ProfilePoint& point,
+                      double sinAngle) {
+  double x = 0;
+  double y = 0;
+  double xi = 0;
+  double t = 0;
+  const double height = ApproximatedHeight(p, geometry, point, sinAngle, x, y, xi, t);
+  return HeightWithinReach(p, height, x, y, xi, t);
 }
 
 }  // namespace
