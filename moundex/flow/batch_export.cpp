@@ -12,6 +12,7 @@
 #include "moundex/files/run_file.h"
 #include "moundex/files/run_file_dialogs.h"
 #include "moundex/flow/export_outputs.h"
+#include "moundex/flow/program.h"
 #include "moundex/present/screen_image.h"
 #include "moundex/present/single_graphic.h"
 #include "moundex/present/tables.h"
@@ -249,6 +250,8 @@ std::vector<std::uint8_t> SingleGraphicPng() {
 }
 
 void ExportRunFile(const ExportRequest& request) {
+  // The same outputs whatever ran before in this process.
+  ResetProgramState();
   LoadRunFileForExport(request.runFile);
   // Both are made before anything is written.
   const std::string csv = request.csv ? RunCsv() : std::string();

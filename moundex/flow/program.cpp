@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "moundex/console/display.h"
 #include "moundex/console/text_console.h"
 #include "moundex/files/held_runs.h"
 #include "moundex/files/run_file_dialogs.h"
@@ -21,6 +22,7 @@
 #include "moundex/present/single_graphic.h"
 #include "moundex/present/tables.h"
 #include "moundex/solutions/profile_walk.h"
+#include "moundex/solutions/value_store.h"
 
 namespace moundex {
 
@@ -265,6 +267,15 @@ ResultsOutcome ResultsMenu() {
 
     if (back == ResultsReturn::AfterPause) ResultsPause();
   }
+}
+
+void ResetProgramState() {
+  ResetProgramRecords();
+  ResetValueStore();
+  ResetGraphicsState();
+  ResetTablePaging();
+  SetImageErrorHandling(ImageErrorHandling::Off);
+  ResetConsole();
 }
 
 void RunProgram() {

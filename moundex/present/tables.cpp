@@ -206,6 +206,8 @@ void ShowDataDisplay() {
   DataDisplayBody();
 }
 
+void ResetTablePaging() { lineCount = 1; }
+
 void ShowResultsTable() {
   ClearScreen();
   lineCount = 1;

@@ -29,6 +29,8 @@ void DataDisplayBody();
 enum class TablePaging { PauseOnScreen, NoPauses };
 
 void ShowResultsTable();
+// As the program starts: no line counted since the last pause of the table.
+void ResetTablePaging();
 void ResultsTableBody(TablePaging paging);
 // The data display and the results table on the printer; false when the printer
 // failed, which the user has been shown.

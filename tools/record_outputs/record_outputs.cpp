@@ -310,10 +310,9 @@ int RecordSession(const Session& session, const fs::path& folder, const fs::path
   auto printer = std::make_unique<MemoryPrinter>();
   RecordingDisplay& recorder = *display;
   MemoryPrinter& printed = *printer;
-  ResetProgramRecords();
   InstallDisplay(std::move(display));
   InstallPrinter(std::move(printer));
-  ResetConsole();
+  ResetProgramState();
   InstallDisk(std::make_unique<SteadyDisk>(folders));
 
   std::string outcome = "returned";

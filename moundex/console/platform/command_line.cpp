@@ -88,9 +88,11 @@ std::string HelpText(const CommandLine& options) {
          "\n"
          "moundex export reads the run file RUN.DAT, without menus, and writes\n"
          "    --csv [FILE]  its parameters, results table and stream table as CSV\n"
-         "                  to FILE (default: standard output)\n"
+         "                  to FILE (default, and for -: standard output)\n"
          "    --png FILE    its single graphic display to FILE as a PNG, 1280 x 960\n"
          "A file that is not a run file is refused (status 1) and nothing is written.\n"
+         "An output file takes the new contents whole, once every output is written,\n"
+         "or keeps what it held; a folder or a read-only file is refused.\n"
          "\n"
          "Printouts are\n  " +
          DescribePrinterChoice(options.printerFile) +
