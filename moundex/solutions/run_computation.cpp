@@ -232,7 +232,7 @@ bool ComputeNextProfileValue(ProfileComputation& computation, ProfilePoint& poin
 void ComputeStreamBlock(int j) {
   if (!StreamTableAsked(runParameters)) return;
   if (!StoreValue(j, StreamSpacingFactor)) {
-    PrintText(Stream::PrintChannel, StoreFullMessage, true);
+    PrintText(Stream::PrintChannel, StoreFullMessage, TextEnd::EndLine);
     programState.valueCount = j - 1;
     return;
   }
