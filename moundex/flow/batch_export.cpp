@@ -1,6 +1,8 @@
 #include "moundex/flow/batch_export.h"
 
 #include <charconv>
+#include <cmath>
+#include <utility>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -190,24 +192,50 @@ void WriteWholeFile(const std::string& path, const std::string& bytes) {
   throw std::runtime_error("cannot write " + path);
 }
 
-// An output named like the run file, or the two outputs named alike, would write
+// An output named like the run file, or two outputs named alike, would write
 // over the run or over each other: refused before anything is read.
 void RefuseOutputsOverTheRun(const ExportRequest& request) {
-  std::vector<std::string> outputs;
-  if (request.csv && !request.csvFile.empty()) outputs.push_back(request.csvFile);
-  if (!request.pngFile.empty()) outputs.push_back(request.pngFile);
+  std::vector<std::pair<std::string, std::string>> outputs;  // option, file
+  if (request.csv && !request.csvFile.empty()) outputs.emplace_back("--csv", request.csvFile);
+  if (!request.pngFile.empty()) outputs.emplace_back("--png", request.pngFile);
+  if (!request.map.mapFile.empty()) outputs.emplace_back("--map", request.map.mapFile);
+  if (!request.map.gridFile.empty()) outputs.emplace_back("--grid", request.map.gridFile);
   const auto sameFile = [](const std::string& a, const std::string& b) {
     std::error_code ignored;
     return a == b || std::filesystem::equivalent(a, b, ignored);
   };
   for (std::size_t i = 0; i < outputs.size(); ++i) {
-    if (sameFile(outputs[i], request.runFile)) {
-      throw ExportUsageError("'" + outputs[i] + "' is the run file itself: the run would be lost");
+    if (sameFile(outputs[i].second, request.runFile)) {
+      throw ExportUsageError("'" + outputs[i].second + "' is the run file itself: the run would be lost");
     }
-    if (i > 0 && sameFile(outputs[i], outputs[0])) {
-      throw ExportUsageError("--csv and --png name the same file '" + outputs[i] + "'");
+    for (std::size_t k = 0; k < i; ++k) {
+      if (sameFile(outputs[i].second, outputs[k].second)) {
+        throw ExportUsageError(outputs[k].first + " and " + outputs[i].first + " name the same file '" +
+                               outputs[i].second + "'");
+      }
     }
   }
+}
+
+// The file name after an option that needs one.
+std::string FileAfter(const std::vector<std::string>& arguments, std::size_t& i) {
+  if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+    throw ExportUsageError("option " + arguments[i] + " needs a file name");
+  }
+  return arguments[++i];
+}
+
+// A positive number after an option, read with "." whatever the locale.
+double PositiveNumberAfter(const std::vector<std::string>& arguments, std::size_t& i, const char* unit) {
+  const std::string& option = arguments[i];
+  if (i + 1 >= arguments.size()) throw ExportUsageError("option " + option + " needs a number of " + unit);
+  const std::string& text = arguments[++i];
+  double value = 0;
+  const auto read = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (read.ec != std::errc() || read.ptr != text.data() + text.size() || !std::isfinite(value) || value <= 0) {
+    throw ExportUsageError("option " + option + " needs a positive number of " + unit + ", not '" + text + "'");
+  }
+  return value;
 }
 
 }  // namespace
@@ -221,10 +249,15 @@ ExportRequest ParseExportArguments(const std::vector<std::string>& arguments) {
       // The file is optional: the next argument, unless it is an option.
       if (i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0) request.csvFile = arguments[++i];
     } else if (argument == "--png") {
-      if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
-        throw ExportUsageError("option --png needs a file name");
-      }
-      request.pngFile = arguments[++i];
+      request.pngFile = FileAfter(arguments, i);
+    } else if (argument == "--map") {
+      request.map.mapFile = FileAfter(arguments, i);
+    } else if (argument == "--grid") {
+      request.map.gridFile = FileAfter(arguments, i);
+    } else if (argument == "--time") {
+      request.map.time = PositiveNumberAfter(arguments, i, "days");
+    } else if (argument == "--extent") {
+      request.map.halfExtent = PositiveNumberAfter(arguments, i, "feet");
     } else if (!argument.empty() && argument[0] == '-') {
       throw ExportUsageError("unknown export option '" + argument + "'");
     } else if (request.runFile.empty()) {
@@ -234,7 +267,13 @@ ExportRequest ParseExportArguments(const std::vector<std::string>& arguments) {
     }
   }
   if (request.runFile.empty()) throw ExportUsageError("export needs a run file");
-  if (!request.csv && request.pngFile.empty()) throw ExportUsageError("export needs --csv [FILE] or --png FILE");
+  const bool plan = !request.map.mapFile.empty() || !request.map.gridFile.empty();
+  if (!request.csv && request.pngFile.empty() && !plan) {
+    throw ExportUsageError("export needs --csv [FILE], --png FILE, --map FILE or --grid FILE");
+  }
+  if (!plan && (request.map.time || request.map.halfExtent)) {
+    throw ExportUsageError("--time and --extent go with --map FILE or --grid FILE");
+  }
   RefuseOutputsOverTheRun(request);
   return request;
 }
@@ -291,6 +330,10 @@ void ExportRunFile(const ExportRequest& request) {
     const std::vector<std::uint8_t> bytes = SingleGraphicPng();
     png.assign(bytes.begin(), bytes.end());
   }
+  MapOutputs plan;
+  if (!request.map.mapFile.empty() || !request.map.gridFile.empty()) {
+    plan = MakeMapOutputs(request.map, HeldRunName(request.runFile));
+  }
   if (request.csv) {
     if (request.csvFile.empty()) {
       if (std::fwrite(csv.data(), 1, csv.size(), stdout) != csv.size() || std::fflush(stdout) != 0) {
@@ -301,6 +344,8 @@ void ExportRunFile(const ExportRequest& request) {
     }
   }
   if (!request.pngFile.empty()) WriteWholeFile(request.pngFile, png);
+  if (!request.map.mapFile.empty()) WriteWholeFile(request.map.mapFile, plan.png);
+  if (!request.map.gridFile.empty()) WriteWholeFile(request.map.gridFile, plan.gridCsv);
 }
 
 }  // namespace moundex

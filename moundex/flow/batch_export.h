@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "moundex/flow/map_export.h"
+
 namespace moundex {
 
 struct ExportRequest {
@@ -14,6 +16,7 @@ struct ExportRequest {
   bool csv = false;
   std::string csvFile;  // empty: standard output
   std::string pngFile;  // empty: no picture
+  MapRequest map;       // the plan view and its grid
 };
 
 // An export command line that cannot be understood; its text says why.
@@ -29,7 +32,9 @@ class ExportRefused : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The arguments after "export": RUN.DAT and --csv [FILE] and/or --png FILE.
+// The arguments after "export": RUN.DAT and one or more of --csv [FILE],
+// --png FILE, --map FILE and --grid FILE, with --time T and --extent FT for the
+// last two.
 ExportRequest ParseExportArguments(const std::vector<std::string>& arguments);
 
 // The run file read as READ FILES reads it into held slot 1, with the current
