@@ -2,12 +2,13 @@
 
 #include <charconv>
 #include <cmath>
-#include <utility>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <utility>
 
+#include "moundex/flow/csv_text.h"
 #include "moundex/console/screen_page.h"
 #include "moundex/files/disk_recovery.h"
 #include "moundex/files/held_runs.h"
@@ -28,26 +29,6 @@ namespace {
 
 constexpr int ExportSlot = 1;
 
-// The shortest text that reads back as the same double, with "." whatever the
-// locale.
-std::string ExactNumber(double value) {
-  if (value == 0) return "0";  // no "-0"
-  char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, written.ptr);
-}
-
-// A field quoted when it holds a comma, a quote or a line break (RFC 4180).
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
 class CsvWriter {
  public:
   CsvWriter() { Line({"section", "quantity", "time (days)", "distance (ft)", "value"}); }
@@ -62,15 +43,7 @@ class CsvWriter {
   std::string text;
 
  private:
-  void Line(std::initializer_list<std::string> fields) {
-    bool first = true;
-    for (const std::string& field : fields) {
-      if (!first) text += ',';
-      text += CsvField(field);
-      first = false;
-    }
-    text += "\r\n";
-  }
+  void Line(std::initializer_list<std::string> fields) { text += CsvLine(fields); }
 };
 
 const char* SiteName(int siteOption) {

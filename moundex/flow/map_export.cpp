@@ -1,26 +1,15 @@
 #include "moundex/flow/map_export.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "moundex/flow/batch_export.h"
+#include "moundex/flow/csv_text.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/present/contours.h"
 #include "moundex/present/plan_map.h"
 #include "moundex/solutions/value_store.h"
 
 namespace moundex {
-
-namespace {
-
-std::string ExactNumber(double value) {
-  if (value == 0) return "0";  // no "-0"
-  char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, written.ptr);
-}
-
-}  // namespace
 
 double MapTime(const std::optional<double>& asked) {
   const RunParameters& p = runParameters;

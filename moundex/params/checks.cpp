@@ -21,6 +21,9 @@ constexpr double TimeMultipleTolerance = 1E-13;
 
 constexpr int LowerMessageRow = 17;
 
+constexpr const char* TooManyValuesMessage =
+    "THE RUN NEEDS MORE THAN 4001 VALUES: PLEASE USE FEWER TIMES OR DISTANCES.";
+
 // Where a failed check leads: the parameter list under the message, or the editor
 // of one item.
 enum class Correction { ParameterList, Editor };
@@ -158,12 +161,10 @@ void CheckParameters() {
     if (!FirstFailedCheck(failure)) {
       DeriveRunQuantities();
       if (!RunFitsValueStore()) {
-        failure = {"THE RUN NEEDS MORE THAN 4001 VALUES: PLEASE USE FEWER TIMES OR DISTANCES.", true, 1,
-                   Correction::ParameterList, 0};
+        failure = {TooManyValuesMessage, true, 1, Correction::ParameterList, 0};
       } else if (!RunValuesFinite()) {
         // A value beyond the range of numbers could be neither shown nor kept.
-        failure = {"THE VALUES ARE TOO LARGE TO COMPUTE: PLEASE CHECK RATE, TRANSMISSIVITY, YIELD.",
-                   true, 1, Correction::ParameterList, 0};
+        failure = {ValuesTooLargeMessage, true, 1, Correction::ParameterList, 0};
       } else {
         return;
       }
@@ -177,6 +178,13 @@ bool PassesEveryCheck() {
   if (FirstFailedCheck(failure)) return false;
   DeriveRunQuantities();
   return RunFitsValueStore();
+}
+
+std::string FirstCheckRefusal() {
+  CheckFailure failure{};
+  if (FirstFailedCheck(failure)) return failure.message;
+  DeriveRunQuantities();
+  return RunFitsValueStore() ? "" : TooManyValuesMessage;
 }
 
 bool BadFileNameForm(std::string_view name) {

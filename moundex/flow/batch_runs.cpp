@@ -1,0 +1,432 @@
+#include "moundex/flow/batch_runs.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "moundex/files/held_runs.h"
+#include "moundex/files/run_file.h"
+#include "moundex/flow/batch_export.h"
+#include "moundex/flow/csv_text.h"
+#include "moundex/flow/output_files.h"
+#include "moundex/params/checks.h"
+#include "moundex/params/run_parameters.h"
+#include "moundex/solutions/profile_walk.h"
+#include "moundex/solutions/run_computation.h"
+#include "moundex/solutions/stream_discharge.h"
+#include "moundex/solutions/value_store.h"
+
+namespace moundex {
+
+namespace {
+
+constexpr int HeldSlot = 1;
+constexpr std::size_t LongestBaseName = 8;
+constexpr int MostJobs = 1024;
+constexpr const char* ResultsFileName = "results.csv";
+constexpr const char* SummaryFileName = "summary.csv";
+
+// Where the largest height (or deepest drawdown) of a run's profile lies, and
+// its stream table's totals.
+struct RunFacts {
+  bool profile = false;
+  double peak = 0;
+  double peakTime = 0;
+  double peakDistance = 0;
+  std::string peakSide;
+  bool surface = false;
+  std::vector<std::pair<double, double>> streamTotals;  // output time, total discharge
+};
+
+struct CaseOutcome {
+  std::string name;     // base name of its run file
+  std::string refusal;  // empty: it ran
+  std::string runFile;
+  std::string results;
+  RunFacts facts;
+};
+
+int JobsNumber(const std::string& text) {
+  int jobs = 0;
+  const auto read = std::from_chars(text.data(), text.data() + text.size(), jobs);
+  if (read.ec != std::errc() || read.ptr != text.data() + text.size() || jobs < 1 || jobs > MostJobs) {
+    throw BatchUsageError("option --jobs needs a whole number from 1 to " + std::to_string(MostJobs) + ", not '" +
+                          text + "'");
+  }
+  return jobs;
+}
+
+std::string UpperName(std::string_view name) {
+  std::string base;
+  for (const char c : name) {
+    const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    const bool kept = (upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9') || upper == '-' || upper == '_';
+    base += kept ? upper : '_';
+  }
+  return base;
+}
+
+const char* SideText(const ProfilePoint& point) {
+  switch (point.side) {
+    case PointSide::Crossing:
+      return runParameters.siteOption == StreamInVicinity ? "AT THE STREAM" : "AT THE BOUNDARY";
+    case PointSide::Far:
+      return "FAR SIDE";
+    default:
+      return "NEAR SIDE";
+  }
+}
+
+// The facts of the run restored in the held slot, read as the results table
+// reads it.
+RunFacts FactsOfRestoredRun() {
+  const RunParameters& p = runParameters;
+  RunFacts facts;
+  const int first = FirstProfileValue();
+  const int end = StoredRunEnd(first);
+  int position = first;
+  if (ProfileAsked(p)) {
+    const bool well = p.sourceKind == DischargeWell;
+    ProfileWalk walk = StartProfileWalk(first, end);
+    ProfilePoint point;
+    ProfilePoint previous;
+    while (NextProfilePoint(walk, point, previous)) {
+      const bool beyond = well ? point.value < facts.peak : point.value > facts.peak;
+      if (!facts.profile || beyond) {
+        facts.profile = true;
+        facts.peak = point.value;
+        facts.peakTime = static_cast<double>(point.timeIndex) * p.timeIncrement;
+        facts.peakDistance = point.side == PointSide::Crossing
+                                 ? p.siteDistance / plotGeometry.cosAngle
+                                 : static_cast<double>(point.distanceIndex) * p.distanceIncrement;
+        facts.peakSide = SideText(point);
+      }
+      if (ValueReachesSurface(point.value)) {
+        facts.surface = true;
+        break;
+      }
+    }
+    position = walk.nextIndex;
+  }
+  if (StreamTableAsked(p) && position < end) {
+    const double spacingFactor = resultGrid.values[static_cast<std::size_t>(position)];
+    for (const StreamTableRows& rows : StoredStreamTable(position + 1, spacingFactor)) {
+      facts.streamTotals.emplace_back(rows.time, rows.total);
+    }
+  }
+  return facts;
+}
+
+// The rows of the export CSV of the restored run, without its header, each
+// after the run's name.
+std::string ResultRowsOfRestoredRun(const std::string& name) {
+  const std::string csv = RunCsv();
+  const std::string prefix = CsvField(name) + ",";
+  std::string rows;
+  std::size_t start = csv.find("\r\n") + 2;
+  while (start < csv.size()) {
+    const std::size_t end = csv.find("\r\n", start) + 2;
+    rows += prefix;
+    rows.append(csv, start, end - start);
+    start = end;
+  }
+  return rows;
+}
+
+// One run computed as the program computes it, then read back as READ FILES
+// holds a run file, from which its results and facts are taken as export takes
+// them.
+void ComputeCase(const BatchCase& c, CaseOutcome& outcome) {
+  runParameters = c.run;
+  PrepareRunSetup();
+  ResetStateForAnotherRun();
+  DeriveRunQuantities();
+  if (!RunValuesFinite()) {
+    outcome.refusal = ValuesTooLargeMessage;
+    return;
+  }
+  int j = 0;
+  if (ProfileAsked(runParameters)) {
+    ProfileComputation computation = StartProfileComputation();
+    ProfilePoint point;
+    ProfilePoint previous;
+    while (ComputeNextProfileValue(computation, point, previous)) {
+    }
+    j = computation.walk.nextIndex;
+    programState.valueCount = j;
+  }
+  ComputeStreamBlock(j);
+  const RunFileRecord record = RecordOfComputedRun();
+  outcome.runFile = RunFileText(record);
+
+  programState.filesMode = true;
+  BeginHeldFiles();
+  PlaceHeldRun(record, HeldSlot);
+  programState.fileName[HeldSlot] = outcome.name;
+  RestoreHeldFile(HeldSlot);
+  outcome.results = ResultRowsOfRestoredRun(outcome.name);
+  outcome.facts = FactsOfRestoredRun();
+}
+
+std::string Joined(const std::vector<std::string>& names, std::size_t most) {
+  std::string text;
+  for (std::size_t n = 0; n < names.size() && n < most; ++n) text += (n == 0 ? "" : ", ") + names[n];
+  if (names.size() > most) text += " and " + std::to_string(names.size() - most) + " more";
+  return text;
+}
+
+// Without --replace, no file the batch writes may exist already: found before
+// anything is computed or written.
+void RefuseExistingOutputs(const BatchRequest& request, const std::vector<CaseOutcome>& outcomes) {
+  if (request.replace) return;
+  std::vector<std::string> existing;
+  const std::filesystem::path folder(request.outFolder);
+  std::error_code ignored;
+  for (const char* name : {ResultsFileName, SummaryFileName}) {
+    if (std::filesystem::exists(folder / name, ignored)) existing.push_back(name);
+  }
+  for (const CaseOutcome& outcome : outcomes) {
+    if (outcome.refusal.empty() && std::filesystem::exists(folder / (outcome.name + ".DAT"), ignored)) {
+      existing.push_back(outcome.name + ".DAT");
+    }
+  }
+  if (!existing.empty()) {
+    throw BatchUsageError("in " + request.outFolder + " " + Joined(existing, 5) +
+                          (existing.size() == 1 ? " exists" : " exist") + "; give --replace to replace them");
+  }
+}
+
+std::string SummaryHeader(const std::vector<double>& streamTimes) {
+  std::vector<std::string> fields = {"run", "row", "name"};
+  for (const std::string& column : CaseColumnNames()) {
+    if (column != "name") fields.push_back(column);
+  }
+  for (const char* column : {"LARGEST HEIGHT OR DRAWDOWN (FT)", "AT TIME (DAYS)", "AT DISTANCE (FT)", "ON SIDE",
+                             "REACHED THE SURFACE"}) {
+    fields.emplace_back(column);
+  }
+  for (const double time : streamTimes) {
+    fields.push_back("TOTAL DISCHARGE AT " + ExactNumber(time) + " DAYS (CUBIC FT./DAY)");
+  }
+  return CsvLine(fields);
+}
+
+std::string SummaryLine(const BatchCase& c, const CaseOutcome& outcome, const std::vector<double>& streamTimes) {
+  std::vector<std::string> fields = {outcome.name, std::to_string(c.row), c.name};
+  for (std::string& cell : CaseCells(c.run)) fields.push_back(std::move(cell));
+  const RunFacts& facts = outcome.facts;
+  if (facts.profile) {
+    fields.push_back(ExactNumber(facts.peak));
+    fields.push_back(ExactNumber(facts.peakTime));
+    fields.push_back(ExactNumber(facts.peakDistance));
+    fields.push_back(facts.peakSide);
+    fields.emplace_back(facts.surface ? "YES" : "NO");
+  } else {
+    fields.insert(fields.end(), 5, "");
+  }
+  for (const double time : streamTimes) {
+    const auto found = std::find_if(facts.streamTotals.begin(), facts.streamTotals.end(),
+                                    [&](const auto& total) { return total.first == time; });
+    fields.push_back(found == facts.streamTotals.end() ? "" : ExactNumber(found->second));
+  }
+  return CsvLine(fields);
+}
+
+using Clock = std::chrono::steady_clock;
+
+// The progress bar on a terminal: runs done and refused, the rate and the time
+// left, redrawn at most ten times a second.
+class Progress {
+ public:
+  Progress(std::FILE* errors, std::size_t total, bool shown) : errors_(errors), total_(total), shown_(shown) {}
+
+  void Update(std::size_t done, std::size_t refused, bool force = false) {
+    if (!shown_) return;
+    const Clock::time_point now = Clock::now();
+    if (!force && now - lastDrawn_ < std::chrono::milliseconds(100)) return;
+    lastDrawn_ = now;
+    constexpr int BarWidth = 30;
+    const double share = total_ == 0 ? 1 : static_cast<double>(done) / static_cast<double>(total_);
+    const int filled = static_cast<int>(share * BarWidth);
+    const double seconds = std::chrono::duration<double>(now - start_).count();
+    const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
+    std::string left = "--";
+    if (rate > 0) left = std::to_string(static_cast<long long>(static_cast<double>(total_ - done) / rate + 0.5)) + " s";
+    std::fprintf(errors_, "\r\033[K[%s%s] %zu/%zu runs, %zu refused, %.0f runs/s, %s left",
+                 std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                 std::string(static_cast<std::size_t>(BarWidth - filled), '.').c_str(), done, total_, refused, rate,
+                 left.c_str());
+    std::fflush(errors_);
+  }
+
+  void Finish() {
+    if (!shown_) return;
+    std::fputs("\r\033[K", errors_);
+    std::fflush(errors_);
+  }
+
+ private:
+  std::FILE* errors_;
+  std::size_t total_;
+  bool shown_;
+  Clock::time_point start_ = Clock::now();
+  Clock::time_point lastDrawn_{};
+};
+
+void Report(std::FILE* errors, const BatchCase& c, const std::string& name, const std::string& refusal) {
+  std::fprintf(errors, "moundex: row %d, run %s: %s\n", c.row, name.c_str(), refusal.c_str());
+}
+
+std::string ReadTable(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw CaseTableError("cannot read the table " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw CaseTableError("cannot read the table " + path);
+  return text.str();
+}
+
+}  // namespace
+
+BatchRequest ParseBatchArguments(const std::vector<std::string>& arguments) {
+  BatchRequest request;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--out") {
+      if (i + 1 >= arguments.size() || arguments[i + 1].empty()) throw BatchUsageError("option --out needs a folder");
+      request.outFolder = arguments[++i];
+    } else if (argument == "--jobs") {
+      if (i + 1 >= arguments.size()) throw BatchUsageError("option --jobs needs a number");
+      request.jobs = JobsNumber(arguments[++i]);
+    } else if (argument == "--replace") {
+      request.replace = true;
+    } else if (argument == "--quiet") {
+      request.quiet = true;
+    } else if (argument == "--verbose") {
+      request.verbose = true;
+    } else if (!argument.empty() && argument[0] == '-') {
+      throw BatchUsageError("unknown batch option '" + argument + "'");
+    } else if (request.casesFile.empty()) {
+      request.casesFile = argument;
+    } else {
+      throw BatchUsageError("one table at a time: '" + argument + "'");
+    }
+  }
+  if (request.casesFile.empty()) throw BatchUsageError("batch needs a table of runs (CASES.csv)");
+  if (request.outFolder.empty()) throw BatchUsageError("batch needs --out DIR, the folder for its files");
+  if (request.quiet && request.verbose) throw BatchUsageError("--quiet and --verbose together");
+  return request;
+}
+
+std::vector<std::string> RunFileBaseNames(const std::vector<BatchCase>& cases) {
+  std::vector<std::string> names;
+  std::set<std::string> taken = {"STOP"};
+  for (const BatchCase& c : cases) {
+    std::string base = UpperName(c.name);
+    if (base.empty()) base = (c.row <= 99999 ? "ROW" : "R") + std::to_string(c.row);
+    if (base.size() > LongestBaseName) base.resize(LongestBaseName);
+    std::string name = base;
+    for (int n = 2; taken.count(name) != 0; ++n) {
+      const std::string suffix = std::to_string(n);
+      name = base.substr(0, std::min(base.size(), LongestBaseName - suffix.size())) + suffix;
+    }
+    taken.insert(name);
+    names.push_back(name);
+  }
+  return names;
+}
+
+std::string BatchResultsHeader() { return CsvLine({"run", "section", "quantity", "time (days)", "distance (ft)", "value"}); }
+
+int RunBatch(const BatchRequest& request, std::FILE* errors) {
+  const std::vector<BatchCase> cases = ReadCases(ReadTable(request.casesFile));
+  const std::vector<std::string> names = RunFileBaseNames(cases);
+  std::vector<CaseOutcome> outcomes(cases.size());
+  std::size_t refused = 0;
+  // The table's own tests, then the checks of the parameter screen.
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    outcomes[n].name = names[n];
+    outcomes[n].refusal = cases[n].refusal;
+    if (outcomes[n].refusal.empty()) {
+      runParameters = cases[n].run;
+      outcomes[n].refusal = FirstCheckRefusal();
+    }
+  }
+  std::error_code made;
+  std::filesystem::create_directories(request.outFolder, made);
+  if (!std::filesystem::is_directory(request.outFolder)) {
+    throw BatchUsageError("cannot make the folder " + request.outFolder +
+                          (made ? ": " + made.message() : std::string()));
+  }
+  RefuseExistingOutputs(request, outcomes);
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    if (!outcomes[n].refusal.empty()) {
+      Report(errors, cases[n], names[n], outcomes[n].refusal);
+      ++refused;
+    }
+  }
+
+  const std::filesystem::path folder(request.outFolder);
+  Progress progress(errors, cases.size(), !request.quiet && ::isatty(::fileno(errors)) == 1);
+  bool failed = false;
+  std::size_t done = refused;
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    CaseOutcome& outcome = outcomes[n];
+    if (!outcome.refusal.empty()) continue;
+    ComputeCase(cases[n], outcome);
+    if (outcome.refusal.empty()) {
+      try {
+        PutFileInPlace((folder / (outcome.name + ".DAT")).string(), outcome.runFile, request.replace);
+      } catch (const std::exception& failure) {
+        progress.Finish();
+        std::fprintf(errors, "moundex: row %d, run %s: %s\n", cases[n].row, outcome.name.c_str(), failure.what());
+        outcome.refusal = failure.what();
+        failed = true;
+      }
+    } else {
+      progress.Finish();
+      Report(errors, cases[n], outcome.name, outcome.refusal);
+      ++refused;
+    }
+    ++done;
+    if (request.verbose && outcome.refusal.empty()) {
+      std::fprintf(errors, "moundex: row %d, run %s: %s.DAT\n", cases[n].row, outcome.name.c_str(),
+                   outcome.name.c_str());
+    }
+    progress.Update(done, refused);
+  }
+  progress.Update(done, refused, true);
+  progress.Finish();
+
+  std::set<double> times;
+  for (const CaseOutcome& outcome : outcomes) {
+    if (!outcome.refusal.empty()) continue;
+    for (const auto& total : outcome.facts.streamTotals) times.insert(total.first);
+  }
+  const std::vector<double> streamTimes(times.begin(), times.end());
+  std::string results = BatchResultsHeader();
+  std::string summary = SummaryHeader(streamTimes);
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    if (!outcomes[n].refusal.empty()) continue;
+    results += outcomes[n].results;
+    summary += SummaryLine(cases[n], outcomes[n], streamTimes);
+  }
+  PutFileInPlace((folder / ResultsFileName).string(), results, request.replace);
+  PutFileInPlace((folder / SummaryFileName).string(), summary, request.replace);
+  if (request.verbose) {
+    std::fprintf(errors, "moundex: %zu runs, %zu refused, in %s\n", cases.size() - refused, refused,
+                 request.outFolder.c_str());
+  }
+  return refused > 0 || failed ? 1 : 0;
+}
+
+}  // namespace moundex
