@@ -165,9 +165,15 @@ void ComputeCase(const BatchCase& c, CaseOutcome& outcome) {
     programState.valueCount = j;
   }
   ComputeStreamBlock(j);
-  const RunFileRecord record = RecordOfComputedRun();
-  outcome.runFile = RunFileText(record);
+  outcome.runFile = RunFileText(RecordOfComputedRun());
 
+  // The results are those of the run file as READ FILES reads it (its numbers
+  // have 16 digits), so that they are what export --csv gives for it.
+  RunFileRecord record;
+  if (ReadRunFileText(outcome.runFile, 0, record) != RunFileReading::Read) {
+    outcome.refusal = "the run file of this run cannot be read back";
+    return;
+  }
   programState.filesMode = true;
   BeginHeldFiles();
   PlaceHeldRun(record, HeldSlot);
