@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -294,10 +296,10 @@ void Report(std::FILE* errors, const BatchCase& c, const std::string& name, cons
 
 std::string ReadTable(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw CaseTableError("cannot read the table " + path);
+  if (!in) throw CaseTableError(std::string("cannot be read: ") + std::strerror(errno));
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) throw CaseTableError("cannot read the table " + path);
+  if (in.bad()) throw CaseTableError("cannot be read to its end");
   return text.str();
 }
 
@@ -382,6 +384,9 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
   }
 
   const std::filesystem::path folder(request.outFolder);
+  // The results go to their file as the runs come, in the order of the rows.
+  OutputFileAside results((folder / ResultsFileName).string(), request.replace);
+  results.Append(BatchResultsHeader());
   Progress progress(errors, cases.size(), !request.quiet && ::isatty(::fileno(errors)) == 1);
   bool failed = false;
   std::size_t done = refused;
@@ -403,6 +408,9 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
       Report(errors, cases[n], outcome.name, outcome.refusal);
       ++refused;
     }
+    if (outcome.refusal.empty()) results.Append(outcome.results);
+    outcome.results.clear();
+    outcome.runFile.clear();
     ++done;
     if (request.verbose && outcome.refusal.empty()) {
       std::fprintf(errors, "moundex: row %d, run %s: %s.DAT\n", cases[n].row, outcome.name.c_str(),
@@ -419,14 +427,11 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
     for (const auto& total : outcome.facts.streamTotals) times.insert(total.first);
   }
   const std::vector<double> streamTimes(times.begin(), times.end());
-  std::string results = BatchResultsHeader();
   std::string summary = SummaryHeader(streamTimes);
   for (std::size_t n = 0; n < cases.size(); ++n) {
-    if (!outcomes[n].refusal.empty()) continue;
-    results += outcomes[n].results;
-    summary += SummaryLine(cases[n], outcomes[n], streamTimes);
+    if (outcomes[n].refusal.empty()) summary += SummaryLine(cases[n], outcomes[n], streamTimes);
   }
-  PutFileInPlace((folder / ResultsFileName).string(), results, request.replace);
+  results.PutInPlace();
   PutFileInPlace((folder / SummaryFileName).string(), summary, request.replace);
   if (request.verbose) {
     std::fprintf(errors, "moundex: %zu runs, %zu refused, in %s\n", cases.size() - refused, refused,

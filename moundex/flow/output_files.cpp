@@ -17,17 +17,6 @@ namespace {
   throw std::runtime_error("cannot write " + path + ": " + std::strerror(error));
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // The permissions of a new file under the umask, read once: reading the umask
 // sets it for a moment, which threads writing at the same time must not see.
 mode_t NewFileMode() {
@@ -39,89 +28,85 @@ mode_t NewFileMode() {
   return mode;
 }
 
-// The folder a path names its file in ("." for a bare name).
 std::string FolderOf(const std::string& path) {
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
   return parent.empty() ? "." : parent.string();
 }
 
-// A file system without files of no name: the bytes go to a hidden temporary
-// name beside the file, removed again on any failure.
-void PutInPlaceThroughTemporaryName(const std::string& path, const std::string& bytes, bool replace) {
+// A hidden name beside the file.
+std::string NameBeside(const std::string& path, const std::string& tag) {
   const std::filesystem::path target(path);
-  std::string temporary =
-      (target.parent_path() / ("." + target.filename().string() + ".part-XXXXXX")).string();
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) Fail(path, errno);
-  ::fchmod(fd, NewFileMode());
-  const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  const int writeError = errno;
-  ::close(fd);
-  if (written) {
-    const int placed = replace ? ::rename(temporary.c_str(), path.c_str()) : ::link(temporary.c_str(), path.c_str());
-    const int placeError = errno;
-    if (placed == 0) {
-      if (!replace) ::unlink(temporary.c_str());
-      return;
-    }
-    ::unlink(temporary.c_str());
-    if (placeError == EEXIST) throw OutputFileExists(path + " exists");
-    Fail(path, placeError);
-  }
-  ::unlink(temporary.c_str());
-  Fail(path, writeError);
+  return (target.parent_path() / ("." + target.filename().string() + tag)).string();
 }
 
 }  // namespace
 
-void PutFileInPlace(const std::string& path, const std::string& bytes, bool replace) {
-  const std::string folder = FolderOf(path);
+OutputFileAside::OutputFileAside(std::string path, bool replace) : path_(std::move(path)), replace_(replace) {
   const mode_t mode = NewFileMode();
-  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
-      PutInPlaceThroughTemporaryName(path, bytes, replace);
-      return;
-    }
-    Fail(path, errno);
+  fd_ = ::open(FolderOf(path_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (fd_ < 0) {
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) Fail(path_, errno);
+    temporaryName_ = NameBeside(path_, ".part-XXXXXX");
+    fd_ = ::mkostemp(temporaryName_.data(), O_CLOEXEC);
+    if (fd_ < 0) Fail(path_, errno);
   }
-  // A file of no name gets the permissions a new file would get under the umask.
-  ::fchmod(fd, mode);
-  if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
+  ::fchmod(fd_, mode);
+}
+
+OutputFileAside::~OutputFileAside() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temporaryName_.empty()) ::unlink(temporaryName_.c_str());
+}
+
+void OutputFileAside::Append(const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) Fail(path_, n < 0 ? errno : ENOSPC);
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void OutputFileAside::PutInPlace() {
+  if (::fsync(fd_) != 0) Fail(path_, errno);
+  if (!temporaryName_.empty()) {
+    const int placed =
+        replace_ ? ::rename(temporaryName_.c_str(), path_.c_str()) : ::link(temporaryName_.c_str(), path_.c_str());
     const int error = errno;
-    ::close(fd);
-    Fail(path, error);
-  }
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-    ::close(fd);
+    if (placed != 0 && error == EEXIST) throw OutputFileExists(path_ + " exists");
+    if (placed != 0) Fail(path_, error);
+    if (!replace_) ::unlink(temporaryName_.c_str());
+    temporaryName_.clear();
     return;
   }
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
   int error = errno;
-  if (error == EEXIST && replace) {
-    // Linked under a name of its own first, then renamed over the old file in one step.
-    const std::filesystem::path target(path);
+  if (error == EEXIST && replace_) {
+    // Named aside first, then renamed over the old file in one step.
     for (int attempt = 0; attempt < 100; ++attempt) {
-      const std::string aside = (target.parent_path() / ("." + target.filename().string() + ".new-" +
-                                                          std::to_string(::getpid()) + "-" + std::to_string(attempt)))
-                                    .string();
+      const std::string aside =
+          NameBeside(path_, ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt));
       if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, aside.c_str(), AT_SYMLINK_FOLLOW) != 0) {
         error = errno;
         if (error == EEXIST) continue;
         break;
       }
-      ::close(fd);
-      if (::rename(aside.c_str(), path.c_str()) != 0) {
-        error = errno;
-        ::unlink(aside.c_str());
-        Fail(path, error);
-      }
-      return;
+      if (::rename(aside.c_str(), path_.c_str()) == 0) return;
+      error = errno;
+      ::unlink(aside.c_str());
+      break;
     }
   }
-  ::close(fd);
-  if (error == EEXIST) throw OutputFileExists(path + " exists");
-  Fail(path, error);
+  if (error == EEXIST) throw OutputFileExists(path_ + " exists");
+  Fail(path_, error);
+}
+
+void PutFileInPlace(const std::string& path, const std::string& bytes, bool replace) {
+  OutputFileAside file(path, replace);
+  file.Append(bytes);
+  file.PutInPlace();
 }
 
 }  // namespace moundex

@@ -13,10 +13,31 @@ class OutputFileExists : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Writes `bytes` into a file of no name in the folder of `path`, flushes it to
-// the disk and then gives it its name: without `replace` only if no file has it
-// (OutputFileExists otherwise), with it in place of the file there. Throws
-// std::runtime_error naming the path for any other failure.
+// A file written in the folder of `path` under no name (or, where the file
+// system has no such files, under a hidden name removed again when it is not
+// put in place), given its name only once complete. Failures throw
+// std::runtime_error naming the path.
+class OutputFileAside {
+ public:
+  OutputFileAside(std::string path, bool replace);
+  ~OutputFileAside();
+  OutputFileAside(const OutputFileAside&) = delete;
+  OutputFileAside& operator=(const OutputFileAside&) = delete;
+
+  void Append(const std::string& bytes);
+  // Flushes the file to the disk and gives it its name: without `replace` only if
+  // no file has it (OutputFileExists otherwise), with it in place of the file
+  // there.
+  void PutInPlace();
+
+ private:
+  std::string path_;
+  bool replace_;
+  int fd_ = -1;
+  std::string temporaryName_;  // empty: a file of no name
+};
+
+// The whole file at once.
 void PutFileInPlace(const std::string& path, const std::string& bytes, bool replace);
 
 }  // namespace moundex
