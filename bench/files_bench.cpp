@@ -49,7 +49,7 @@ void FillStoreWithARun() {
   runParameters.siteOption = StreamInVicinity;
   for (int i = 0; i < ResultGridSize; ++i) resultGrid.values[static_cast<std::size_t>(i)] = 1.0 / (i + 3);
   programState.valueCount = ValueStoreLastIndex;
-  DeriveRunQuantities();
+  plotGeometry = DeriveRunQuantities(runParameters);
 }
 
 void BM_WriteRunFileOf4001Values(benchmark::State& state) {
@@ -83,7 +83,7 @@ void BM_ReadLargestRunFileIntoHeldSlot(benchmark::State& state) {
   const std::string path = (drive.Folder() / "BIG.DAT").string();
   for (auto _ : state) {
     programState.fileCount = 1;
-    programState.fileStart[1] = 0;
+    programState.heldRuns[1].start = 0;
     if (ReadRunFile(path, 1).Failed() || programState.fileCount != 1) state.SkipWithError("not read");
   }
   state.counters["values"] = HeldRunValueCount(1);
@@ -94,10 +94,10 @@ void BM_RestoreHeldRun(benchmark::State& state) {
   FillStoreWithARun();
   programState.valueCount = ValueStoreLastIndex - 23;
   RunFileRecord record = RecordOfComputedRun();
-  programState.fileStart[1] = 0;
+  programState.heldRuns[1].start = 0;
   PlaceHeldRun(record, 1);
-  programState.fileMoundProfile[1] = "YES";
-  programState.fileStreamDischarge[1] = "YES";
+  programState.heldRuns[1].moundProfile = "YES";
+  programState.heldRuns[1].streamDischarge = "YES";
   for (auto _ : state) {
     RestoreHeldFile(1);
     benchmark::DoNotOptimize(plotGeometry);

@@ -139,7 +139,7 @@ void PrepareLongRun(int siteOption) {
   moundex::ApplyPitRule();
   moundex::programState.plotColour = 3;
   moundex::PrepareRunSetup();
-  moundex::DeriveRunQuantities();
+  moundex::plotGeometry = moundex::DeriveRunQuantities(moundex::runParameters);
   moundex::EnterGraphicsMode();
   moundex::DrawProfileFrame();
 }

@@ -45,7 +45,7 @@ moundex::RunFileRecord LongRun(double rechargeRate) {
   runParameters.timeIncrement = 1;
   runParameters.periodEnd = 260;
   runParameters.depthOrThickness = 100;
-  DeriveRunQuantities();
+  plotGeometry = DeriveRunQuantities(runParameters);
   EnterGraphicsMode();
   ComputeRun();
   return RecordOfComputedRun();
@@ -58,17 +58,17 @@ int HoldThreeLongRuns() {
   moundex::InstallDisplay(std::make_unique<QuietDisplay>());
   const std::vector<RunFileRecord> runs = {LongRun(2), LongRun(4), LongRun(6)};
   ProgramState& s = programState;
-  s.fileStart[0] = -20;
+  s.heldRuns[0].start = -HeldRecordValuesOffset;
   s.filesMode = true;
   BeginHeldFiles();
   for (int k = 1; k <= 3; ++k) {
     s.fileCount = k;
     PlaceHeldRun(runs[static_cast<std::size_t>(k - 1)], k);
-    s.fileName[static_cast<std::size_t>(k)] = "RUN" + std::to_string(k);
+    s.heldRuns[static_cast<std::size_t>(k)].name = "RUN" + std::to_string(k);
   }
   s.compareCount = 3;
   s.compareFiles = {0, 1, 2, 3};
-  return s.fileStart[4];
+  return s.heldRuns[4].start;
 }
 
 void BM_DrawThreeFileComparisonFillingTheStore(benchmark::State& state) {

@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Its leading items and values fit the store from its start.
   FUZZ_CHECK(static_cast<std::size_t>(start) + 20 + record.values.size() <= moundex::ValueStoreLastIndex + 1);
 
-  moundex::programState.fileStart[1] = start;
+  moundex::programState.heldRuns[1].start = start;
   moundex::PlaceHeldRun(record, 1);
-  FUZZ_CHECK(moundex::programState.fileStart[2] > start);
+  FUZZ_CHECK(moundex::programState.heldRuns[2].start > start);
   return 0;
 }

@@ -1,16 +1,34 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build and the tests need. Safe to run again.
+# Installs the Debian 12 packages that are missing. Safe to run again.
+#   install-deps.sh             what building and running the programs needs, and
+#                               what the tests, fuzzers, benchmarks and package checks need
+#   install-deps.sh --programs  only what building and running the programs needs
 set -euo pipefail
-packages=(
+
+# Compiler and build tools, the libraries of moundex (window, terminal, PNG) and
+# of welltide (Qt 6 Widgets and Print Support).
+program_packages=(
   g++ cmake make pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libncurses-dev libpng-dev
   qt6-base-dev
+)
+# GoogleTest, Google Benchmark, Boost.Math (accuracy tool), the tools the tests
+# drive (tmux, a virtual X display, xdotool, ImageMagick), the package checks,
+# and clang with libFuzzer and the sanitizer runtimes.
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev
-  tmux xvfb xauth x11-apps xdotool imagemagick
+  tmux xvfb xauth x11-apps xdotool imagemagick strace
   dpkg-dev file lintian desktop-file-utils appstream man-db
   clang-14 libclang-rt-14-dev llvm-14
 )
+
+case "${1:-}" in
+  --programs) packages=("${program_packages[@]}") ;;
+  "") packages=("${program_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [--programs]" >&2; exit 2 ;;
+esac
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

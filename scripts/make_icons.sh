@@ -11,3 +11,21 @@ for program in moundex welltide; do
     rsvg-convert --width "$size" --height "$size" "$program.svg" --output "png/$program-$size.png"
   done
 done
+
+# moundex's window icon, built into its window display: the 48-pixel picture as
+# 0xAARRGGBB words (ImageMagick's convert gives the RGBA bytes).
+command -v convert >/dev/null || { echo "needs convert (Debian: imagemagick)" >&2; exit 1; }
+size=48
+{
+  echo "// Made by scripts/make_icons.sh from packaging/icons/png/moundex-$size.png; do not edit."
+  echo '#include "moundex/console/platform/window_icon.h"'
+  echo
+  echo 'namespace moundex {'
+  echo
+  echo "const std::array<std::uint32_t, WindowIconSize * WindowIconSize> WindowIconPixels = {{"
+  convert "png/moundex-$size.png" -depth 8 rgba:- | od -An -v -tx1 -w32 |
+    awk '{ line = " "; for (i = 1; i <= NF; i += 4) line = line " 0x" $(i + 3) $i $(i + 1) $(i + 2) "u,"; print line }'
+  echo '}};'
+  echo
+  echo '}  // namespace moundex'
+} > ../../moundex/console/platform/window_icon.cpp

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then: the normal build and every test; the same
-# tests built with AddressSanitizer and UndefinedBehaviorSanitizer; each
+# tests built with AddressSanitizer and UndefinedBehaviorSanitizer; runs on
+# several threads at once under ThreadSanitizer; each
 # libFuzzer target for a while (60 s each in CI, 10 s otherwise, or
 # FUZZ_SECONDS); the session fuzzer's regression cases and 300 random sessions.
 # The time of each part is shown at the end.
@@ -21,6 +22,7 @@ timed "install" scripts/install-deps.sh
 timed "build" scripts/build.sh
 timed "tests" ctest --test-dir build --output-on-failure -j "$(nproc)"
 timed "sanitizer build and tests" scripts/sanitize-test.sh
+timed "thread sanitizer test" scripts/thread-sanitize-test.sh
 timed "fuzz targets" scripts/fuzz.sh -t "$fuzz_seconds" -j "$(nproc)"
 timed "session fuzzer" scripts/session-fuzz.sh -n 300 -s 1
 

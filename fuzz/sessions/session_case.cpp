@@ -101,6 +101,27 @@ SessionCase ReadSessionCase(const std::string& path) {
         sessionCase.setup.refusingSpooler = Yes(value);
       } else if (key == "read-only-file") {
         sessionCase.setup.readOnlyFile = value;
+      } else if (key == "drive") {
+        // drive: LETTER KIND (folder, missing, looping, unreadable)
+        const std::vector<std::string> words = Words(value);
+        const auto kind = words.size() == 2 ? DriveKindNamed(words[1]) : std::nullopt;
+        if (!kind || words[0].size() != 1 || words[0][0] < 'A' || words[0][0] > 'D') throw wrong("drive: LETTER KIND");
+        sessionCase.setup.drives.given = true;
+        sessionCase.setup.drives.kinds[static_cast<std::size_t>(words[0][0] - 'A')] = *kind;
+      } else if (key == "entry") {
+        // entry: LETTER NAME KIND [PLACE]: made in that drive's folder
+        const std::vector<std::string> words = Words(value);
+        const auto kind = words.size() >= 3 ? EntryKindNamed(words[2]) : std::nullopt;
+        if (!kind || words[0].size() != 1 || words[0][0] < 'A' || words[0][0] > 'D') {
+          throw wrong("entry: LETTER NAME KIND [PLACE]");
+        }
+        sessionCase.setup.drives.given = true;
+        sessionCase.setup.drives.entries.push_back(
+            {words[0][0], words[1], *kind, words.size() > 3 ? static_cast<std::size_t>(std::stoul(words[3])) : 0});
+      } else if (key == "unprivileged") {
+        sessionCase.setup.unprivileged = Yes(value);
+      } else if (key == "printout-has") {
+        sessionCase.printoutHas.push_back(value);
       } else if (key == "expect") {
         const auto expected = ExpectedNamed(value);
         if (!expected) throw wrong("unknown end '" + value + "'");
@@ -130,6 +151,9 @@ std::string CaseMismatch(const SessionCase& sessionCase, const SessionOutcome& o
   std::string wrong = Mismatch(outcome, sessionCase.expected);
   for (const std::string& text : sessionCase.printoutLacks) {
     if (outcome.printout.find(text) != std::string::npos) wrong += "\nthe printout holds \"" + text + "\"";
+  }
+  for (const std::string& text : sessionCase.printoutHas) {
+    if (outcome.printout.find(text) == std::string::npos) wrong += "\nthe printout lacks \"" + text + "\"";
   }
   return wrong;
 }

@@ -7,6 +7,15 @@
 //   terminal: yes                    (run on a pseudo-terminal)
 //   refusing-spooler: yes            (an lp that refuses every job, first on the PATH)
 //   read-only-file: NAME             (an empty read-only file NAME in the directory)
+//   drive: L KIND                    (drive L's folder: folder, missing, looping or
+//                                    unreadable; drives not named are folders; with
+//                                    any drive or entry line, A to D are folders of
+//                                    the session's directory)
+//   entry: L NAME KIND [PLACE]       (made in drive L's folder: valid-run, cut-run,
+//                                    corrupt-run (cut or corrupted at PLACE), folder,
+//                                    link-to-folder, dangling-link, unreadable-file)
+//   unprivileged: yes                (run without privileges: setpriv when root)
+//   printout-has: TEXT               (the printout must hold TEXT; repeatable)
 //   expect: normal | exit | input-ended | refused | normal-or-refused
 //   printout-lacks: TEXT             (the printout must not hold TEXT; repeatable)
 //   timeout: SECONDS
@@ -26,6 +35,7 @@ struct SessionCase {
   SessionSetup setup;
   Expected expected = Expected::Normal;
   std::vector<std::string> printoutLacks;
+  std::vector<std::string> printoutHas;
   std::string knownFault;
 };
 

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -37,6 +38,7 @@ struct Options {
   double timeoutSeconds = 30;
   std::string replayFile;
   SessionPrinter replayPrinter = SessionPrinter::File;
+  std::optional<std::uint64_t> replayDrivesSeed;  // the drives of that random session; none: the directory
   bool printSession = false;
 };
 
@@ -44,9 +46,13 @@ constexpr const char* Usage =
     "usage: session_fuzzer --program MOUNDEX [--sessions N] [--seed S] [--jobs J]\n"
     "                      [--cases DIR] [--findings DIR] [--timeout SECONDS]\n"
     "       session_fuzzer --program MOUNDEX --replay KEYS_FILE [--printer file|full|refusing]\n"
+    "                      [--drives SEED]\n"
     "       session_fuzzer --print-session --seed S\n"
     "Random session i uses the seed S + i (S is 1 unless given); the seed also\n"
-    "chooses its printer: a file, /dev/full or a spooler that refuses the job.\n";
+    "chooses its printer (a file, /dev/full or a spooler that refuses the job) and\n"
+    "its drives (folders holding whole, cut and corrupted run files, folders and\n"
+    "links under file names, unreadable files and folders, missing and looping\n"
+    "drive folders). Every run file a session writes must read back.\n";
 
 const char* PrinterName(SessionPrinter printer) {
   switch (printer) {
@@ -83,6 +89,7 @@ Options ParseOptions(int argc, char** argv) {
     else if (name == "--timeout") options.timeoutSeconds = std::stod(value);
     else if (name == "--replay") options.replayFile = value;
     else if (name == "--printer") options.replayPrinter = PrinterNamed(value);
+    else if (name == "--drives") options.replayDrivesSeed = std::stoull(value);
     else throw std::runtime_error("unknown option " + name);
   }
   if (options.printSession) return options;
@@ -128,8 +135,9 @@ class ScratchDirectory {
   std::string path_;
 };
 
-SessionSetup HeadlessSetup(const Options& options, std::string keys, SessionPrinter printer) {
+SessionSetup HeadlessSetup(const Options& options, std::string keys, SessionPrinter printer, DriveSetup drives) {
   SessionSetup setup;
+  setup.drives = std::move(drives);
   setup.program = options.program;
   setup.arguments = {"--display", "headless"};
   if (printer == SessionPrinter::File) setup.arguments.insert(setup.arguments.end(), {"--printer", "@PRINTER@"});
@@ -142,12 +150,12 @@ SessionSetup HeadlessSetup(const Options& options, std::string keys, SessionPrin
 
 // The fewest leading replies that still make the session fail.
 std::size_t ShortestFailingStart(const Options& options, const Replies& replies, SessionPrinter printer,
-                                 const std::string& scratch) {
+                                 const DriveSetup& drives, const std::string& scratch) {
   std::size_t passing = 0, failing = replies.size();
   while (failing - passing > 1) {
     const std::size_t middle = passing + (failing - passing) / 2;
     const Replies start(replies.begin(), replies.begin() + static_cast<long>(middle));
-    const SessionOutcome outcome = RunSession(HeadlessSetup(options, JoinedKeys(start), printer), scratch);
+    const SessionOutcome outcome = RunSession(HeadlessSetup(options, JoinedKeys(start), printer, drives), scratch);
     const bool fails = !Mismatch(outcome, Expected::Normal).empty();
     (fails ? failing : passing) = middle;
   }
@@ -160,14 +168,16 @@ std::string SaveReproducer(const Options& options, std::uint64_t seed, const Rep
   std::filesystem::create_directories(options.findingsDirectory);
   const std::string base = options.findingsDirectory + "/session-" + std::to_string(seed);
   const SessionPrinter printer = RandomPrinter(seed);
-  const std::size_t shortest = ShortestFailingStart(options, replies, printer, scratch);
+  const DriveSetup drives = RandomDrives(seed);
+  const std::size_t shortest = ShortestFailingStart(options, replies, printer, drives, scratch);
   const std::string shortKeys = JoinedKeys(Replies(replies.begin(), replies.begin() + static_cast<long>(shortest)));
   WriteBytes(base + ".keys", JoinedKeys(replies));
   WriteBytes(base + "-short.keys", shortKeys);
   WriteBytes(base + ".txt", "seed " + std::to_string(seed) + ", printer " + PrinterName(printer) +
-                                "\nshortest failing keys: " + EscapedKeys(shortKeys) + "\nreplay: session_fuzzer --program " +
-                                options.program + " --printer " + PrinterName(printer) + " --replay " + base +
-                                "-short.keys\n" + what + "\n");
+                                "\ndrives: " + DriveSetupText(drives) + "\nshortest failing keys: " +
+                                EscapedKeys(shortKeys) + "\nreplay: session_fuzzer --program " + options.program +
+                                " --printer " + PrinterName(printer) + " --drives " + std::to_string(seed) +
+                                " --replay " + base + "-short.keys\n" + what + "\n");
   return base + "-short.keys";
 }
 
@@ -182,7 +192,7 @@ int RunRandomSessions(const Options& options, const std::string& scratch) {
       std::string report;
       try {
         const SessionOutcome outcome =
-            RunSession(HeadlessSetup(options, JoinedKeys(replies), RandomPrinter(seed)), scratch);
+            RunSession(HeadlessSetup(options, JoinedKeys(replies), RandomPrinter(seed), RandomDrives(seed)), scratch);
         const std::string what = Mismatch(outcome, Expected::Normal);
         if (what.empty()) {
           ++(outcome.status == 0 ? exits : inputEnds);
@@ -227,6 +237,9 @@ int RunCases(const Options& options, const std::string& scratch) {
       } catch (const NoPseudoTerminal& missing) {
         results[i] = std::string("skipped: ") + missing.what();
         continue;
+      } catch (const NoUnprivilegedUser& missing) {
+        results[i] = std::string("skipped: ") + missing.what();
+        continue;
       } catch (const std::exception& failure) {
         wrong = std::string("cannot run the session: ") + failure.what();
       }
@@ -253,7 +266,9 @@ int RunCases(const Options& options, const std::string& scratch) {
 
 int Replay(const Options& options, const std::string& scratch) {
   const SessionOutcome outcome =
-      RunSession(HeadlessSetup(options, FileBytes(options.replayFile), options.replayPrinter), scratch);
+      RunSession(HeadlessSetup(options, FileBytes(options.replayFile), options.replayPrinter,
+                               options.replayDrivesSeed ? RandomDrives(*options.replayDrivesSeed) : DriveSetup{}),
+                 scratch);
   const std::string what = Mismatch(outcome, Expected::Normal);
   std::cout << (what.empty() ? "normal end" : "FAILED: " + what) << std::endl;
   return what.empty() ? 0 : 1;
@@ -262,7 +277,8 @@ int Replay(const Options& options, const std::string& scratch) {
 int Main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
   if (options.printSession) {
-    std::cout << EscapedKeys(JoinedKeys(RandomSession(options.seed))) << std::endl;
+    std::cout << EscapedKeys(JoinedKeys(RandomSession(options.seed))) << "\ndrives: "
+              << DriveSetupText(RandomDrives(options.seed)) << std::endl;
     return 0;
   }
   const ScratchDirectory scratch;

@@ -218,6 +218,38 @@ SessionPrinter RandomPrinter(std::uint64_t seed) {
   return roll < 85 ? SessionPrinter::File : roll < 95 ? SessionPrinter::FullDevice : SessionPrinter::RefusingSpooler;
 }
 
+DriveSetup RandomDrives(std::uint64_t seed) {
+  Dice dice(seed ^ 0xD1B54A32D192ED03ULL);  // apart from the keys and the printer, which stay as they were
+  DriveSetup drives;
+  if (dice.Chance(25)) return drives;
+  drives.given = true;
+  static constexpr std::array<DriveKind, 4> OddKinds = {DriveKind::Missing, DriveKind::Looping, DriveKind::Unreadable,
+                                                        DriveKind::Unreadable};
+  for (std::size_t d = 0; d < drives.kinds.size(); ++d) {
+    // A, the drive most replies name, is mostly a folder that can be used.
+    const unsigned odd = d == 0 ? 10 : 35;
+    drives.kinds[d] = dice.Chance(odd) ? OddKinds[dice.Below(static_cast<unsigned>(OddKinds.size()))] : DriveKind::Folder;
+  }
+  // Names the sessions type (RUN0 to RUN19) and the pictures' names.
+  static constexpr std::array<std::string_view, 6> PictureNames = {"mound.pic", "mound.pic.png", "mound.png",
+                                                                   "MOUND.PIC", "RUN1.PIC", "RUN1.PIC.png"};
+  static constexpr std::array<EntryKind, 7> Kinds = {EntryKind::ValidRun,     EntryKind::CutRun,
+                                                     EntryKind::CorruptRun,   EntryKind::Folder,
+                                                     EntryKind::LinkToFolder, EntryKind::DanglingLink,
+                                                     EntryKind::UnreadableFile};
+  const unsigned entries = dice.Below(8);
+  for (unsigned e = 0; e < entries; ++e) {
+    DriveEntry entry;
+    entry.drive = dice.Chance(70) ? 'A' : static_cast<char>('A' + dice.Below(4));
+    const bool picture = dice.Chance(30);
+    entry.name = picture ? std::string(dice.Pick(PictureNames)) : "RUN" + std::to_string(dice.Below(20)) + ".DAT";
+    entry.kind = Kinds[dice.Below(static_cast<unsigned>(Kinds.size()))];
+    entry.variant = dice.Below(1000);
+    drives.entries.push_back(entry);
+  }
+  return drives;
+}
+
 std::string JoinedKeys(const Replies& replies) {
   std::string keys;
   for (const std::string& reply : replies) keys += reply;

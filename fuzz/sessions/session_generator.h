@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "session_outcome.h"
+
 namespace moundex::sessions {
 
 // One session as its replies; each is the exact bytes typed, Enter included.
@@ -18,6 +20,13 @@ Replies RandomSession(std::uint64_t seed);
 // that takes no byte or a print spooler that refuses every job.
 enum class SessionPrinter { File, FullDevice, RefusingSpooler };
 SessionPrinter RandomPrinter(std::uint64_t seed);
+
+// The drives of a random session, like a user's disks after a mishap: mostly
+// folders holding run files whole, cut or corrupted, folders and links under
+// the names of run files and pictures, files and folders only root may open;
+// now and then a drive folder that is missing or a link to itself. A quarter of
+// the sessions keep every drive in their working directory.
+DriveSetup RandomDrives(std::uint64_t seed);
 
 std::string JoinedKeys(const Replies& replies);
 

@@ -30,6 +30,8 @@ struct ConsoleState {
   bool printJobOpen = false;
   std::chrono::steady_clock::time_point lastPresent{};
   std::uint64_t lastPresentedVersion = ~std::uint64_t{0};
+  // Page changes PresentScreenIfDue lets pass before it reads the clock again.
+  int changesBeforeClockRead = 0;
 };
 
 ConsoleState& Console();

@@ -14,6 +14,8 @@ namespace moundex {
 inline constexpr int KeyEnter = '\r';
 inline constexpr int KeyBackspace = 8;
 inline constexpr int KeyDelete = 127;
+// Esc at a disk error's wait gives up the dialogue.
+inline constexpr int KeyEscape = 27;
 
 // Raised when the keyboard has no more keys to give (standard input ended in the
 // headless display, or a scripted test ran out of keys).

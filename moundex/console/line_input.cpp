@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,6 +91,25 @@ long MagnitudeOf(std::string_view mantissa, long exponent) {
   return exponent - static_cast<long>(firstFraction) - 1;
 }
 
+// The largest double written with the 16 digits of the free numeric format
+// rounds up past it; its text, and any between it and the largest double, are
+// read as the largest double, so that every number the program writes reads back.
+constexpr std::string_view LargestWrittenDigits = "1797693134862316";
+constexpr long LargestWrittenMagnitude = 308;
+
+bool IsAtMostTheLargestWritten(std::string_view mantissa, long exponent) {
+  if (MagnitudeOf(mantissa, exponent) != LargestWrittenMagnitude) return false;
+  std::string digits;
+  for (const char c : mantissa) {
+    if (IsDigit(c) && (c != '0' || !digits.empty())) digits += c;
+  }
+  digits.erase(digits.find_last_not_of('0') + 1);
+  // Compared as decimal fractions, the shorter padded with zeros; a longer text
+  // ends in a digit other than 0, so it must be below in the first 16.
+  if (digits.size() <= LargestWrittenDigits.size()) return digits <= LargestWrittenDigits.substr(0, digits.size());
+  return digits.compare(0, LargestWrittenDigits.size(), LargestWrittenDigits) < 0;
+}
+
 }  // namespace
 
 LeadingNumber ReadLeadingNumber(std::string_view text) {
@@ -128,9 +148,15 @@ LeadingNumber ReadLeadingNumber(std::string_view text) {
   double value = 0;
   const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (result.ec == std::errc::result_out_of_range) {
-    // Too small for a double is 0; too large is no number the program can use.
-    number.outOfRange = MagnitudeOf(mantissa, exponent) > 0;
-    value = 0;
+    // Too small for a double is 0; too large is no number the program can use,
+    // unless the program itself could have written it for the largest double.
+    const bool tooLarge = MagnitudeOf(mantissa, exponent) > 0;
+    if (tooLarge && IsAtMostTheLargestWritten(mantissa, exponent)) {
+      value = std::numeric_limits<double>::max();
+    } else {
+      number.outOfRange = tooLarge;
+      value = 0;
+    }
   }
   number.value = negative ? -value : value;
   return number;

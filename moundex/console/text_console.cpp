@@ -183,9 +183,8 @@ void ShutDownConsole() {
   } displayRelease;
   if (console.channel == ChannelDevice::Printer) {
     ClosePrintChannel();
-  } else if (console.printJobOpen) {
-    console.printJobOpen = false;
-    CurrentPrinter().EndJob();
+  } else {
+    EndPrintJob();
   }
 }
 
@@ -202,6 +201,7 @@ void ResetConsole() {
   console.printJobOpen = false;
   console.lastPresentedVersion = ~std::uint64_t{0};
   console.lastPresent = {};
+  console.changesBeforeClockRead = 0;
   MirrorCursor();
 }
 
@@ -356,18 +356,33 @@ void OpenPrintChannel(std::string_view device) {
   }
 }
 
-void ClosePrintChannel() {
+void ClosePrintChannelWithinJob() {
   ConsoleState& console = Console();
   if (console.channel == ChannelDevice::Printer) {
     // A line printer prints a line only when it is ended.
     if (console.channelPrinterColumn != 1) CurrentPrinter().Write("\n");
     console.channelPrinterColumn = 1;
-    // Closed before the job ends: a printer that fails leaves the channel closed.
-    console.channel = ChannelDevice::Closed;
-    console.printJobOpen = false;
-    CurrentPrinter().EndJob();
+    console.printJobOpen = true;
   }
   console.channel = ChannelDevice::Closed;
+}
+
+void EndPrintJob() {
+  ConsoleState& console = Console();
+  if (!console.printJobOpen) return;
+  // Marked ended first: a printer that fails has taken the job back whole.
+  console.printJobOpen = false;
+  CurrentPrinter().EndJob();
+}
+
+void ClosePrintChannel() {
+  const bool onPrinter = Console().channel == ChannelDevice::Printer;
+  // Closed before the job ends: a printer that fails leaves the channel closed.
+  ClosePrintChannelWithinJob();
+  if (onPrinter) {
+    Console().printJobOpen = false;
+    CurrentPrinter().EndJob();
+  }
 }
 
 bool PrintChannelOnPrinter() { return Console().channel == ChannelDevice::Printer; }
@@ -399,6 +414,7 @@ void PauseSeconds(double seconds) {
 void PresentScreen() {
   ConsoleState& console = Console();
   CurrentDisplay().Present(Page());
+  console.changesBeforeClockRead = 0;
   console.lastPresent = std::chrono::steady_clock::now();
   console.lastPresentedVersion = Page().version;
 }
@@ -406,8 +422,19 @@ void PresentScreen() {
 void PresentScreenIfDue() {
   ConsoleState& console = Console();
   if (Page().version == console.lastPresentedVersion) return;
+  // Reading the clock costs a computation more than some of its values do:
+  // after a reading that found the presentation not yet due, the next few
+  // changes are let pass without one.
+  if (console.changesBeforeClockRead > 0) {
+    --console.changesBeforeClockRead;
+    return;
+  }
   const auto now = std::chrono::steady_clock::now();
-  if (now - console.lastPresent >= std::chrono::milliseconds(CurrentDisplay().RefreshIntervalMs())) PresentScreen();
+  if (now - console.lastPresent >= std::chrono::milliseconds(CurrentDisplay().RefreshIntervalMs())) {
+    PresentScreen();
+  } else {
+    console.changesBeforeClockRead = ChangesBetweenClockReads;
+  }
 }
 
 }  // namespace moundex

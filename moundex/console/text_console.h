@@ -78,8 +78,13 @@ char GetKey();
 std::string PollKey();
 
 // Channel 1: ClosePrintChannel, then OpenPrintChannel("SCRN:") or ("LPT1:").
+// Closing it on the printer ends the print job (PrinterFailure when the printer
+// fails); ClosePrintChannelWithinJob leaves the job open for the rest of a
+// printout made of several parts, which EndPrintJob then prints as one job.
 void OpenPrintChannel(std::string_view device);
 void ClosePrintChannel();
+void ClosePrintChannelWithinJob();
+void EndPrintJob();
 bool PrintChannelOnPrinter();
 
 // Routines of the program.
@@ -90,6 +95,11 @@ void PauseSeconds(double seconds);
 // Presentation: hand the page to the display now (at every wait for input this
 // happens by itself), or only when the last presentation is older than the
 // display's refresh interval (used by long computations to show progress).
+// A presentation found not yet due is looked for again only after this many
+// more changes of the page (a computation changes it once a value), so that
+// the clock is not read after every value; one due comes that many values late
+// at most, and never more than one comes in a refresh interval.
+inline constexpr int ChangesBetweenClockReads = 8;
 void PresentScreen();
 void PresentScreenIfDue();
 

@@ -1,9 +1,13 @@
 // Each handled condition shows its message and either waits for a key (the user
-// has something to fix) or pauses for 3 seconds (a name to type again).
+// has something to fix) or pauses for 3 seconds (a name to type again). A
+// failure without an entry is shown on one line and waited for as well; Esc at
+// any of these waits gives the dialogue up.
 #include "moundex/files/disk_recovery.h"
 
+#include <algorithm>
 #include <string>
 
+#include "moundex/console/display.h"
 #include "moundex/console/text_console.h"
 
 namespace moundex {
@@ -72,7 +76,35 @@ bool FindRow(DiskCondition condition, DiskPhase phase, RecoveryRow& row) {
   }
 }
 
+constexpr std::size_t OneLineColumns = PageColumns - 1;
+constexpr std::string_view Elision = "...";
+
 }  // namespace
+
+std::string OneLineReport(const DiskResult& failure, std::string_view tail) {
+  const std::string before = "cannot " + failure.operation + " ";
+  const std::string after = ": " + failure.reason;
+  const std::string& path = failure.path;
+  // The path keeps at least its last part after "..."; then the tail goes, and
+  // only then the end of the reason.
+  const std::size_t slash = path.find_last_of('/');
+  const std::string shortest =
+      slash == std::string::npos || slash == 0 ? path : std::string(Elision) + path.substr(slash);
+  const auto fitted = [&](std::string_view end) -> std::string {
+    const std::size_t fixed = before.size() + after.size() + end.size();
+    if (fixed + path.size() <= OneLineColumns) return before + path + after + std::string(end);
+    if (fixed + shortest.size() > OneLineColumns) return {};
+    const std::size_t kept = OneLineColumns - fixed - Elision.size();
+    return before + std::string(Elision) + path.substr(path.size() - kept) + after + std::string(end);
+  };
+  if (std::string line = fitted(tail); !line.empty()) return line;
+  if (std::string line = fitted({}); !line.empty()) return line;
+  std::string line = before + shortest + after;
+  line.resize(std::min(line.size(), OneLineColumns));
+  return line;
+}
+
+bool WaitForKeyOrGiveUp() { return GetKey() != static_cast<char>(KeyEscape); }
 
 DialogueStep RecoverDiskError(const DiskResult& failure, DiskPhase phase) {
   // The existence test found no file of the name: it may be written.
@@ -80,15 +112,17 @@ DialogueStep RecoverDiskError(const DiskResult& failure, DiskPhase phase) {
     return DialogueStep::WriteTheFile;
   }
   RecoveryRow row{};
+  std::string unhandledReport;
   if (!FindRow(failure.condition, phase, row)) {
-    const std::string code = failure.Code() > 0 ? " (disk error " + std::to_string(failure.Code()) + ")" : "";
-    throw DiskFailure(failure.Describe() + code);
+    // No entry: the session goes on all the same, from the drive question.
+    unhandledReport = OneLineReport(failure, UnhandledFailureTail);
+    row = {unhandledReport.c_str(), true, Wait::Key, RestartOf(phase)};
   }
   // The run file was read or written whole or not at all, so nothing is open
   // and no partly written file is left to delete.
   PrintText(Stream::Screen, row.message, row.endLine);
   if (row.wait == Wait::Key) {
-    GetKey();
+    if (!WaitForKeyOrGiveUp()) return DialogueStep::GiveUp;
   } else {
     PauseSeconds(3);
   }

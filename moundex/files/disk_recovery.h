@@ -3,6 +3,8 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "moundex/files/platform/disk.h"
 
@@ -25,16 +27,30 @@ enum class DialogueStep {
   RestartCreateFile,  // CREATE FILE from its first step
   RestartReadFiles,   // READ FILES from its first step, for the same slot
   WriteTheFile,       // CREATE FILE's writing step: the name is free
+  GiveUp,             // Esc at a wait: back to the menu the dialogue came from
 };
 
-// A disk failure the recovery has no entry for: the program ends with it.
+// A disk failure that no handling is installed for (the image save with its
+// error handling off): the program ends with it.
 class DiskFailure : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// Handles `failure` (its condition) in `phase`; throws DiskFailure for a
-// condition the recovery has no entry for there.
+// What follows a failure without an entry on its line.
+inline constexpr std::string_view UnhandledFailureTail = ". Press any key";
+
+// "cannot OPERATION FILE: REASON" and `tail` in at most 79 columns, so that it
+// stands on one row: a path too long for it loses its start to "..." (down to
+// its last part), then the tail is left off, then the end of the reason.
+std::string OneLineReport(const DiskResult& failure, std::string_view tail);
+
+// Waits for a key; false when it was Esc (the user gives up).
+bool WaitForKeyOrGiveUp();
+
+// Handles `failure` (its condition) in `phase`. A condition without an entry
+// there is shown on one line with its file and reason, waits for a key and
+// starts the dialogue again; Esc at any wait for a key gives the dialogue up.
 DialogueStep RecoverDiskError(const DiskResult& failure, DiskPhase phase);
 
 }  // namespace moundex

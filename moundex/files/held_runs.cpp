@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "moundex/console/text_console.h"
-#include "moundex/files/run_file_dialogs.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/solutions/value_store.h"
 #include "moundex/solutions/run_computation.h"
@@ -14,43 +13,28 @@ namespace moundex {
 
 namespace {
 
-constexpr const char* TooManyFilesMessage = "There are too many files in memory.  The file cannot be read";
-// A record's values begin 20 cells after its start; the next record begins 23
-// cells after its start plus its value count.
-constexpr int ValuesOffset = 20;
+// The next record begins 23 cells after a record's start plus its value count.
 constexpr int NextRecordOffset = 23;
 
 std::size_t Cell(long long index) { return static_cast<std::size_t>(index); }
-
-double StoredCell(long long index) {
-  return index >= 0 && index <= ValueStoreLastIndex ? resultGrid.values[Cell(index)] : 0.0;
-}
 
 }  // namespace
 
 void BeginHeldFiles() {
   programState.fileCount = 1;
   programState.selectedFile = 1;
-  programState.fileStart[1] = 0;
+  programState.heldRuns[1].start = 0;
 }
 
-void NextFileSlot() {
-  ProgramState& s = programState;
-  ++s.fileCount;
-  s.anotherFileRead = true;
-  if (s.fileCount > HeldFileLimit) {
-    PrintText(Stream::Screen, TooManyFilesMessage, true);
-    s.fileCount = HeldFileLimit;
-    return;
-  }
-  ReadFilesDialog();
+bool RunAtHand() {
+  const int site = runParameters.siteOption;
+  return site >= StreamInVicinity && site <= ImpermeableBoundary;
 }
 
-RunFileRecord RecordOfComputedRun() {
-  const RunParameters& run = runParameters;
-  const int n = programState.valueCount;
+RunFileRecord RecordOfRun(const RunParameters& run, double basinHalfExtent, int valueCount, const ResultGrid& store) {
+  const int n = valueCount;
   RunFileRecord record;
-  record.items = ItemsOfRun(run, plotGeometry.basinHalfExtent, n);
+  record.items = ItemsOfRun(run, basinHalfExtent, n);
   record.moundProfile = run.calculateMoundProfile;
   record.streamDischarge = run.calculateStreamDischarge;
   // With a stream table the count is the index of the last value, otherwise the
@@ -58,9 +42,13 @@ RunFileRecord RecordOfComputedRun() {
   const long long lastStored = StreamTableAsked(run) ? n : static_cast<long long>(n) - 1;
   record.values.resize(n >= 0 ? Cell(n) + 1 : 0);
   for (long long i = 0; i <= lastStored && i < static_cast<long long>(record.values.size()); ++i) {
-    record.values[Cell(i)] = StoredCell(i);
+    record.values[Cell(i)] = i <= ValueStoreLastIndex ? store.values[Cell(i)] : 0.0;
   }
   return record;
+}
+
+RunFileRecord RecordOfComputedRun() {
+  return RecordOfRun(runParameters, plotGeometry.basinHalfExtent, programState.valueCount, resultGrid);
 }
 
 DiskResult WriteRunFile(char drive, const std::string& name) {
@@ -69,19 +57,19 @@ DiskResult WriteRunFile(char drive, const std::string& name) {
 
 void PlaceHeldRun(const RunFileRecord& record, int k) {
   ProgramState& s = programState;
-  const int start = s.fileStart[Cell(k)];
+  const int start = s.heldRuns[Cell(k)].start;
   std::copy(record.items.begin(), record.items.end(), resultGrid.values.begin() + start);
-  std::copy(record.values.begin(), record.values.end(), resultGrid.values.begin() + start + ValuesOffset);
-  s.fileMoundProfile[Cell(k)] = record.moundProfile;
-  s.fileStreamDischarge[Cell(k)] = record.streamDischarge;
-  s.fileStart[Cell(k) + 1] = start + NextRecordOffset + static_cast<int>(record.items[ValueCountItem]);
+  std::copy(record.values.begin(), record.values.end(), resultGrid.values.begin() + start + HeldRecordValuesOffset);
+  s.heldRuns[Cell(k)].moundProfile = record.moundProfile;
+  s.heldRuns[Cell(k)].streamDischarge = record.streamDischarge;
+  s.heldRuns[Cell(k) + 1].start = start + NextRecordOffset + static_cast<int>(record.items[ValueCountItem]);
 }
 
 DiskResult ReadRunFile(const std::string& path, int k) {
   std::string text;
   if (DiskResult read = CurrentDisk().ReadFile(path, text); read.Failed()) return read;
   RunFileRecord record;
-  switch (ReadRunFileText(text, programState.fileStart[Cell(k)], record)) {
+  switch (ReadRunFileText(text, programState.heldRuns[Cell(k)].start, record)) {
     case RunFileReading::Read:
       PlaceHeldRun(record, k);
       return {};
@@ -99,25 +87,25 @@ DiskResult ReadRunFile(const std::string& path, int k) {
 }
 
 void RestoreHeldFile(int k) {
-  const int start = programState.fileStart[Cell(k)];
+  const int start = programState.heldRuns[Cell(k)].start;
   ParametersFromItems(resultGrid.values.data() + start, runParameters);
   programState.valueCount = static_cast<int>(resultGrid.values[Cell(start) + ValueCountItem]);
-  runParameters.calculateMoundProfile = programState.fileMoundProfile[Cell(k)];
-  runParameters.calculateStreamDischarge = programState.fileStreamDischarge[Cell(k)];
-  DeriveRunQuantities();
+  runParameters.calculateMoundProfile = programState.heldRuns[Cell(k)].moundProfile;
+  runParameters.calculateStreamDischarge = programState.heldRuns[Cell(k)].streamDischarge;
+  plotGeometry = DeriveRunQuantities(runParameters);
 }
 
-int HeldRunFirstValue(int k) { return programState.fileStart[Cell(k)] + ValuesOffset; }
+int HeldRunFirstValue(int k) { return programState.heldRuns[Cell(k)].start + HeldRecordValuesOffset; }
 
 int HeldRunValueCount(int k) {
-  return static_cast<int>(resultGrid.values[Cell(programState.fileStart[Cell(k)]) + ValueCountItem]) + 1;
+  return static_cast<int>(resultGrid.values[Cell(programState.heldRuns[Cell(k)].start) + ValueCountItem]) + 1;
 }
 
 int HeldRunValuesEnd(int k) {
-  const int start = programState.fileStart[Cell(k)];
+  const int start = programState.heldRuns[Cell(k)].start;
   RunParameters run;
   run.siteOption = static_cast<int>(resultGrid.values[Cell(start) + SiteOptionItem]);
-  run.calculateStreamDischarge = programState.fileStreamDischarge[Cell(k)];
+  run.calculateStreamDischarge = programState.heldRuns[Cell(k)].streamDischarge;
   const bool streamTable = StreamTableAsked(run);
   return HeldRunFirstValue(k) + HeldRunValueCount(k) - (streamTable ? 0 : 1);
 }

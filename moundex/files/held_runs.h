@@ -1,13 +1,14 @@
 // The held-run table: up to ten run files read into the one value store after
 // each other, each as a record of its leading items and its values, and the run
 // just computed as entry 0. The displays find a run's values at
-// fileStart(k) + 20 (HeldRunFirstValue).
+// heldRuns[k].start + HeldRecordValuesOffset (HeldRunFirstValue).
 #pragma once
 
 #include <string>
 
 #include "moundex/files/platform/disk.h"
 #include "moundex/files/run_file.h"
+#include "moundex/solutions/value_store.h"
 
 namespace moundex {
 
@@ -16,9 +17,11 @@ inline constexpr const char* OutOfMemoryMessage = "OUT OF MEMORY; FILE CAN'T BE 
 
 // Reading of files begins afresh: slot 1, placed at cell 0.
 void BeginHeldFiles();
-// A further slot for READ ANOTHER FILE; refuses an eleventh file with its
-// message, otherwise runs READ FILES for the new slot.
-void NextFileSlot();
+
+// Whether the results options have a run to work on: one computed, or a held
+// file restored. READ FILES answered with STOP at once leaves neither: the site
+// is then the OPTIONS menu's READ FILES answer, which is no site at all.
+bool RunAtHand();
 
 // Writes the run just computed as `name` on the drive (a file that did not exist
 // before; see Disk::WriteFile).
@@ -27,6 +30,9 @@ DiskResult WriteRunFile(char drive, const std::string& name);
 // value count, and cells 0 to valueCount, the cells past the last value it stored
 // written as 0.
 RunFileRecord RecordOfComputedRun();
+// The same for any run with its derived half-extent and value count, its values
+// read from `store` from cell 0.
+RunFileRecord RecordOfRun(const RunParameters& run, double basinHalfExtent, int valueCount, const ResultGrid& store);
 
 // Reads the file at `path` into held slot k. The file is read aside and placed
 // only when all of it has been read; a failure changes nothing in memory and is

@@ -89,18 +89,6 @@ void AppendNumberLine(std::string& text, double value) {
 
 bool IsWholeNumberFrom(double value, double low) { return value >= low && value == std::floor(value); }
 
-// The checks look at the one current run record and derive its quantities;
-// both are given back as they were.
-bool PassesChecksAsCurrentRun(const RunParameters& run) {
-  const RunParameters savedRun = runParameters;
-  const ProfilePlotGeometry savedGeometry = plotGeometry;
-  runParameters = run;
-  const bool passes = PassesEveryCheck();
-  runParameters = savedRun;
-  plotGeometry = savedGeometry;
-  return passes;
-}
-
 // The items that are parameters held as numbers, and their fields.
 struct ParameterItem {
   RunFileItem item;
@@ -166,7 +154,7 @@ bool IsRunOfThisProgram(const RunFileRecord& record) {
   ParametersFromItems(items.data(), run);
   run.calculateMoundProfile = record.moundProfile;
   run.calculateStreamDischarge = record.streamDischarge;
-  return PassesChecksAsCurrentRun(run);
+  return PassesEveryCheck(run);
 }
 
 RunFileReading ReadRunFileText(std::string_view text, int start, RunFileRecord& record) {

@@ -17,7 +17,9 @@ namespace {
 constexpr const char* ReenterNameMessage =
     "PLEASE REENTER THE FILE NAME WITHOUT SPECIAL CHARACTERS AND LESS THAN 8         CHARACTERS LONG";
 constexpr const char* FileExistsMessage = "FILE ALREADY EXISTS. PLEASE RENAME.";
+constexpr const char* NoRunToWriteMessage = "NO RUN TO WRITE. PLEASE MAKE A RUN FIRST";
 constexpr const char* StopName = "STOP";
+constexpr const char* TooManyFilesMessage = "There are too many files in memory.  The file cannot be read";
 constexpr const char* RunFileExtension = ".DAT";
 constexpr int CatalogueCellWidth = 18;
 constexpr int BaseNameCells = 8;
@@ -91,7 +93,8 @@ bool CreateFileOnce() {
     ShowMessageForThreeSeconds(FileExistsMessage);
     return false;
   }
-  if (RecoverDiskError(test, DiskPhase::CreateExistenceTest) != DialogueStep::WriteTheFile) return false;
+  const DialogueStep afterTest = RecoverDiskError(test, DiskPhase::CreateExistenceTest);
+  if (afterTest != DialogueStep::WriteTheFile) return afterTest == DialogueStep::GiveUp;
 
   const DiskResult written = WriteRunFile(ChosenDrive(), fileName);
   if (!written.Failed()) return true;
@@ -100,8 +103,7 @@ bool CreateFileOnce() {
     ShowMessageForThreeSeconds(FileExistsMessage);
     return false;
   }
-  RecoverDiskError(written, DiskPhase::CreateWriting);
-  return false;
+  return RecoverDiskError(written, DiskPhase::CreateWriting) == DialogueStep::GiveUp;
 }
 
 // The name question of READ FILES at row r, asked until the name passes the
@@ -117,6 +119,18 @@ std::string AskNameToRead(int r) {
     MoveCursor(r + 1, 1);
     PrintText(Stream::Screen, std::string(BlankedColumns, ' '), true);
   }
+}
+
+// STOP, or giving up at a disk error's wait: READ FILES ends with its slot
+// given back.
+bool GiveBackSlot() {
+  --programState.fileCount;
+  return true;
+}
+
+// After a failed step of READ FILES: false to start again, true when given up.
+bool RecoveredOrGivenUp(const DiskResult& failure, DiskPhase phase) {
+  return RecoverDiskError(failure, phase) == DialogueStep::GiveUp && GiveBackSlot();
 }
 
 // The READ FILES dialogue once through for slot k: true when it is done.
@@ -135,32 +149,22 @@ bool ReadFilesOnce(int k) {
   int r = NamePromptRow;
   if (answer == 'Y') {
     const DiskResult listed = ListFiles(programState.driveLetter + "*" + RunFileExtension);
-    if (listed.Failed()) {
-      RecoverDiskError(listed, DiskPhase::ReadCatalogue);
-      return false;
-    }
+    if (listed.Failed()) return RecoveredOrGivenUp(listed, DiskPhase::ReadCatalogue);
     r = CursorRow();
   }
   const std::string name = AskNameToRead(r);
-  if (name == StopName) {
-    --programState.fileCount;
-    return true;
-  }
+  if (name == StopName) return GiveBackSlot();
 
   std::string path;
   const DiskResult found = CurrentDisk().FindFile(ChosenDrive(), name + RunFileExtension, path);
-  if (found.Failed()) {
-    RecoverDiskError(found, DiskPhase::ReadOpening);
-    return false;
-  }
+  if (found.Failed()) return RecoveredOrGivenUp(found, DiskPhase::ReadOpening);
   const DiskResult read = ReadRunFile(path, k);
   if (read.Failed()) {
-    RecoverDiskError(read, read.condition == DiskCondition::FileNotFound ? DiskPhase::ReadOpening
-                                                                           : DiskPhase::ReadReading);
-    return false;
+    return RecoveredOrGivenUp(read, read.condition == DiskCondition::FileNotFound ? DiskPhase::ReadOpening
+                                                                                   : DiskPhase::ReadReading);
   }
   // A file refused for lack of room gave its slot back and names nothing.
-  if (programState.fileCount == k) programState.fileName[static_cast<std::size_t>(k)] = name;
+  if (programState.fileCount == k) programState.heldRuns[static_cast<std::size_t>(k)].name = name;
   return true;
 }
 
@@ -209,6 +213,12 @@ DiskResult ListFiles(std::string_view pattern) {
 }
 
 void CreateFileDialog() {
+  // A file of no run would be one that READ FILES refuses.
+  if (!RunAtHand()) {
+    ClearScreen();
+    ShowMessageForThreeSeconds(NoRunToWriteMessage);
+    return;
+  }
   while (!CreateFileOnce()) {
   }
 }
@@ -217,6 +227,18 @@ void ReadFilesDialog() {
   const int k = programState.fileCount;
   while (!ReadFilesOnce(k)) {
   }
+}
+
+void NextFileSlot() {
+  ProgramState& s = programState;
+  ++s.fileCount;
+  s.anotherFileRead = true;
+  if (s.fileCount > HeldFileLimit) {
+    PrintText(Stream::Screen, TooManyFilesMessage, true);
+    s.fileCount = HeldFileLimit;
+    return;
+  }
+  ReadFilesDialog();
 }
 
 }  // namespace moundex

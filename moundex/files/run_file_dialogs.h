@@ -14,6 +14,9 @@ void CreateFileDialog();
 // Reads a run file into held slot fileCount; returns when it is read, refused for
 // lack of room, or the user types STOP (which gives the slot back).
 void ReadFilesDialog();
+// A further slot for READ ANOTHER FILE; refuses an eleventh file with its
+// message, otherwise runs READ FILES for the new slot.
+void NextFileSlot();
 
 // Asks until the reply starts with A to D (either case); sets driveLetter.
 void AskDriveLetter(std::string_view prompt);

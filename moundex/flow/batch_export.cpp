@@ -4,17 +4,17 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <utility>
 
-#include "moundex/flow/csv_text.h"
 #include "moundex/console/screen_page.h"
 #include "moundex/files/disk_recovery.h"
 #include "moundex/files/held_runs.h"
 #include "moundex/files/platform/disk.h"
 #include "moundex/files/run_file.h"
 #include "moundex/files/run_file_dialogs.h"
+#include "moundex/flow/csv_text.h"
+#include "moundex/flow/export_outputs.h"
 #include "moundex/present/screen_image.h"
 #include "moundex/present/single_graphic.h"
 #include "moundex/params/run_parameters.h"
@@ -58,8 +58,7 @@ const char* SiteName(int siteOption) {
 }
 
 // The parameters in the order and with the names of the data display.
-void ParameterRows(CsvWriter& csv) {
-  const RunParameters& p = runParameters;
+void ParameterRows(CsvWriter& csv, const RunParameters& p) {
   const bool well = p.sourceKind == DischargeWell;
   csv.Parameter("SOURCE", well ? "DISCHARGE WELL" : "RECHARGE PIT");
   csv.Parameter("SITE", SiteName(p.siteOption));
@@ -94,11 +93,11 @@ void ParameterRows(CsvWriter& csv) {
   }
 }
 
-std::string HeightQuantity(const ProfilePoint& point) {
-  if (ValueReachesSurface(point.value)) return "HEIGHT AT THE SURFACE (FT)";
+std::string HeightQuantity(const RunParameters& p, const ProfilePoint& point) {
+  if (ValueReachesSurface(p, point.value)) return "HEIGHT AT THE SURFACE (FT)";
   switch (point.side) {
     case PointSide::Crossing:
-      return runParameters.siteOption == StreamInVicinity ? "HEIGHT AT THE STREAM (FT)"
+      return p.siteOption == StreamInVicinity ? "HEIGHT AT THE STREAM (FT)"
                                                           : "HEIGHT AT THE BOUNDARY (FT)";
     case PointSide::Far:
       return "HEIGHT ON THE FAR SIDE (FT)";
@@ -109,9 +108,9 @@ std::string HeightQuantity(const ProfilePoint& point) {
 
 // The rows of the results table; returns the index after the last profile value,
 // where a stream run stored its spacing factor.
-int ProfileValueRows(CsvWriter& csv, int firstValue, int storedEnd) {
-  const RunParameters& p = runParameters;
-  ProfileWalk walk = StartProfileWalk(firstValue, storedEnd);
+int ProfileValueRows(CsvWriter& csv, const RunParameters& p, const ProfilePlotGeometry& geometry,
+                     const ResultGrid& store, int firstValue, int storedEnd) {
+  ProfileWalk walk = StartProfileWalk(p, geometry, &store, firstValue, storedEnd);
   ProfilePoint point;
   ProfilePoint previous;
   while (NextProfilePoint(walk, point, previous)) {
@@ -119,20 +118,21 @@ int ProfileValueRows(CsvWriter& csv, int firstValue, int storedEnd) {
     // As in the results table: the crossing row stands where the profile line
     // meets the stream or boundary.
     const double distance = point.side == PointSide::Crossing
-                                ? p.siteDistance / plotGeometry.cosAngle
+                                ? p.siteDistance / geometry.cosAngle
                                 : static_cast<double>(point.distanceIndex) * p.distanceIncrement;
-    csv.Value("profile", HeightQuantity(point), time, ExactNumber(distance), point.value);
-    if (ValueReachesSurface(point.value)) break;
+    csv.Value("profile", HeightQuantity(p, point), time, ExactNumber(distance), point.value);
+    if (ValueReachesSurface(p, point.value)) break;
   }
   return walk.nextIndex;
 }
 
-void StreamTableRowsOf(CsvWriter& csv, int position, int storedEnd) {
+void StreamTableRowsOf(CsvWriter& csv, const RunParameters& p, const ProfilePlotGeometry& geometry,
+                       const ResultGrid& store, int position, int storedEnd) {
   // A run that found no room for the spacing factor stored no table.
   if (position >= storedEnd) return;
-  const double spacingFactor = resultGrid.values[static_cast<std::size_t>(position)];
-  const double transmissivity = runParameters.transmissivity;
-  for (const StreamTableRows& rows : StoredStreamTable(position + 1, spacingFactor)) {
+  const double spacingFactor = store.values[static_cast<std::size_t>(position)];
+  const double transmissivity = p.transmissivity;
+  for (const StreamTableRows& rows : StoredStreamTable(p, geometry, store, position + 1, spacingFactor, storedEnd)) {
     for (std::size_t n = 0; n < rows.heads.size(); ++n) {
       const std::string distance = ExactNumber(rows.distances[n]);
       csv.Value("stream", "HEAD AT 1 FOOT (FT)", rows.time, distance, rows.heads[n]);
@@ -151,26 +151,17 @@ std::string HeldRunName(const std::string& path) {
   return UpperCaseName(name);
 }
 
-// Writes all of `bytes` to `path`; a file that could not be written whole is
-// removed.
-void WriteWholeFile(const std::string& path, const std::string& bytes) {
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (out) out.close();
-    if (out) return;
-  }
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
-  throw std::runtime_error("cannot write " + path);
-}
-
-// An output named like the run file, or two outputs named alike, would write
+// An output named like the run file, or the two outputs named alike, would write
 // over the run or over each other: refused before anything is read.
 void RefuseOutputsOverTheRun(const ExportRequest& request) {
+  // "-" is standard output, as no file name at all is for --csv.
+  const auto toStandardOutput = [](const std::string& path) { return path.empty() || path == "-"; };
+  if (request.csv && toStandardOutput(request.csvFile) && request.pngFile == "-") {
+    throw ExportUsageError("--csv and --png cannot both go to standard output");
+  }
   std::vector<std::pair<std::string, std::string>> outputs;  // option, file
-  if (request.csv && !request.csvFile.empty()) outputs.emplace_back("--csv", request.csvFile);
-  if (!request.pngFile.empty()) outputs.emplace_back("--png", request.pngFile);
+  if (request.csv && !toStandardOutput(request.csvFile)) outputs.emplace_back("--csv", request.csvFile);
+  if (!toStandardOutput(request.pngFile)) outputs.emplace_back("--png", request.pngFile);
   if (!request.map.mapFile.empty()) outputs.emplace_back("--map", request.map.mapFile);
   if (!request.map.gridFile.empty()) outputs.emplace_back("--grid", request.map.gridFile);
   const auto sameFile = [](const std::string& a, const std::string& b) {
@@ -272,19 +263,23 @@ void LoadRunFileForExport(const std::string& path) {
   programState.filesMode = true;
   BeginHeldFiles();
   PlaceHeldRun(record, ExportSlot);
-  programState.fileName[ExportSlot] = HeldRunName(path);
+  programState.heldRuns[ExportSlot].name = HeldRunName(path);
   RestoreHeldFile(ExportSlot);
 }
 
-std::string RunCsv() {
+std::string RunCsv(const RunParameters& run, const ProfilePlotGeometry& geometry, const ResultGrid& store,
+                   int firstValue, int valueCount) {
   CsvWriter csv;
-  ParameterRows(csv);
-  const int firstValue = FirstProfileValue();
-  const int storedEnd = StoredRunEnd(firstValue);
+  ParameterRows(csv, run);
+  const int storedEnd = StoredRunEnd(run, valueCount, firstValue);
   int position = firstValue;
-  if (ProfileAsked(runParameters)) position = ProfileValueRows(csv, firstValue, storedEnd);
-  if (StreamTableAsked(runParameters)) StreamTableRowsOf(csv, position, storedEnd);
+  if (ProfileAsked(run)) position = ProfileValueRows(csv, run, geometry, store, firstValue, storedEnd);
+  if (StreamTableAsked(run)) StreamTableRowsOf(csv, run, geometry, store, position, storedEnd);
   return csv.text;
+}
+
+std::string RunCsv() {
+  return RunCsv(runParameters, plotGeometry, resultGrid, FirstProfileValue(), programState.valueCount);
 }
 
 std::vector<std::uint8_t> SingleGraphicPng() {
@@ -307,18 +302,12 @@ void ExportRunFile(const ExportRequest& request) {
   if (!request.map.mapFile.empty() || !request.map.gridFile.empty()) {
     plan = MakeMapOutputs(request.map, HeldRunName(request.runFile));
   }
-  if (request.csv) {
-    if (request.csvFile.empty()) {
-      if (std::fwrite(csv.data(), 1, csv.size(), stdout) != csv.size() || std::fflush(stdout) != 0) {
-        throw std::runtime_error("cannot write the CSV to standard output");
-      }
-    } else {
-      WriteWholeFile(request.csvFile, csv);
-    }
-  }
-  if (!request.pngFile.empty()) WriteWholeFile(request.pngFile, png);
-  if (!request.map.mapFile.empty()) WriteWholeFile(request.map.mapFile, plan.png);
-  if (!request.map.gridFile.empty()) WriteWholeFile(request.map.gridFile, plan.gridCsv);
+  std::vector<ExportOutput> outputs;
+  if (request.csv) outputs.push_back({request.csvFile, csv, "the CSV"});
+  if (!request.pngFile.empty()) outputs.push_back({request.pngFile, png, "the PNG"});
+  if (!request.map.mapFile.empty()) outputs.push_back({request.map.mapFile, plan.png, "the map"});
+  if (!request.map.gridFile.empty()) outputs.push_back({request.map.gridFile, plan.gridCsv, "the grid"});
+  WriteExportOutputs(outputs);
 }
 
 }  // namespace moundex

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "moundex/flow/map_export.h"
+#include "moundex/solutions/value_store.h"
 
 namespace moundex {
 
@@ -45,6 +46,10 @@ void LoadRunFileForExport(const std::string& path);
 // shortest exact numbers): a header row, then its parameters, profile heights,
 // and stream table rows with their totals.
 std::string RunCsv();
+// The same for any run with its derived geometry, its values in `store` from
+// `firstValue` and the value count it keeps.
+std::string RunCsv(const RunParameters& run, const ProfilePlotGeometry& geometry, const ResultGrid& store,
+                   int firstValue, int valueCount);
 
 // Draws the single graphic display of that run on the page and returns it as a
 // PNG; throws ExportRefused when the run stored no profile.

@@ -14,8 +14,12 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "moundex/files/held_runs.h"
+#include "moundex/files/platform/staged_file.h"
 #include "moundex/files/run_file.h"
 #include "moundex/flow/batch_export.h"
 #include "moundex/flow/csv_text.h"
@@ -31,7 +35,6 @@ namespace moundex {
 
 namespace {
 
-constexpr int HeldSlot = 1;
 constexpr std::size_t LongestBaseName = 8;
 constexpr int MostJobs = 1024;
 constexpr const char* ResultsFileName = "results.csv";
@@ -52,9 +55,19 @@ struct RunFacts {
 struct CaseOutcome {
   std::string name;     // base name of its run file
   std::string refusal;  // empty: it ran
-  std::string runFile;
+  std::string writeFailure;
+  RunParameters run;    // as its run file holds it
   std::string results;
   RunFacts facts;
+  bool reported = false;  // refused before the computation, and said so
+  bool done = false;
+};
+
+// The stores of one thread: the one a run is computed into, and the one its run
+// file is read back into.
+struct RunStores {
+  ResultGrid computed;
+  ResultGrid readBack;
 };
 
 int JobsNumber(const std::string& text) {
@@ -77,10 +90,10 @@ std::string UpperName(std::string_view name) {
   return base;
 }
 
-const char* SideText(const ProfilePoint& point) {
+const char* SideText(const RunParameters& p, const ProfilePoint& point) {
   switch (point.side) {
     case PointSide::Crossing:
-      return runParameters.siteOption == StreamInVicinity ? "AT THE STREAM" : "AT THE BOUNDARY";
+      return p.siteOption == StreamInVicinity ? "AT THE STREAM" : "AT THE BOUNDARY";
     case PointSide::Far:
       return "FAR SIDE";
     default:
@@ -88,17 +101,15 @@ const char* SideText(const ProfilePoint& point) {
   }
 }
 
-// The facts of the run restored in the held slot, read as the results table
-// reads it.
-RunFacts FactsOfRestoredRun() {
-  const RunParameters& p = runParameters;
-  RunFacts facts;
-  const int first = FirstProfileValue();
-  const int end = StoredRunEnd(first);
-  int position = first;
+// The facts of a run read from `store` as the results table reads it; false
+// when a discharge of its stream table is beyond the range of numbers.
+bool FactsOfRun(const RunParameters& p, const ProfilePlotGeometry& geometry, const ResultGrid& store,
+                int valueCount, RunFacts& facts) {
+  const int end = StoredRunEnd(p, valueCount, 0);
+  int position = 0;
   if (ProfileAsked(p)) {
     const bool well = p.sourceKind == DischargeWell;
-    ProfileWalk walk = StartProfileWalk(first, end);
+    ProfileWalk walk = StartProfileWalk(p, geometry, &store, 0, end);
     ProfilePoint point;
     ProfilePoint previous;
     while (NextProfilePoint(walk, point, previous)) {
@@ -108,30 +119,31 @@ RunFacts FactsOfRestoredRun() {
         facts.peak = point.value;
         facts.peakTime = static_cast<double>(point.timeIndex) * p.timeIncrement;
         facts.peakDistance = point.side == PointSide::Crossing
-                                 ? p.siteDistance / plotGeometry.cosAngle
+                                 ? p.siteDistance / geometry.cosAngle
                                  : static_cast<double>(point.distanceIndex) * p.distanceIncrement;
-        facts.peakSide = SideText(point);
+        facts.peakSide = SideText(p, point);
       }
-      if (ValueReachesSurface(point.value)) {
+      if (ValueReachesSurface(p, point.value)) {
         facts.surface = true;
         break;
       }
     }
     position = walk.nextIndex;
   }
-  if (StreamTableAsked(p) && position < end) {
-    const double spacingFactor = resultGrid.values[static_cast<std::size_t>(position)];
-    for (const StreamTableRows& rows : StoredStreamTable(position + 1, spacingFactor)) {
-      facts.streamTotals.emplace_back(rows.time, rows.total);
+  if (!StreamTableAsked(p) || position >= end) return true;
+  const double spacingFactor = store.values[static_cast<std::size_t>(position)];
+  for (const StreamTableRows& rows : StoredStreamTable(p, geometry, store, position + 1, spacingFactor, end)) {
+    for (const double head : rows.heads) {
+      if (!std::isfinite(head * p.transmissivity)) return false;
     }
+    if (!std::isfinite(rows.total)) return false;
+    facts.streamTotals.emplace_back(rows.time, rows.total);
   }
-  return facts;
+  return true;
 }
 
-// The rows of the export CSV of the restored run, without its header, each
-// after the run's name.
-std::string ResultRowsOfRestoredRun(const std::string& name) {
-  const std::string csv = RunCsv();
+// The rows of an export CSV without its header, each after the run's name.
+std::string ResultRows(const std::string& csv, const std::string& name) {
   const std::string prefix = CsvField(name) + ",";
   std::string rows;
   std::size_t start = csv.find("\r\n") + 2;
@@ -144,45 +156,51 @@ std::string ResultRowsOfRestoredRun(const std::string& name) {
   return rows;
 }
 
-// One run computed as the program computes it, then read back as READ FILES
-// holds a run file, from which its results and facts are taken as export takes
-// them.
-void ComputeCase(const BatchCase& c, CaseOutcome& outcome) {
-  runParameters = c.run;
-  PrepareRunSetup();
-  ResetStateForAnotherRun();
-  DeriveRunQuantities();
-  if (!RunValuesFinite()) {
-    outcome.refusal = ValuesTooLargeMessage;
-    return;
-  }
-  int j = 0;
-  if (ProfileAsked(runParameters)) {
-    ProfileComputation computation = StartProfileComputation();
-    ProfilePoint point;
-    ProfilePoint previous;
-    while (ComputeNextProfileValue(computation, point, previous)) {
-    }
-    j = computation.walk.nextIndex;
-    programState.valueCount = j;
-  }
-  ComputeStreamBlock(j);
-  outcome.runFile = RunFileText(RecordOfComputedRun());
+bool AllFinite(const std::vector<double>& values) {
+  return std::all_of(values.begin(), values.end(), [](double value) { return std::isfinite(value); });
+}
 
-  // The results are those of the run file as READ FILES reads it (its numbers
-  // have 16 digits), so that they are what export --csv gives for it.
-  RunFileRecord record;
-  if (ReadRunFileText(outcome.runFile, 0, record) != RunFileReading::Read) {
-    outcome.refusal = "the run file of this run cannot be read back";
-    return;
+// One run, on any thread: computed into a store of its own as the program
+// computes it, written as its run file, and read back as READ FILES reads that
+// file, from which its results and facts are taken as export takes them. Its
+// run file text is returned; nothing else is touched.
+std::string ComputeCase(const BatchCase& c, CaseOutcome& outcome, RunStores& stores) {
+  const RunValues values = ComputeRunValues(c.run, stores.computed);
+  const RunFileRecord computed =
+      RecordOfRun(c.run, DeriveRunQuantities(c.run).basinHalfExtent, values.valueCount, stores.computed);
+  // A value beyond the range of numbers could be neither shown nor kept.
+  if (!AllFinite(computed.values)) {
+    outcome.refusal = ValuesTooLargeMessage;
+    return {};
   }
-  programState.filesMode = true;
-  BeginHeldFiles();
-  PlaceHeldRun(record, HeldSlot);
-  programState.fileName[HeldSlot] = outcome.name;
-  RestoreHeldFile(HeldSlot);
-  outcome.results = ResultRowsOfRestoredRun(outcome.name);
-  outcome.facts = FactsOfRestoredRun();
+  std::string runFile = RunFileText(computed);
+  RunFileRecord record;
+  switch (ReadRunFileText(runFile, 0, record)) {
+    case RunFileReading::Read:
+      break;
+    case RunFileReading::OutOfMemory:
+      // A run that fills the store leaves a file READ FILES cannot hold.
+      outcome.refusal = std::string(OutOfMemoryMessage) + " (its run file would hold " +
+                        std::to_string(computed.values.size()) + " values, READ FILES reads at most " +
+                        std::to_string(ValueStoreLastIndex - 22) + ")";
+      return {};
+    default:
+      outcome.refusal = "its run file could not be read back";
+      return {};
+  }
+  RunParameters& run = outcome.run;
+  ParametersFromItems(record.items.data(), run);
+  run.calculateMoundProfile = record.moundProfile;
+  run.calculateStreamDischarge = record.streamDischarge;
+  const ProfilePlotGeometry geometry = DeriveRunQuantities(run);
+  const int valueCount = static_cast<int>(record.items[ValueCountItem]);
+  std::copy(record.values.begin(), record.values.end(), stores.readBack.values.begin());
+  if (!FactsOfRun(run, geometry, stores.readBack, valueCount, outcome.facts)) {
+    outcome.refusal = ValuesTooLargeMessage;
+    return {};
+  }
+  outcome.results = ResultRows(RunCsv(run, geometry, stores.readBack, 0, valueCount), outcome.name);
+  return runFile;
 }
 
 std::string Joined(const std::vector<std::string>& names, std::size_t most) {
@@ -230,7 +248,7 @@ std::string SummaryHeader(const std::vector<double>& streamTimes) {
 
 std::string SummaryLine(const BatchCase& c, const CaseOutcome& outcome, const std::vector<double>& streamTimes) {
   std::vector<std::string> fields = {outcome.name, std::to_string(c.row), c.name};
-  for (std::string& cell : CaseCells(c.run)) fields.push_back(std::move(cell));
+  for (std::string& cell : CaseCells(outcome.run)) fields.push_back(std::move(cell));
   const RunFacts& facts = outcome.facts;
   if (facts.profile) {
     fields.push_back(ExactNumber(facts.peak));
@@ -365,8 +383,7 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
     outcomes[n].name = names[n];
     outcomes[n].refusal = cases[n].refusal;
     if (outcomes[n].refusal.empty()) {
-      runParameters = cases[n].run;
-      outcomes[n].refusal = FirstCheckRefusal();
+      outcomes[n].refusal = FirstCheckRefusal(cases[n].run);
     }
   }
   std::error_code made;
@@ -379,63 +396,112 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
   for (std::size_t n = 0; n < cases.size(); ++n) {
     if (!outcomes[n].refusal.empty()) {
       Report(errors, cases[n], names[n], outcomes[n].refusal);
+      outcomes[n].reported = true;
       ++refused;
     }
   }
 
-  const std::filesystem::path folder(request.outFolder);
+  const std::string folder = request.outFolder;
+  const WriteMode mode = request.replace ? WriteMode::ReplaceExisting : WriteMode::KeepExisting;
   // The results go to their file as the runs come, in the order of the rows.
-  OutputFileAside results((folder / ResultsFileName).string(), request.replace);
+  OutputFileAside results((std::filesystem::path(folder) / ResultsFileName).string(), request.replace);
   results.Append(BatchResultsHeader());
+
+  // Each thread takes the next row and computes it into stores of its own; this
+  // thread takes the outcomes in the order of the rows, so that every file and
+  // message is the same whatever the number of threads.
+  std::mutex mutex;
+  std::condition_variable finished;
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    const auto stores = std::make_unique<RunStores>();
+    for (std::size_t n = next++; n < cases.size(); n = next++) {
+      CaseOutcome& outcome = outcomes[n];
+      try {
+        if (outcome.refusal.empty()) {
+          const std::string runFile = ComputeCase(cases[n], outcome, *stores);
+          if (outcome.refusal.empty()) {
+            const DiskResult written = WriteFileAside(folder, outcome.name + ".DAT", runFile, mode);
+            if (written.Failed()) outcome.writeFailure = written.Describe();
+          }
+        }
+      } catch (const std::exception& failure) {
+        outcome.writeFailure = failure.what();
+      }
+      const std::lock_guard<std::mutex> lock(mutex);
+      outcome.done = true;
+      finished.notify_all();
+    }
+  };
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t jobs =
+      std::clamp<std::size_t>(request.jobs > 0 ? static_cast<std::size_t>(request.jobs) : cores, 1,
+                              std::max<std::size_t>(cases.size(), 1));
+  std::vector<std::thread> threads;
+  // Whatever ends this function, the threads are stopped and joined first.
+  struct Joiner {
+    std::vector<std::thread>& threads;
+    std::atomic<std::size_t>& next;
+    std::size_t end;
+    ~Joiner() {
+      next = end;
+      for (std::thread& thread : threads) thread.join();
+    }
+  } joiner{threads, next, cases.size()};
+  for (std::size_t t = 0; t < jobs; ++t) threads.emplace_back(work);
+
   Progress progress(errors, cases.size(), !request.quiet && ::isatty(::fileno(errors)) == 1);
   bool failed = false;
-  std::size_t done = refused;
+  std::size_t ran = 0;
   for (std::size_t n = 0; n < cases.size(); ++n) {
     CaseOutcome& outcome = outcomes[n];
-    if (!outcome.refusal.empty()) continue;
-    ComputeCase(cases[n], outcome);
-    if (outcome.refusal.empty()) {
-      try {
-        PutFileInPlace((folder / (outcome.name + ".DAT")).string(), outcome.runFile, request.replace);
-      } catch (const std::exception& failure) {
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      finished.wait(lock, [&] { return outcome.done; });
+    }
+    if (!outcome.writeFailure.empty()) {
+      progress.Finish();
+      std::fprintf(errors, "moundex: row %d, run %s: %s\n", cases[n].row, outcome.name.c_str(),
+                   outcome.writeFailure.c_str());
+      failed = true;
+    } else if (!outcome.refusal.empty()) {
+      if (!outcome.reported) {
         progress.Finish();
-        std::fprintf(errors, "moundex: row %d, run %s: %s\n", cases[n].row, outcome.name.c_str(), failure.what());
-        outcome.refusal = failure.what();
-        failed = true;
+        Report(errors, cases[n], outcome.name, outcome.refusal);
+        ++refused;
       }
     } else {
-      progress.Finish();
-      Report(errors, cases[n], outcome.name, outcome.refusal);
-      ++refused;
+      results.Append(outcome.results);
+      ++ran;
+      if (request.verbose) {
+        std::fprintf(errors, "moundex: row %d, run %s: %s.DAT\n", cases[n].row, outcome.name.c_str(),
+                     outcome.name.c_str());
+      }
     }
-    if (outcome.refusal.empty()) results.Append(outcome.results);
     outcome.results.clear();
-    outcome.runFile.clear();
-    ++done;
-    if (request.verbose && outcome.refusal.empty()) {
-      std::fprintf(errors, "moundex: row %d, run %s: %s.DAT\n", cases[n].row, outcome.name.c_str(),
-                   outcome.name.c_str());
-    }
-    progress.Update(done, refused);
+    progress.Update(n + 1, refused);
   }
-  progress.Update(done, refused, true);
+  progress.Update(cases.size(), refused, true);
   progress.Finish();
 
   std::set<double> times;
   for (const CaseOutcome& outcome : outcomes) {
-    if (!outcome.refusal.empty()) continue;
+    if (!outcome.refusal.empty() || !outcome.writeFailure.empty()) continue;
     for (const auto& total : outcome.facts.streamTotals) times.insert(total.first);
   }
   const std::vector<double> streamTimes(times.begin(), times.end());
   std::string summary = SummaryHeader(streamTimes);
   for (std::size_t n = 0; n < cases.size(); ++n) {
-    if (outcomes[n].refusal.empty()) summary += SummaryLine(cases[n], outcomes[n], streamTimes);
+    if (outcomes[n].refusal.empty() && outcomes[n].writeFailure.empty()) {
+      summary += SummaryLine(cases[n], outcomes[n], streamTimes);
+    }
   }
   results.PutInPlace();
-  PutFileInPlace((folder / SummaryFileName).string(), summary, request.replace);
+  if (const DiskResult written = WriteFileAside(folder, SummaryFileName, summary, mode); written.Failed()) {
+    throw std::runtime_error(written.Describe());
+  }
   if (request.verbose) {
-    std::fprintf(errors, "moundex: %zu runs, %zu refused, in %s\n", cases.size() - refused, refused,
-                 request.outFolder.c_str());
+    std::fprintf(errors, "moundex: %zu runs, %zu refused, in %s\n", ran, refused, request.outFolder.c_str());
   }
   return refused > 0 || failed ? 1 : 0;
 }

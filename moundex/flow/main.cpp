@@ -16,6 +16,7 @@
 #include "moundex/console/platform/interrupted.h"
 #include "moundex/console/platform/page_image.h"
 #include "moundex/console/platform/printer_output.h"
+#include "moundex/console/platform/stop_signals.h"
 #include "moundex/console/platform/terminal_display.h"
 #include "moundex/console/screen_page.h"
 #include "moundex/files/platform/disk.h"
@@ -37,8 +38,9 @@ void ReportError(const std::string& message) { std::fprintf(stderr, "moundex: %s
 }
 
 // Runs the program; returns the exit status and the message to report, which
-// can only be shown once the terminal is restored.
-int RunToEnd(const moundex::CommandLine& options, std::string& message) {
+// can only be shown once the terminal is restored. `stopSignal` is the signal
+// that ended it, or 0.
+int RunToEnd(const moundex::CommandLine& options, std::string& message, int& stopSignal) {
   try {
     moundex::InstallPrinter(moundex::MakePrinter(options.printerFile));
     moundex::InstallDisplay(moundex::MakeDisplay(options.display));
@@ -46,6 +48,7 @@ int RunToEnd(const moundex::CommandLine& options, std::string& message) {
     moundex::RunProgram();
     return EXIT_SUCCESS;
   } catch (const moundex::Interrupted& stop) {
+    stopSignal = stop.SignalNumber();
     return stop.ExitStatus();
   } catch (const moundex::WindowClosed&) {
     return EXIT_SUCCESS;
@@ -140,11 +143,15 @@ int main(int argc, char** argv) {
   }
 
   std::set_terminate(RestoreTerminalAndAbort);
+  moundex::InstallStopSignalHandlers();
   std::string message;
-  int status = RunToEnd(options, message);
+  int stopSignal = 0;
+  int status = RunToEnd(options, message, stopSignal);
   try {
     // Ends an open print job and gives the terminal back.
     moundex::ShutDownConsole();
+  } catch (const moundex::Interrupted& stop) {
+    if (stopSignal == 0) stopSignal = stop.SignalNumber();
   } catch (const std::exception& failure) {
     if (message.empty()) message = failure.what();
     if (status == EXIT_SUCCESS) status = FailureStatus;
@@ -158,5 +165,8 @@ int main(int argc, char** argv) {
     }
   }
   if (!message.empty()) ReportError(message);
+  // Ended as the signal asks, so that a shell or a script running the program
+  // sees what ended it.
+  if (stopSignal != 0) moundex::EndBySignal(stopSignal);
   return status;
 }

@@ -103,10 +103,4 @@ void OutputFileAside::PutInPlace() {
   Fail(path_, error);
 }
 
-void PutFileInPlace(const std::string& path, const std::string& bytes, bool replace) {
-  OutputFileAside file(path, replace);
-  file.Append(bytes);
-  file.PutInPlace();
-}
-
 }  // namespace moundex

@@ -1,5 +1,7 @@
-// Files written aside and put in place whole: an interruption at any moment leaves
-// the file complete or not there at all, never a part of it.
+// A file that grows while it is written and is put in place whole once it is
+// complete (moundex batch's results): an interruption at any moment leaves it
+// complete or not there at all. Files written at once go through
+// WriteFileAside (files/platform/staged_file.h).
 #pragma once
 
 #include <stdexcept>
@@ -36,8 +38,5 @@ class OutputFileAside {
   int fd_ = -1;
   std::string temporaryName_;  // empty: a file of no name
 };
-
-// The whole file at once.
-void PutFileInPlace(const std::string& path, const std::string& bytes, bool replace);
 
 }  // namespace moundex

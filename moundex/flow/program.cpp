@@ -27,6 +27,7 @@ namespace moundex {
 namespace {
 
 constexpr const char* ChoicePrompt = "TYPE THE NUMBER OF YOUR CHOICE ";
+constexpr const char* ImageDriveQuestion = "Which drive do you want to save the file on? (A, B, C or D) ";
 
 enum OptionsAnswer { ReadFilesAnswer = 4, ExitAnswer = 5 };
 enum ResultsOption {
@@ -67,7 +68,7 @@ void AskHeldFileNumber() {
     MoveCursorRow(3);
     for (int i = 1; i <= programState.fileCount; ++i) {
       PrintNumber(Stream::Screen, i, Separator::None);
-      PrintText(Stream::Screen, ") " + programState.fileName[static_cast<std::size_t>(i)], true);
+      PrintText(Stream::Screen, ") " + programState.heldRuns[static_cast<std::size_t>(i)].name, true);
       EndLine(Stream::Screen);
     }
     EndLine(Stream::Screen);
@@ -104,26 +105,32 @@ void ResumeFilesModeAfterReading() {
 
 void AskWhetherToSavePicture() {
   programState.saveAnswer = AskSaveAnswer(SaveQuestionRepeat::OverItself);
-  if (programState.saveAnswer == "Y") AskDriveLetter("Which drive do you want to save the file on? (A, B, C or D) ");
+  if (programState.saveAnswer == "Y") AskDriveLetter(ImageDriveQuestion);
   if (!programState.anotherFileRead) programState.fileBaseName = "mound";
   // From here on a disk error goes to the image error handling, whatever the answer.
   SetImageErrorHandling(ImageErrorHandling::WithoutDeviceError);
 }
 
+enum class SingleGraphicOutcome { Shown, NothingToDraw, SaveGivenUp };
+
 // SINGLE GRAPHIC DISPLAY and the save of its picture when asked for. After a
-// disk error of the save the picture is drawn again (once the name is asked for,
-// when the error asks for it) and saved again; false when there was nothing to
-// draw, and then nothing is saved.
-bool ShowAndSaveSingleGraphic() {
+// disk error of the save the picture is drawn again (once the name or the drive
+// is asked for, when the error asks for it) and saved again, until it is saved
+// or the user gives up at the error's wait; nothing is saved when there was
+// nothing to draw.
+SingleGraphicOutcome ShowAndSaveSingleGraphic() {
   for (;;) {
     try {
-      if (!ShowSingleGraphic(PictureRequest::FromResultsMenu)) return false;
+      if (!ShowSingleGraphic(PictureRequest::FromResultsMenu)) return SingleGraphicOutcome::NothingToDraw;
       if (programState.saveAnswer == "Y") {
         SaveScreenImage(programState.driveLetter + programState.fileBaseName + ".pic");
       }
-      return true;
+      return SingleGraphicOutcome::Shown;
     } catch (const ImageSaveRestart& restart) {
-      if (restart.continuation == ImageErrorContinuation::AskNameAgain) AskImageFileNameAt(restart.nameRow);
+      using C = ImageErrorContinuation;
+      if (restart.continuation == C::GiveUp) return SingleGraphicOutcome::SaveGivenUp;
+      if (restart.continuation == C::AskNameAgain) AskImageFileNameAt(restart.nameRow);
+      if (restart.continuation == C::AskDriveAgain) AskDriveLetter(ImageDriveQuestion);
     }
   }
 }
@@ -229,12 +236,15 @@ ResultsOutcome ResultsMenu() {
       case ResultsDisplay:
         ShowResultsTable();
         break;
-      case SingleGraphicDisplay:
-        if (!ShowAndSaveSingleGraphic()) {
+      case SingleGraphicDisplay: {
+        const SingleGraphicOutcome shown = ShowAndSaveSingleGraphic();
+        if (shown == SingleGraphicOutcome::SaveGivenUp) continue;
+        if (shown == SingleGraphicOutcome::NothingToDraw) {
           menuAlreadyBelowMessage = true;
           continue;
         }
         break;
+      }
       case ResultsPrintout:
         PrintResults();
         break;

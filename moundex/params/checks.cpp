@@ -21,9 +21,6 @@ constexpr double TimeMultipleTolerance = 1E-13;
 
 constexpr int LowerMessageRow = 17;
 
-constexpr const char* TooManyValuesMessage =
-    "THE RUN NEEDS MORE THAN 4001 VALUES: PLEASE USE FEWER TIMES OR DISTANCES.";
-
 // Where a failed check leads: the parameter list under the message, or the editor
 // of one item.
 enum class Correction { ParameterList, Editor };
@@ -42,53 +39,46 @@ bool NotWholeMultiple(double value, double increment, double tolerance) {
 }
 
 // The output time index of a time: the quotient rounded, a half upwards.
-double TimeIndexOf(double time) { return std::floor(time / runParameters.timeIncrement + 0.5); }
+double TimeIndexOf(const RunParameters& p, double time) { return std::floor(time / p.timeIncrement + 0.5); }
 
 // Times that are multiples of the increment yet give no output time to compute.
 // An increment so much larger than the beginning time that it rounds to time 0:
-bool IncrementBeyondBeginningTime() { return TimeIndexOf(runParameters.beginningTime) < 1; }
+bool IncrementBeyondBeginningTime(const RunParameters& p) { return TimeIndexOf(p, p.beginningTime) < 1; }
 
-bool FinalTimeBeforeBeginningTime() {
-  const RunParameters& p = runParameters;
-  return TimeIndexOf(p.finalTime) < TimeIndexOf(p.beginningTime);
+bool FinalTimeBeforeBeginningTime(const RunParameters& p) {
+  return TimeIndexOf(p, p.finalTime) < TimeIndexOf(p, p.beginningTime);
 }
 
 // Output times so many increments from time 0 that consecutive ones could not
 // be told apart.
-bool TimesTooManyIncrements() {
-  const RunParameters& p = runParameters;
-  return TimeIndexOf(p.beginningTime) > TimeIndexLimit || TimeIndexOf(p.finalTime) > TimeIndexLimit;
+bool TimesTooManyIncrements(const RunParameters& p) {
+  return TimeIndexOf(p, p.beginningTime) > TimeIndexLimit || TimeIndexOf(p, p.finalTime) > TimeIndexLimit;
 }
 
-bool AnyTimeNotPositive() {
-  const RunParameters& p = runParameters;
+bool AnyTimeNotPositive(const RunParameters& p) {
   return p.beginningTime <= 0 || p.periodEnd <= 0 || p.finalTime <= 0 || p.timeIncrement <= 0;
 }
 
-bool DistancesNotPositive() {
-  const RunParameters& p = runParameters;
+bool DistancesNotPositive(const RunParameters& p) {
   // A final distance of 0 runs the profile up to the stream or boundary, so only
   // without one is it refused.
   return p.finalDistance < 0 || p.distanceIncrement <= 0 ||
          (p.finalDistance == 0 && p.siteOption == NoStream);
 }
 
-bool NoStreamResultAsked() {
-  const RunParameters& p = runParameters;
+bool NoStreamResultAsked(const RunParameters& p) {
   return p.siteOption == StreamInVicinity && !ProfileAsked(p) && !StreamTableAsked(p);
 }
 
-bool StreamInsideBasin() {
-  const RunParameters& p = runParameters;
+bool StreamInsideBasin(const RunParameters& p) {
   return p.siteOption == StreamInVicinity && p.basinLength / 2 >= p.siteDistance;
 }
 
 // The seven checks in their order; true with the first failure in `failure`.
-bool FirstFailedCheck(CheckFailure& failure) {
-  const RunParameters& p = runParameters;
-  if (AnyTimeNotPositive()) {
+bool FirstFailedCheck(const RunParameters& p, CheckFailure& failure) {
+  if (AnyTimeNotPositive(p)) {
     failure = {"PLEASE MAKE ALL TIMES POSITIVE.", true, 1, Correction::ParameterList, 0};
-  } else if (DistancesNotPositive()) {
+  } else if (DistancesNotPositive(p)) {
     failure = {"PLEASE MAKE FINAL DISTANCE AND      DISTANCE INCREMENT POSITIVE", true, LowerMessageRow,
                Correction::Editor, 6};
   } else if (NotWholeMultiple(p.finalDistance, p.distanceIncrement, DistanceMultipleTolerance)) {
@@ -96,23 +86,25 @@ bool FirstFailedCheck(CheckFailure& failure) {
     failure = {"PLEASE MAKE FINAL DISTANCE AN INTERGER  MULTIPLE OF THE DISTANCE INCREMENT.", true,
                LowerMessageRow, Correction::Editor, 6};
   } else if (NotWholeMultiple(p.finalTime, p.timeIncrement, TimeMultipleTolerance) ||
-             NotWholeMultiple(p.beginningTime, p.timeIncrement, TimeMultipleTolerance) ||
-             FinalTimeBeforeBeginningTime()) {
-    // A final time before the beginning time gives no output time; it goes back to
-    // the times editor with the times check's own message.
+             NotWholeMultiple(p.beginningTime, p.timeIncrement, TimeMultipleTolerance)) {
     failure = {"PLEASE MAKE BEGINNING AND FINAL TIMES   INTERGER MULTIPLES OF TIME INCREMENT.", true,
                LowerMessageRow, Correction::Editor, 4};
-  } else if (IncrementBeyondBeginningTime()) {
+  } else if (IncrementBeyondBeginningTime(p)) {
     failure = {"PLEASE MAKE THE TIME INCREMENT AT MOST  THE BEGINNING TIME.", true, LowerMessageRow,
                Correction::Editor, 4};
-  } else if (TimesTooManyIncrements()) {
+  } else if (FinalTimeBeforeBeginningTime(p)) {
+    // Times that are whole multiples can still give no output time at all: the
+    // message names the fault, and the times editor follows as for the others.
+    failure = {"PLEASE MAKE THE FINAL TIME NO EARLIER   THAN THE BEGINNING TIME.", true, LowerMessageRow,
+               Correction::Editor, 4};
+  } else if (TimesTooManyIncrements(p)) {
     failure = {"PLEASE MAKE THE TIME INCREMENT LARGER:  A TIME CAN BE AT MOST 9D+15 INCREMENTS.", true,
                LowerMessageRow, Correction::Editor, 4};
-  } else if (NoStreamResultAsked()) {
+  } else if (NoStreamResultAsked(p)) {
     // The message names the flags 12) and 13) although the screen numbers them 10)
     // and 11); it always read so, and is kept.
     failure = {"12) AND/OR 13) MUST BE YES", false, 1, Correction::ParameterList, 0};
-  } else if (StreamInsideBasin()) {
+  } else if (StreamInsideBasin(p)) {
     failure = {"PLEASE MAKE THE STREAM DISTANCE LARGER  THAN HALF THE BASIN LENGTH.", false, 1,
                Correction::Editor, 9};
   } else if (p.finalDistance == 0 && p.angle == 90) {
@@ -128,17 +120,28 @@ bool FirstFailedCheck(CheckFailure& failure) {
 // so near +-90 that its cosine comes out negative) it never meets it: the run
 // would need values without end, although the distance count it yields is
 // negative and so counts no values at all.
-bool ProfileNeverReachesLine() {
-  const RunParameters& p = runParameters;
-  return ProfileAsked(p) && p.finalDistance == 0 && plotGeometry.cosAngle < 0;
+bool ProfileNeverReachesLine(const RunParameters& p, const ProfilePlotGeometry& geometry) {
+  return ProfileAsked(p) && p.finalDistance == 0 && geometry.cosAngle < 0;
 }
 
 // The profile values and, with a stream table, its spacing factor must fit in the
 // value store; the stream table itself stops on its own when the store fills.
-bool RunFitsValueStore() {
-  const RunParameters& p = runParameters;
-  if (ProfileNeverReachesLine()) return false;
-  return ProfileValueCount() + (StreamTableAsked(p) ? 1 : 0) <= ResultGridSize;
+bool RunFitsValueStore(const RunParameters& p, const ProfilePlotGeometry& geometry) {
+  if (ProfileNeverReachesLine(p, geometry)) return false;
+  return ProfileValueCount(p, geometry) + (StreamTableAsked(p) ? 1 : 0) <= ResultGridSize;
+}
+
+constexpr CheckFailure StoreLimitFailure = {
+    "THE RUN NEEDS MORE THAN 4001 VALUES: PLEASE USE FEWER TIMES OR DISTANCES.", true, 1,
+    Correction::ParameterList, 0};
+
+// The seven checks, then the limit of the value store: true with the first
+// failure in `failure`.
+bool FailedCheck(const RunParameters& run, CheckFailure& failure) {
+  if (FirstFailedCheck(run, failure)) return true;
+  if (RunFitsValueStore(run, DeriveRunQuantities(run))) return false;
+  failure = StoreLimitFailure;
+  return true;
 }
 
 void ShowFailure(const CheckFailure& failure) {
@@ -158,11 +161,9 @@ void ShowFailure(const CheckFailure& failure) {
 void CheckParameters() {
   for (;;) {
     CheckFailure failure{};
-    if (!FirstFailedCheck(failure)) {
-      DeriveRunQuantities();
-      if (!RunFitsValueStore()) {
-        failure = {TooManyValuesMessage, true, 1, Correction::ParameterList, 0};
-      } else if (!RunValuesFinite()) {
+    if (!FailedCheck(runParameters, failure)) {
+      plotGeometry = DeriveRunQuantities(runParameters);
+      if (!RunValuesFinite()) {
         // A value beyond the range of numbers could be neither shown nor kept.
         failure = {ValuesTooLargeMessage, true, 1, Correction::ParameterList, 0};
       } else {
@@ -173,18 +174,14 @@ void CheckParameters() {
   }
 }
 
-bool PassesEveryCheck() {
+bool PassesEveryCheck(const RunParameters& run) {
   CheckFailure failure{};
-  if (FirstFailedCheck(failure)) return false;
-  DeriveRunQuantities();
-  return RunFitsValueStore();
+  return !FailedCheck(run, failure);
 }
 
-std::string FirstCheckRefusal() {
+std::string FirstCheckRefusal(const RunParameters& run) {
   CheckFailure failure{};
-  if (FirstFailedCheck(failure)) return failure.message;
-  DeriveRunQuantities();
-  return RunFitsValueStore() ? "" : TooManyValuesMessage;
+  return FailedCheck(run, failure) ? failure.message : "";
 }
 
 bool BadFileNameForm(std::string_view name) {

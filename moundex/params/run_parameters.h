@@ -24,6 +24,10 @@ inline constexpr int HeldFileLimit = 10;
 // Entries 0 (the run just computed) to 11: the start of the record after the
 // tenth held file is kept too.
 inline constexpr int HeldTableSize = HeldFileLimit + 2;
+// A held run's record in the value store: its leading items from its start, its
+// values from HeldRecordValuesOffset cells after it. The run just computed keeps
+// its values from cell 0, so its record "starts" that many cells before it.
+inline constexpr int HeldRecordValuesOffset = 20;
 
 inline constexpr const char* SurfaceMessage = "THE MOUND HAS REACHED THE SURFACE";
 inline constexpr const char* SurfaceMessageBy = "THE MOUND HAS REACHED THE SURFACE BY";
@@ -52,6 +56,16 @@ struct RunParameters {
   double basinLength = 0;        // ft; always 1 for a well
 };
 
+// One entry of the held-run table. The written behaviour names its fields
+// fileStart(k), fileName(k), fileMoundProfile(k) and fileStreamDischarge(k):
+// they are heldRuns[k].start, .name, .moundProfile and .streamDischarge.
+struct HeldRun {
+  int start = 0;                // the cell where the run's record begins
+  std::string name;             // the file name as typed, without .DAT
+  std::string moundProfile;     // the run's two flags, as its file held them
+  std::string streamDischarge;
+};
+
 struct ProgramState {
   bool filesMode = false;
   bool anotherFileRead = false;
@@ -64,10 +78,7 @@ struct ProgramState {
   int valueCount = 0;
 
   // Held-run table; entry 0 is the run just computed.
-  std::array<int, HeldTableSize> fileStart{};
-  std::array<std::string, HeldTableSize> fileName{};
-  std::array<std::string, HeldTableSize> fileMoundProfile{};
-  std::array<std::string, HeldTableSize> fileStreamDischarge{};
+  std::array<HeldRun, HeldTableSize> heldRuns{};
 
   // Picture state.
   int plotColour = 0;

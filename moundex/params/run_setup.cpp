@@ -7,8 +7,8 @@ namespace moundex {
 void PrepareRunSetup() {
   programState.baseLevel = runParameters.sourceKind == RechargePit ? 159 : 20;
   // Entry 0 is the run just computed, whose values start at index 0: its record
-  // starts 20 cells earlier, like a held file's, so that fileStart + 20 is its first value.
-  programState.fileStart[0] = -20;
+  // starts earlier, like a held file's, so that its start plus the offset is its first value.
+  programState.heldRuns[0].start = -HeldRecordValuesOffset;
   // Every run setup starts with listings going to the screen.
   ClosePrintChannel();
   OpenPrintChannel("SCRN:");

@@ -99,7 +99,7 @@ void ListHeldFiles() {
   for (int i = 1; i <= programState.fileCount; ++i) {
     PrintNumber(Stream::Screen, i, Separator::None);
     PrintText(Stream::Screen, std::string(1, CursorLeftCharacter), false);
-    PrintText(Stream::Screen, ") " + programState.fileName[static_cast<std::size_t>(i)], true);
+    PrintText(Stream::Screen, ") " + programState.heldRuns[static_cast<std::size_t>(i)].name, true);
   }
 }
 
@@ -154,11 +154,13 @@ void PrintComparedResults() {
     RestoreHeldFile(k);
     PrintText(Stream::Printer, "FILE NUMBER", false);
     PrintNumber(Stream::Printer, n, Separator::None);
-    PrintText(Stream::Printer, "IS " + s.fileName[static_cast<std::size_t>(k)], true);
-    // After a failure the other files would fail the same way: one message.
-    if (!PrintResults()) return;
+    PrintText(Stream::Printer, "IS " + s.heldRuns[static_cast<std::size_t>(k)].name, true);
+    WriteResultsPrintout();
     PrintText(Stream::Printer, std::string(1, PageEjectCharacter), true);
   }
+  // One job with every heading and page eject in it: a spooler prints no blank
+  // sheet between the files or after them.
+  EndPrintout("THE RUNS ARE KEPT. PUT THE PRINTER RIGHT AND CHOOSE 1) PRINT OUT RESULTS AGAIN.");
 }
 
 void ReadAnotherRunFile() {
@@ -167,7 +169,7 @@ void ReadAnotherRunFile() {
     NextFileSlot();
     return;
   }
-  s.fileStart[0] = -20;  // the run just computed keeps its values from cell 0
+  s.heldRuns[0].start = -HeldRecordValuesOffset;  // the run just computed keeps its values from cell 0
   s.filesMode = true;
   BeginHeldFiles();
   ReadFilesDialog();
@@ -197,7 +199,7 @@ ComparisonRecord RecordOfRestoredRun(int firstValue) {
   r.calculateMoundProfile = p.calculateMoundProfile;
   // Found with the file's own depth and value count, which the common picture
   // values replace before the curves are drawn.
-  r.profileEnd = ProfileBlockEnd(firstValue);
+  r.profileEnd = ProfileBlockEnd(p, g, resultGrid, programState.valueCount, firstValue);
   return r;
 }
 
@@ -328,20 +330,26 @@ void ShowComparison() {
   ProgramState& s = programState;
   s.saveAnswer = AskSaveAnswer(SaveQuestionRepeat::AfterItself);
   const bool save = s.saveAnswer == "Y";
+  bool gaveUp = false;
   if (save) {
     SetImageErrorHandling(ImageErrorHandling::Full);
-    AskImageFileName();
+    gaveUp = !AskImageFileName();
   }
-  for (;;) {
+  while (!gaveUp) {
     try {
       DrawChosenPicture();
       if (save) SaveScreenImage(s.driveLetter + s.fileBaseName + ".PIC");
       break;
     } catch (const ImageSaveRestart& restart) {
-      if (restart.continuation == ImageErrorContinuation::AskNameAgain) AskImageFileNameAt(restart.nameRow);
+      using C = ImageErrorContinuation;
+      if (restart.continuation == C::AskNameAgain) gaveUp = !AskImageFileNameAt(restart.nameRow);
+      if (restart.continuation == C::AskDriveAgain) gaveUp = !AskImageFileName();
+      if (restart.continuation == C::GiveUp) gaveUp = true;
     }
   }
   if (save) SetImageErrorHandling(ImageErrorHandling::Off);
+  // Given up at a disk error: the comparison menu comes back at once.
+  if (gaveUp) return;
   MoveCursor(22, 1);
   InputText(EndOfRunLabel, false, true);
 }

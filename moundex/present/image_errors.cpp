@@ -41,6 +41,9 @@ ImageErrorResponse ImageErrorFor(int code, ImageErrorHandling handling) {
   }
   ImageErrorResponse unhandled;
   unhandled.writeCode = true;
+  unhandled.reportFailure = true;
+  unhandled.waitForKey = true;
+  unhandled.continuation = ImageErrorContinuation::AskDriveAgain;
   return unhandled;
 }
 

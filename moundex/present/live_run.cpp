@@ -47,7 +47,7 @@ void ShowTimeLabelsThrough(long long& labelled, long long timeIndex) {
 
 // Every output time of the profile block; returns the write position after it.
 int ComputeAndDrawProfileBlock() {
-  ProfileComputation computation = StartProfileComputation();
+  ProfileComputation computation = StartProfileComputation(runParameters, plotGeometry, resultGrid);
   long long labelled = plotGeometry.firstTimeIndex - 1;
   ProfilePoint point;
   ProfilePoint previous;

@@ -1,5 +1,7 @@
 // The results printout: the data display and the results table sent to the
 // printer by reopening channel 1 on the printer device.
+#include <string_view>
+
 #include "moundex/console/display.h"
 #include "moundex/console/text_console.h"
 #include "moundex/params/run_parameters.h"
@@ -11,7 +13,7 @@ namespace {
 
 // The printer could not print: the user is told which printer and why, and
 // goes back to the options with the run as it was.
-void ShowPrinterFailure(const PrinterFailure& failure) {
+void ShowPrinterFailure(const PrinterFailure& failure, std::string_view retry) {
   ClearScreen();
   MoveCursor(3, 1);
   PrintText(Stream::Screen, "THE PRINTOUT FAILED; NOTHING OF IT WAS PRINTED.", true);
@@ -19,29 +21,37 @@ void ShowPrinterFailure(const PrinterFailure& failure) {
   PrintText(Stream::Screen, "PRINTER: " + failure.Printer(), true);
   PrintText(Stream::Screen, "REASON:  " + failure.Reason(), true);
   EndLine(Stream::Screen);
-  PrintText(Stream::Screen, "THE RUN IS KEPT. PUT THE PRINTER RIGHT AND CHOOSE 4) RESULTS PRINTOUT AGAIN.", true);
+  PrintText(Stream::Screen, retry, true);
   MoveCursor(23, 1);
   InputText(EndOfRunLabel, false, true);
 }
 
 }  // namespace
 
-bool PrintResults() {
+void WriteResultsPrintout() {
   ClosePrintChannel();
   OpenPrintChannel("LPT1:");
   DataDisplayBody();
   EndLine(Stream::PrintChannel);
   EndLine(Stream::PrintChannel);
   ResultsTableBody(TablePaging::NoPauses);
+  ClosePrintChannelWithinJob();
+  OpenPrintChannel("SCRN:");
+}
+
+bool EndPrintout(std::string_view retry) {
   try {
-    ClosePrintChannel();
+    EndPrintJob();
   } catch (const PrinterFailure& failure) {
-    OpenPrintChannel("SCRN:");
-    ShowPrinterFailure(failure);
+    ShowPrinterFailure(failure, retry);
     return false;
   }
-  OpenPrintChannel("SCRN:");
   return true;
+}
+
+bool PrintResults() {
+  WriteResultsPrintout();
+  return EndPrintout("THE RUN IS KEPT. PUT THE PRINTER RIGHT AND CHOOSE 4) RESULTS PRINTOUT AGAIN.");
 }
 
 }  // namespace moundex

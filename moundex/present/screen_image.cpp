@@ -42,10 +42,16 @@ std::vector<std::uint8_t> ScreenImageBytes(const ScreenPage& page) {
   return file;
 }
 
+int PageRowOfPngRow(int pngRow) { return pngRow * PageHeight / PngHeight; }
+
 std::vector<std::uint8_t> PagePngBytes(const ScreenPage& page) {
-  std::vector<std::uint8_t> indices(page.pixels.size());
-  std::transform(page.pixels.begin(), page.pixels.end(), indices.begin(),
-                 [](std::uint8_t colour) { return static_cast<std::uint8_t>(colour & 15u); });
+  constexpr int ColumnsPerPixel = PngWidth / PageWidth;
+  std::vector<std::uint8_t> indices(static_cast<std::size_t>(PngWidth) * PngHeight);
+  for (int r = 0; r < PngHeight; ++r) {
+    const std::uint8_t* source = &page.pixels[static_cast<std::size_t>(PageRowOfPngRow(r)) * PageWidth];
+    std::uint8_t* row = &indices[static_cast<std::size_t>(r) * PngWidth];
+    for (int x = 0; x < PngWidth; ++x) row[x] = static_cast<std::uint8_t>(source[x / ColumnsPerPixel] & 15u);
+  }
   // The program draws in colours 0 to 3; a palette of four keeps two bits a pixel.
   const int highest = *std::max_element(indices.begin(), indices.end());
   const int entries = std::max(4, highest + 1);
@@ -57,16 +63,16 @@ std::vector<std::uint8_t> PagePngBytes(const ScreenPage& page) {
 
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  image.width = PageWidth;
-  image.height = PageHeight;
+  image.width = PngWidth;
+  image.height = PngHeight;
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = static_cast<png_uint_32>(entries);
   png_alloc_size_t size = 0;
-  if (png_image_write_get_memory_size(image, size, 0, indices.data(), PageWidth, colourMap.data()) == 0) {
+  if (png_image_write_get_memory_size(image, size, 0, indices.data(), PngWidth, colourMap.data()) == 0) {
     throw std::runtime_error(std::string("cannot encode the page as PNG: ") + image.message);
   }
   std::vector<std::uint8_t> png(size);
-  if (png_image_write_to_memory(&image, png.data(), &size, 0, indices.data(), PageWidth, colourMap.data()) == 0) {
+  if (png_image_write_to_memory(&image, png.data(), &size, 0, indices.data(), PngWidth, colourMap.data()) == 0) {
     throw std::runtime_error(std::string("cannot encode the page as PNG: ") + image.message);
   }
   png.resize(size);

@@ -1,5 +1,8 @@
 #include "moundex/present/screen_image_save.h"
 
+#include <algorithm>
+#include <exception>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -32,18 +35,22 @@ void PrintFlowing(std::string_view text) {
 }
 
 // Writes the message of the failure's entry, removes what this save left when
-// the disk is full, waits, and throws where the program goes on; a failure with
-// no entry ends the program.
+// the disk is full, waits, and throws where the program goes on. A failure
+// without an entry writes its number and one line with its file and reason, and
+// the save's dialogue starts again from the drive; Esc at the wait gives up.
 [[noreturn]] void HandleImageDiskError(const DiskResult& failure, char drive,
                                        const std::vector<std::string>& writtenNow) {
   const ImageErrorResponse response = ImageErrorFor(failure.Code(), imageErrorHandling);
+  if (response.continuation == ImageErrorContinuation::EndProgram) throw DiskFailure(failure.Describe());
   if (response.deletePartialFiles) {
     for (const std::string& name : writtenNow) CurrentDisk().RemoveFile(drive, name);
   }
   if (!response.message.empty()) PrintText(Stream::Screen, response.message, true);
-  if (response.writeCode) PrintNumber(Stream::Screen, failure.Code(), Separator::EndLine);
-  if (response.continuation == ImageErrorContinuation::EndProgram) throw DiskFailure(failure.Describe());
-  if (response.waitForKey) GetKey();
+  if (response.writeCode) PrintNumber(Stream::Screen, failure.ShownCode(), Separator::EndLine);
+  if (response.reportFailure) PrintText(Stream::Screen, OneLineReport(failure, UnhandledFailureTail), true);
+  if (response.waitForKey && !WaitForKeyOrGiveUp()) {
+    throw ImageSaveRestart{ImageErrorContinuation::GiveUp, CursorRow()};
+  }
   throw ImageSaveRestart{response.continuation, CursorRow()};
 }
 
@@ -71,8 +78,9 @@ void ListImageFiles() {
 
 constexpr int FromTheDrive = 0;
 
-// Steps from the drive question, or from the name prompt at `nameRow`.
-void AskImageName(int nameRow) {
+// Steps from the drive question, or from the name prompt at `nameRow`; false
+// when the user gave up at a disk error's wait.
+bool AskImageName(int nameRow) {
   for (;;) {
     try {
       if (nameRow == FromTheDrive) {
@@ -84,11 +92,12 @@ void AskImageName(int nameRow) {
       MoveCursor(nameRow, 1);
       programState.fileBaseName = InputText(ImageNamePrompt, false);
       const std::string& name = programState.fileBaseName;
-      if (!BadFileNameForm(name) && !BadFileNameCharacter(name)) return;
+      if (!BadFileNameForm(name) && !BadFileNameCharacter(name)) return true;
       PrintText(Stream::Screen, BadImageNameMessage, true);
       PauseSeconds(3);
       nameRow = FromTheDrive;
     } catch (const ImageSaveRestart& restart) {
+      if (restart.continuation == ImageErrorContinuation::GiveUp) return false;
       // No name has been typed yet when the catalogue fails for any other reason
       // than finding no image: the dialogue begins again with the drive.
       nameRow = restart.continuation == ImageErrorContinuation::AskNameAgain ? restart.nameRow : FromTheDrive;
@@ -98,6 +107,41 @@ void AskImageName(int nameRow) {
 
 std::string_view AsText(const std::vector<std::uint8_t>& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// Whether the drive holds an entry of exactly this name that is not a regular
+// file (a folder, a FIFO, a device, a dangling link): it is never replaced.
+bool NameTakenByOtherThanAFile(char drive, const std::string& name) {
+  DriveListing listing;
+  if (CurrentDisk().ListDrive(drive, name, listing).Failed()) return false;
+  const bool present = std::any_of(listing.entries.begin(), listing.entries.end(),
+                                   [&](const DirectoryEntry& entry) { return entry.name == name; });
+  if (!present) return false;
+  std::string path;
+  const bool regular = !CurrentDisk().FindFile(drive, name, path).Failed() && path.size() > name.size() &&
+                       path.compare(path.size() - name.size() - 1, std::string::npos, "/" + name) == 0;
+  return !regular;
+}
+
+// Writes the PNG copy of the page; the reason when it was not written.
+std::optional<std::string> WritePngCopy(char drive, const std::string& pngName) {
+  if (NameTakenByOtherThanAFile(drive, pngName)) return std::string("its name is not a regular file");
+  std::vector<std::uint8_t> png;
+  try {
+    png = PagePngBytes(Page());
+  } catch (const std::exception& failure) {
+    return std::string(failure.what());
+  }
+  const DiskResult written = CurrentDisk().WriteFile(drive, pngName, AsText(png), WriteMode::ReplaceExisting);
+  if (written.Failed()) return written.reason;
+  return std::nullopt;
+}
+
+// One row: the notice loses the end of its reason rather than wrap.
+std::string PngNotWrittenNotice(const std::string& pngName, const std::string& why) {
+  std::string notice = "The PNG copy " + pngName + " was not written: " + why;
+  if (notice.size() > static_cast<std::size_t>(PageColumns - 1)) notice.resize(static_cast<std::size_t>(PageColumns - 1));
+  return notice;
 }
 
 }  // namespace
@@ -120,26 +164,24 @@ std::string AskSaveAnswer(SaveQuestionRepeat repeat) {
   }
 }
 
-void AskImageFileName() { AskImageName(FromTheDrive); }
+bool AskImageFileName() { return AskImageName(FromTheDrive); }
 
-void AskImageFileNameAt(int row) { AskImageName(row); }
+bool AskImageFileNameAt(int row) { return AskImageName(row); }
+
+std::string PngCopyName(const std::string& imageName) { return imageName + std::string(PngExtension); }
 
 void SaveScreenImage(const std::string& fullName) {
   const char drive = fullName.empty() ? 'A' : fullName[0];
   const std::string name = fullName.size() > 2 ? fullName.substr(2) : std::string{};
-  const std::string baseName = name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
-  const std::string pngName = baseName + std::string(PngExtension);
-  std::vector<std::string> written;
   if (DiskResult image = CurrentDisk().WriteFile(drive, name, AsText(ScreenImageBytes(Page())),
                                                  WriteMode::ReplaceExisting);
       image.Failed()) {
-    HandleImageDiskError(image, drive, written);
+    HandleImageDiskError(image, drive, {});
   }
-  written.push_back(name);
-  if (DiskResult png = CurrentDisk().WriteFile(drive, pngName, AsText(PagePngBytes(Page())),
-                                               WriteMode::ReplaceExisting);
-      png.Failed()) {
-    HandleImageDiskError(png, drive, written);
+  // The image is kept whatever becomes of its PNG.
+  if (const std::optional<std::string> why = WritePngCopy(drive, PngCopyName(name))) {
+    PrintText(Stream::Screen, PngNotWrittenNotice(PngCopyName(name), *why), true);
+    PauseSeconds(3);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "moundex/console/text_console.h"
+#include "moundex/files/held_runs.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/present/graphics.h"
 #include "moundex/present/profile_frame.h"
@@ -41,7 +42,7 @@ void LabelComputedRunCaption() {
 // line. The anchor stays in graphicsLabel even when the title does not fit.
 void LabelHeldRunTitle() {
   const RunParameters& p = runParameters;
-  const std::string title = programState.fileName[static_cast<std::size_t>(SelectedFileSlot())] + " AT" +
+  const std::string title = programState.heldRuns[static_cast<std::size_t>(SelectedFileSlot())].name + " AT" +
                             NumberText(p.beginningTime) + " TO" + NumberText(p.finalTime) + " BY" +
                             NumberText(p.timeIncrement) + " DAYS";
   graphicsLabel.text = title;
@@ -56,14 +57,14 @@ void PlotStoredRun(int firstValue) { PlotStoredRun(firstValue, StoredRunEnd(firs
 
 void PlotStoredRun(int firstValue, int storedEnd) {
   programState.baseLevel = runParameters.sourceKind == RechargePit ? 159 : 20;
-  ProfileWalk walk = StartProfileWalk(firstValue, std::min(storedEnd, ResultGridSize));
+  ProfileWalk walk = StartProfileWalk(runParameters, plotGeometry, &resultGrid, firstValue, std::min(storedEnd, ResultGridSize));
   ProfilePoint point;
   ProfilePoint previous;
   while (NextProfilePoint(walk, point, previous)) {
     // The run stored the value that reached the surface but never drew it, and
     // stored nothing after it in its profile block. Compared runs (titleLine not
     // 0) are drawn whole, to the end the caller found with the run's own depth.
-    if (programState.titleLine == 0 && ValueReachesSurface(point.value)) {
+    if (programState.titleLine == 0 && ValueReachesSurface(runParameters, point.value)) {
       LabelSurfaceReached(point.timeIndex);
       break;
     }
@@ -75,7 +76,8 @@ void PlotStoredRun(int firstValue, int storedEnd) {
 
 bool ShowSingleGraphic(PictureRequest request) {
   const RunParameters& p = runParameters;
-  if (request == PictureRequest::FromResultsMenu && !ProfileAsked(p)) {
+  // No run at hand (READ FILES answered with STOP) has no points either.
+  if (request == PictureRequest::FromResultsMenu && (!ProfileAsked(p) || !RunAtHand())) {
     ClearScreen();
     PrintText(Stream::Screen, "NO GRAPHICS POINTS, PLEASE REENTER", true);
     EndLine(Stream::Screen);

@@ -68,7 +68,7 @@ void ProfileRow(const ProfilePoint& point, TablePaging paging) {
   const double distance = point.side == PointSide::Crossing
                               ? p.siteDistance / plotGeometry.cosAngle
                               : static_cast<double>(point.distanceIndex) * p.distanceIncrement;
-  if (ValueReachesSurface(point.value)) {
+  if (ValueReachesSurface(p, point.value)) {
     EndLine(Out);
     PrintText(Out, std::string(SurfaceMessageBy) + NumberText(time) + " DAYS", true);
   }
@@ -81,14 +81,14 @@ void ProfileRow(const ProfilePoint& point, TablePaging paging) {
 // The profile rows of the run whose values start at firstValue; returns the index
 // after the last profile value read.
 int ProfileRows(int firstValue, int storedEnd, TablePaging paging) {
-  ProfileWalk walk = StartProfileWalk(firstValue, storedEnd);
+  ProfileWalk walk = StartProfileWalk(runParameters, plotGeometry, &resultGrid, firstValue, storedEnd);
   long long separated = plotGeometry.firstTimeIndex - 1;
   ProfilePoint point;
   ProfilePoint previous;
   while (NextProfilePoint(walk, point, previous)) {
     TimeSeparatorsThrough(separated, point.timeIndex);
     ProfileRow(point, paging);
-    if (ValueReachesSurface(point.value)) return walk.nextIndex;
+    if (ValueReachesSurface(runParameters, point.value)) return walk.nextIndex;
   }
   TimeSeparatorsThrough(separated, std::min(walk.timeIndex, plotGeometry.lastTimeIndex));
   return walk.nextIndex;

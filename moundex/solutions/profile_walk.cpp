@@ -22,11 +22,11 @@ struct ValuesAtDistance {
   bool timeEnded = false;
 };
 
-ValuesAtDistance ValuesStoredAt(long long i, bool crossingStored) {
-  const RunParameters& p = runParameters;
+ValuesAtDistance ValuesStoredAt(const ProfileWalk& walk, long long i, bool crossingStored) {
+  const RunParameters& p = *walk.run;
   ValuesAtDistance stored;
   const bool hasLine = p.siteOption == StreamInVicinity || p.siteOption == ImpermeableBoundary;
-  const double x = static_cast<double>(i) * p.distanceIncrement * plotGeometry.cosAngle;
+  const double x = static_cast<double>(i) * p.distanceIncrement * walk.geometry->cosAngle;
   // A near-side point closer than SmallOffset to the line, or beyond it, is the
   // crossing; after it the near side stores nothing more in this output time.
   if (!hasLine || x + SmallOffset < p.siteDistance) {
@@ -42,9 +42,9 @@ ValuesAtDistance ValuesStoredAt(long long i, bool crossingStored) {
   return stored;
 }
 
-double StoredValueAt(int index) {
-  if (index < 0 || index >= ResultGridSize) return 0;
-  return resultGrid.values[static_cast<std::size_t>(index)];
+double StoredValueAt(const ProfileWalk& walk, int index) {
+  if (walk.store == nullptr || index < 0 || index >= ResultGridSize) return 0;
+  return walk.store->values[static_cast<std::size_t>(index)];
 }
 
 void NextOutputTime(ProfileWalk& walk) {
@@ -58,12 +58,12 @@ void NextOutputTime(ProfileWalk& walk) {
 // values alternate in the store, except next to the centre, without a far side,
 // and after the far value that followed the crossing.
 ProfilePoint PreviousOnCurve(const ProfileWalk& walk, PointSide side) {
-  const RunParameters& p = runParameters;
+  const RunParameters& p = *walk.run;
   if (walk.distanceIndex == 0) return ProfilePoint{};  // the centre starts a curve
   const bool adjacent = (side != PointSide::Far && walk.distanceIndex == 1) || p.siteOption == NoStream ||
                         walk.crossing == CrossingState::PastCrossing || p.finalDistance == 0;
   ProfilePoint previous = adjacent ? walk.lastPoint : walk.pointBeforeLast;
-  previous.value = StoredValueAt(previous.index);
+  previous.value = StoredValueAt(walk, previous.index);
   return previous;
 }
 
@@ -73,7 +73,7 @@ void GivePoint(ProfileWalk& walk, PointSide side, ProfilePoint& point, ProfilePo
   point.timeIndex = walk.timeIndex;
   point.distanceIndex = walk.distanceIndex;
   point.side = side;
-  point.value = StoredValueAt(point.index);
+  point.value = StoredValueAt(walk, point.index);
   walk.pointBeforeLast = walk.lastPoint;
   walk.lastPoint = point;
   ++walk.nextIndex;
@@ -81,14 +81,18 @@ void GivePoint(ProfileWalk& walk, PointSide side, ProfilePoint& point, ProfilePo
 
 }  // namespace
 
-ProfileWalk StartProfileWalk(int firstIndex, int endIndex) {
-  const ProfilePlotGeometry& g = plotGeometry;
+ProfileWalk StartProfileWalk(const RunParameters& run, const ProfilePlotGeometry& geometry, const ResultGrid* store,
+                             int firstIndex, int endIndex) {
+  const ProfilePlotGeometry& g = geometry;
   ProfileWalk walk;
+  walk.run = &run;
+  walk.geometry = &geometry;
+  walk.store = store;
   walk.nextIndex = firstIndex;
   walk.endIndex = firstIndex < 0 ? firstIndex : endIndex;
   walk.timeIndex = g.firstTimeIndex;
   // Without a profile block, or without a distance, no output time holds a value.
-  if (!ProfileAsked(runParameters) || g.lastDistanceIndex < 0) {
+  if (!ProfileAsked(run) || g.lastDistanceIndex < 0) {
     walk.endIndex = std::min(walk.endIndex, firstIndex);
     walk.timeIndex = std::max(g.lastTimeIndex, g.firstTimeIndex - 1) + 1;
   }
@@ -96,13 +100,13 @@ ProfileWalk StartProfileWalk(int firstIndex, int endIndex) {
 }
 
 bool NextProfilePoint(ProfileWalk& walk, ProfilePoint& point, ProfilePoint& previous) {
-  const ProfilePlotGeometry& g = plotGeometry;
+  const ProfilePlotGeometry& g = *walk.geometry;
   while (walk.timeIndex <= g.lastTimeIndex) {
     if (walk.distanceIndex > g.lastDistanceIndex) {
       NextOutputTime(walk);
       continue;
     }
-    const ValuesAtDistance stored = ValuesStoredAt(walk.distanceIndex, walk.crossing != CrossingState::NotReached);
+    const ValuesAtDistance stored = ValuesStoredAt(walk, walk.distanceIndex, walk.crossing != CrossingState::NotReached);
     if (!walk.farSideDue) {
       if (stored.timeEnded) {
         NextOutputTime(walk);
@@ -133,7 +137,7 @@ bool NextProfilePoint(ProfileWalk& walk, ProfilePoint& point, ProfilePoint& prev
   return false;
 }
 
-bool ValueReachesSurface(double value) { return value >= runParameters.depthOrThickness; }
+bool ValueReachesSurface(const RunParameters& run, double value) { return value >= run.depthOrThickness; }
 
 int SelectedFileSlot() {
   const double slot = std::nearbyint(programState.selectedFile);
@@ -143,23 +147,27 @@ int SelectedFileSlot() {
 
 int FirstProfileValue() {
   if (!programState.filesMode) return 0;
-  return programState.fileStart[static_cast<std::size_t>(SelectedFileSlot())] + 20;
+  return programState.heldRuns[static_cast<std::size_t>(SelectedFileSlot())].start + HeldRecordValuesOffset;
 }
 
-int StoredRunEnd(int firstIndex) {
+int StoredRunEnd(const RunParameters& run, int valueCount, int firstIndex) {
   // A run with a stream table keeps the index of its last value in valueCount,
   // any other run the number of its values.
-  const long long count = programState.valueCount;
-  const long long end = static_cast<long long>(firstIndex) + (StreamTableAsked(runParameters) ? count + 1 : count);
+  const long long count = valueCount;
+  const long long end = static_cast<long long>(firstIndex) + (StreamTableAsked(run) ? count + 1 : count);
   return static_cast<int>(std::clamp(end, 0LL, static_cast<long long>(ResultGridSize)));
 }
 
-int ProfileBlockEnd(int firstIndex) {
-  ProfileWalk walk = StartProfileWalk(firstIndex, StoredRunEnd(firstIndex));
+int StoredRunEnd(int firstIndex) { return StoredRunEnd(runParameters, programState.valueCount, firstIndex); }
+
+int ProfileBlockEnd(const RunParameters& run, const ProfilePlotGeometry& geometry, const ResultGrid& store,
+                    int valueCount, int firstIndex) {
+  ProfileWalk walk =
+      StartProfileWalk(run, geometry, &store, firstIndex, StoredRunEnd(run, valueCount, firstIndex));
   ProfilePoint point;
   ProfilePoint previous;
   while (NextProfilePoint(walk, point, previous)) {
-    if (ValueReachesSurface(point.value)) return point.index + 1;
+    if (ValueReachesSurface(run, point.value)) return point.index + 1;
   }
   return walk.nextIndex;
 }

@@ -4,6 +4,9 @@
 // the same way from its own first value.
 #pragma once
 
+#include "moundex/params/run_parameters.h"
+#include "moundex/solutions/value_store.h"
+
 namespace moundex {
 
 // Where a stored value lies: on the near side (towards the stream or boundary),
@@ -27,8 +30,12 @@ struct ProfilePoint {
 };
 
 // Position of a walk: the next point to come, and the last two points given,
-// from which the previous point of a curve is taken.
+// from which the previous point of a curve is taken. A walk reads the run, its
+// geometry and the store it was started with; they must outlive it.
 struct ProfileWalk {
+  const RunParameters* run = nullptr;
+  const ProfilePlotGeometry* geometry = nullptr;
+  const ResultGrid* store = nullptr;  // none: every value reads as 0
   int nextIndex = 0;  // store index of the next point
   int endIndex = 0;   // the walk gives no point at or beyond this index
   // Output time of the next point; past the last output time once none remains.
@@ -40,10 +47,12 @@ struct ProfileWalk {
   ProfilePoint pointBeforeLast;
 };
 
-// A walk over the values of the run described by the current run record and
-// plotGeometry, stored from `firstIndex`; it ends before `endIndex` (never
-// beyond the store) or after the last value of the last output time.
-ProfileWalk StartProfileWalk(int firstIndex, int endIndex);
+// A walk over the values of `run` with its derived `geometry`, stored in `store`
+// from `firstIndex`; it ends before `endIndex` (never beyond the store) or after
+// the last value of the last output time. Without a store it gives the points
+// only, every value 0.
+ProfileWalk StartProfileWalk(const RunParameters& run, const ProfilePlotGeometry& geometry, const ResultGrid* store,
+                             int firstIndex, int endIndex);
 
 // The next point in stored order and the previous point of its curve, read from
 // the store (previous.index is -1 for the first point of a curve); false when the
@@ -54,7 +63,7 @@ bool NextProfilePoint(ProfileWalk& walk, ProfilePoint& point, ProfilePoint& prev
 
 // Whether a stored profile value ends the profile block: the mound has reached
 // the surface. The run stores that value and nothing after it in the block.
-bool ValueReachesSurface(double value);
+bool ValueReachesSurface(const RunParameters& run, double value);
 
 // The held-run table entry of the run shown: selectedFile rounded, kept within
 // the table.
@@ -64,13 +73,16 @@ int SelectedFileSlot();
 // computed, 20 cells into its record for a held run file.
 int FirstProfileValue();
 
-// One past the last value of the run whose values start at `firstIndex`, its
-// valueCount read as the run stored it, never beyond the store.
+// One past the last value of the run whose values start at `firstIndex`, from
+// the valueCount it stored, never beyond the store.
+int StoredRunEnd(const RunParameters& run, int valueCount, int firstIndex);
+// The same for the current run record and valueCount.
 int StoredRunEnd(int firstIndex);
 
 // One past the last profile value of the run whose values start at
-// `firstIndex`: where the walk ends, after the first value at or above the
-// surface or at the end of what the run stored.
-int ProfileBlockEnd(int firstIndex);
+// `firstIndex` in `store`: where the walk ends, after the first value at or
+// above the surface or at the end of what the run stored.
+int ProfileBlockEnd(const RunParameters& run, const ProfilePlotGeometry& geometry, const ResultGrid& store,
+                    int valueCount, int firstIndex);
 
 }  // namespace moundex

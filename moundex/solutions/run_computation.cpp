@@ -4,6 +4,7 @@
 #include "moundex/solutions/run_computation.h"
 
 #include <cmath>
+#include <vector>
 
 #include "moundex/console/text_console.h"
 #include "moundex/params/run_parameters.h"
@@ -35,6 +36,10 @@ long long RoundedIndex(double quotient, double limit) {
   return ClampedIndex(std::floor(quotient + 0.5), limit);
 }
 
+// 0.001 held in single precision: an output time's stream table ends when the
+// next interval would add less than this share of its running total.
+constexpr double StreamTableStopFraction = 0.0010000000474974513;
+
 // The value on an impermeable boundary line: the source and its image, less both
 // after the end of the period, without the sign clamp of PointHeight.
 double BoundaryCrossingValue(const RunParameters& p, double x, double y, double xi, double t) {
@@ -46,11 +51,11 @@ double BoundaryCrossingValue(const RunParameters& p, double x, double y, double 
 
 // The height stored for a point: the source and its image, or the value at the
 // stream (0) or boundary line.
-double ComputedHeight(const ProfilePoint& point, double sinAngle) {
-  const RunParameters& p = runParameters;
+double ComputedHeight(const RunParameters& p, const ProfilePlotGeometry& geometry, const ProfilePoint& point,
+                      double sinAngle) {
   const double t = static_cast<double>(point.timeIndex) * p.timeIncrement;
   const double d = static_cast<double>(point.distanceIndex) * p.distanceIncrement;
-  const double x = d * plotGeometry.cosAngle;
+  const double x = d * geometry.cosAngle;
   const double y = d * sinAngle;
   const double xi = 2 * p.siteDistance - x;
   switch (point.side) {
@@ -66,15 +71,16 @@ double ComputedHeight(const ProfilePoint& point, double sinAngle) {
 
 }  // namespace
 
-bool StoreValue(int j, double value) {
+bool StoreValue(ResultGrid& store, int j, double value) {
   if (j < 0 || j > ValueStoreLastIndex) return false;
-  resultGrid.values[static_cast<std::size_t>(j)] = value;
+  store.values[static_cast<std::size_t>(j)] = value;
   return true;
 }
 
-void DeriveRunQuantities() {
-  const RunParameters& p = runParameters;
-  ProfilePlotGeometry& g = plotGeometry;
+bool StoreValue(int j, double value) { return StoreValue(resultGrid, j, value); }
+
+ProfilePlotGeometry DeriveRunQuantities(const RunParameters& p) {
+  ProfilePlotGeometry g;
   const double siteDistance = p.siteDistance;
 
   g.angleRadians = p.angle * DegreesToRadians;
@@ -113,12 +119,13 @@ void DeriveRunQuantities() {
     g.originX = p.finalDistance * g.pixelsPerFootX;
   }
   g.basinHalfExtentPx = g.basinHalfExtent * g.pixelsPerFootX;
+  return g;
 }
 
-long long ProfileValueCount() {
+long long ProfileValueCount(const RunParameters& run, const ProfilePlotGeometry& geometry) {
   // Any count above this cannot be stored; counting further would only cost time.
   constexpr int Cap = ResultGridSize + 1;
-  ProfileWalk walk = StartProfileWalk(0, Cap);
+  ProfileWalk walk = StartProfileWalk(run, geometry, nullptr, 0, Cap);
   ProfilePoint point;
   ProfilePoint previous;
   while (NextProfilePoint(walk, point, previous)) {
@@ -127,34 +134,39 @@ long long ProfileValueCount() {
 }
 
 bool RunValuesFinite() {
-  ProfileWalk walk = StartProfileWalk(0, ResultGridSize);
-  const double sinAngle = std::sin(plotGeometry.angleRadians);
+  const RunParameters& run = runParameters;
+  const ProfilePlotGeometry& geometry = plotGeometry;
+  ProfileWalk walk = StartProfileWalk(run, geometry, nullptr, 0, ResultGridSize);
+  const double sinAngle = std::sin(geometry.angleRadians);
   ProfilePoint point;
   ProfilePoint previous;
   while (NextProfilePoint(walk, point, previous)) {
-    const double height = ComputedHeight(point, sinAngle);
+    const double height = ComputedHeight(run, geometry, point, sinAngle);
     if (!std::isfinite(height)) return false;
-    if (ValueReachesSurface(height)) break;  // the run computes nothing after it
+    if (ValueReachesSurface(run, height)) break;  // the run computes nothing after it
   }
   // After the profile block: the spacing factor, then the stream table.
   const int profileEnd = walk.lastPoint.index + 1;
-  return !StreamTableAsked(runParameters) || StreamTableValuesFinite(profileEnd + 1);
+  return !StreamTableAsked(run) || StreamTableValuesFinite(profileEnd + 1);
 }
 
-ProfileComputation StartProfileComputation() {
+ProfileComputation StartProfileComputation(const RunParameters& run, const ProfilePlotGeometry& geometry,
+                                           ResultGrid& store) {
   ProfileComputation computation;
-  computation.walk = StartProfileWalk(0, ResultGridSize);
-  computation.sinAngle = std::sin(plotGeometry.angleRadians);
-  resultGrid.writePosition = 0;
+  computation.store = &store;
+  computation.walk = StartProfileWalk(run, geometry, &store, 0, ResultGridSize);
+  computation.sinAngle = std::sin(geometry.angleRadians);
+  store.writePosition = 0;
   return computation;
 }
 
 bool ComputeNextProfileValue(ProfileComputation& computation, ProfilePoint& point, ProfilePoint& previous) {
   if (computation.surfaceReached || !NextProfilePoint(computation.walk, point, previous)) return false;
-  point.value = ComputedHeight(point, computation.sinAngle);
-  StoreValue(point.index, point.value);  // the walk ends at the end of the store
-  resultGrid.writePosition = point.index + 1;
-  computation.surfaceReached = ValueReachesSurface(point.value);
+  const RunParameters& run = *computation.walk.run;
+  point.value = ComputedHeight(run, *computation.walk.geometry, point, computation.sinAngle);
+  StoreValue(*computation.store, point.index, point.value);  // the walk ends at the end of the store
+  computation.store->writePosition = point.index + 1;
+  computation.surfaceReached = ValueReachesSurface(run, point.value);
   return true;
 }
 
@@ -168,6 +180,70 @@ void ComputeStreamBlock(int j) {
   ++j;
   resultGrid.writePosition = j;
   StreamDischargeTable(StreamTableMode::Compute, j, StreamSpacingFactor);
+}
+
+namespace {
+
+// The heads of one output time's stream table, 1 ft from the stream at points
+// spaced along it, from index j: false, with nothing stored, when the last head
+// would lie beyond the store. The stopping rule is the printed table's.
+bool StoreStreamTableTime(const RunParameters& p, double time, ResultGrid& store, int& j) {
+  const double transmissivity = p.transmissivity;
+  std::vector<double> heads;
+  double y = 0;
+  double dy = 0;
+  double previousDischarge = 0;
+  double total = 0;
+  for (long long position = j;; ++position) {
+    if (position > ValueStoreLastIndex) return false;
+    const double head = StreamTableHead(p, y, time, heads);
+    heads.push_back(head);
+    const double previousY = y;
+    y = StreamSpacingFactor * previousY;
+    if (previousY == 0) y = 100 * StreamSpacingFactor / 8;
+    total = total + (head * transmissivity + previousDischarge) * dy;
+    previousDischarge = head * transmissivity;
+    dy = y - previousY;
+    if (!(std::fabs(transmissivity * dy * head) > StreamTableStopFraction * std::fabs(total))) break;
+  }
+  for (const double head : heads) StoreValue(store, j++, head);
+  store.writePosition = j;
+  return true;
+}
+
+}  // namespace
+
+RunValues ComputeRunValues(const RunParameters& run, ResultGrid& store) {
+  const ProfilePlotGeometry geometry = DeriveRunQuantities(run);
+  RunValues values;
+  store.writePosition = 0;
+  int j = 0;
+  if (ProfileAsked(run)) {
+    ProfileComputation computation = StartProfileComputation(run, geometry, store);
+    ProfilePoint point;
+    ProfilePoint previous;
+    while (ComputeNextProfileValue(computation, point, previous)) {
+    }
+    j = computation.walk.nextIndex;
+    values.surfaceReached = computation.surfaceReached;
+    values.valueCount = j;
+  }
+  values.profileEnd = j;
+  if (!StreamTableAsked(run)) return values;
+  if (!StoreValue(store, j, StreamSpacingFactor)) {
+    values.storeFilled = true;
+    values.valueCount = j - 1;
+    return values;
+  }
+  store.writePosition = ++j;
+  for (long long k = geometry.firstTimeIndex; k <= geometry.lastTimeIndex; ++k) {
+    if (!StoreStreamTableTime(run, static_cast<double>(k) * run.timeIncrement, store, j)) {
+      values.storeFilled = true;
+      break;
+    }
+  }
+  values.valueCount = j - 1;
+  return values;
 }
 
 }  // namespace moundex

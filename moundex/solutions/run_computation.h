@@ -12,30 +12,36 @@ namespace moundex {
 // the next one are exact as doubles, so each output time is its own time.
 inline constexpr double TimeIndexLimit = 9007199254740992.0;
 
-// Fills plotGeometry from the current run record.
-void DeriveRunQuantities();
+// The quantities derived from a run record before a run or a display.
+ProfilePlotGeometry DeriveRunQuantities(const RunParameters& run);
 
-// How many profile values a run with the current parameters stores when no mound
-// reaches the surface (after DeriveRunQuantities); capped a little above the size
-// of the value store, so that it is cheap for any angle.
-long long ProfileValueCount();
+// How many profile values the run stores when no mound reaches the surface;
+// capped a little above the size of the value store, so that it is cheap for any
+// angle.
+long long ProfileValueCount(const RunParameters& run, const ProfilePlotGeometry& geometry);
 
-// The one way into the value store: writes the value at j, or refuses (false) an
-// index outside 0 to ValueStoreLastIndex and writes nothing.
+// The one way into a value store: writes the value at j, or refuses (false) an
+// index outside 0 to ValueStoreLastIndex and writes nothing. Without a store,
+// into resultGrid.
+bool StoreValue(ResultGrid& store, int j, double value);
 bool StoreValue(int j, double value);
 
-// Whether every value the run would store is a finite number: its profile up
-// to where a mound would reach the surface, and its stream table. Computed
-// without storing or drawing anything; huge rates or tiny yields overflow.
+// Whether every value the current run would store is a finite number: its
+// profile up to where a mound would reach the surface, and its stream table.
+// Computed without storing or drawing anything; huge rates or tiny yields
+// overflow.
 bool RunValuesFinite();
 
-// The profile block of the run being computed, from index 0 of the store.
+// The profile block of the run being computed, from index 0 of its store.
 struct ProfileComputation {
   ProfileWalk walk;
+  ResultGrid* store = nullptr;
   double sinAngle = 0;
   bool surfaceReached = false;  // the last value stored is at or above the surface
 };
-ProfileComputation StartProfileComputation();
+// The run, its geometry and the store must outlive the computation.
+ProfileComputation StartProfileComputation(const RunParameters& run, const ProfilePlotGeometry& geometry,
+                                           ResultGrid& store);
 
 // Computes the value of the next point, stores it and advances the write
 // position; hands on the point with its value and the previous point of its
@@ -46,5 +52,22 @@ bool ComputeNextProfileValue(ProfileComputation& computation, ProfilePoint& poin
 // The stream block of a run that asks for a stream table, from write position j:
 // the spacing factor, then the stream table computed, stored and printed.
 void ComputeStreamBlock(int j);
+
+// What a whole run left in its store.
+struct RunValues {
+  // As the program keeps it: the number of profile values, or with a stream
+  // table the index of its last value.
+  int valueCount = 0;
+  int profileEnd = 0;           // the index after the profile block
+  bool surfaceReached = false;  // the profile ends with a mound at the surface
+  bool storeFilled = false;     // the stream table stopped where the store was full
+};
+
+// The computation of a whole run, callable on any thread: the profile block and
+// the stream block of `run`, stored into `store` from index 0 as the program's
+// own run stores them, with nothing drawn, printed or shown and no program-wide
+// record read or written. Two calls with different stores share nothing. The
+// run must pass the checks (PassesEveryCheck).
+RunValues ComputeRunValues(const RunParameters& run, ResultGrid& store);
 
 }  // namespace moundex

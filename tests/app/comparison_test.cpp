@@ -243,7 +243,7 @@ TEST_F(Comparison, ARunThatReachedTheSurfaceIsDrawnToItsLastStoredValue) {
   // Nothing after the last stored value is drawn: the next record's cells do not
   // change the picture.
   const std::vector<std::uint8_t> before(Page().pixels.begin(), Page().pixels.end());
-  for (int i = HeldRunFirstValue(2) - 20; i < HeldRunFirstValue(2) + 5; ++i) {
+  for (int i = HeldRunFirstValue(2) - HeldRecordValuesOffset; i < HeldRunFirstValue(2) + 5; ++i) {
     resultGrid.values[static_cast<std::size_t>(i)] = 7.5 * (i % 3);
   }
   ASSERT_TRUE(ShowWithoutSave());
@@ -344,7 +344,9 @@ TEST_F(CompareMenuSession, PrintoutOfThreeFilesOneAfterAnother) {
     expected += "FILE NUMBER " + std::to_string(++n) + " IS " + names[k] + "\n" + PrintoutOfHeldFile(k) + "\f\n";
   }
   HoldThree();
+  const int jobsBefore = session_.printer->jobsEnded;
   EXPECT_FALSE(MenuWith("1\n3\n2\n3\n1\n"));
+  EXPECT_EQ(session_.printer->jobsEnded, jobsBefore + 1) << "one job, its last page eject inside";
   EXPECT_EQ(session_.printer->output, expected);
   ExpectMatchesReference("compare_printout_three_files.txt", session_.printer->output);
   EXPECT_EQ(programState.selectedFile, 1);
@@ -357,6 +359,7 @@ TEST_F(CompareMenuSession, FailedPrintoutOfThreeFilesStopsAtTheFirstWithOneMessa
   EXPECT_FALSE(MenuWith("1\n3\n2\n3\n1\n"));
   EXPECT_EQ(TrimmedRow(3), "THE PRINTOUT FAILED; NOTHING OF IT WAS PRINTED.");
   EXPECT_EQ(TrimmedRow(5), "PRINTER: the test printer");
+  EXPECT_EQ(TrimmedRow(8), "THE RUNS ARE KEPT. PUT THE PRINTER RIGHT AND CHOOSE 1) PRINT OUT RESULTS AGAIN.");
   // One Enter and the menu is back: the other two files were not tried.
   HoldThree();
   session_.printer->failingJobs = 3;

@@ -37,8 +37,8 @@ TEST_F(ExtremeReplies, TimesThatGiveNoOutputTimeAreRefusedBeforeTheRun) {
     const char* message;
   };
   const Case cases[] = {
-      {"final time before the beginning time", "60\n10\n10\n",
-       "PLEASE MAKE BEGINNING AND FINAL TIMES   INTERGER MULTIPLES OF TIME INCREMENT."},
+      {"final time before the beginning time", "20\n10\n5\n",
+       "PLEASE MAKE THE FINAL TIME NO EARLIER   THAN THE BEGINNING TIME."},
       {"increment so large that the time rounds to 0", "15\n15\n1E18\n",
        "PLEASE MAKE THE TIME INCREMENT AT MOST  THE BEGINNING TIME."},
   };

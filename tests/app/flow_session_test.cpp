@@ -201,7 +201,7 @@ TEST_F(Session, RunSetupFollowsTheSourceChosenAtEachOptionsAnswer) {
   // after ANOTHER RUN with the other source.
   EXPECT_FALSE(RunWith(" "));
   EXPECT_EQ(programState.baseLevel, 20);
-  EXPECT_EQ(programState.fileStart[0], -20);
+  EXPECT_EQ(programState.heldRuns[0].start, -HeldRecordValuesOffset);
   SetUp();
   EXPECT_FALSE(RunWith(" 1\n2\n"));
   EXPECT_EQ(programState.baseLevel, 159);
@@ -246,8 +246,8 @@ TEST_F(Session, AnotherRunClearsTheWorkingStateAndNothingElse) {
   s.driveLetter = "C:";
   s.fileBaseName = "RUN1";
   s.valueCount = 40;
-  s.fileStart[1] = 60;
-  s.fileName[1] = "RUN1";
+  s.heldRuns[1].start = 60;
+  s.heldRuns[1].name = "RUN1";
   s.plotColour = 2;
   s.baseLevel = 159;
   resultGrid.writePosition = 41;
@@ -274,8 +274,8 @@ TEST_F(Session, AnotherRunClearsTheWorkingStateAndNothingElse) {
   EXPECT_EQ(s.driveLetter, "C:");
   EXPECT_EQ(s.fileBaseName, "RUN1");
   EXPECT_EQ(s.valueCount, 40);
-  EXPECT_EQ(s.fileStart[1], 60);
-  EXPECT_EQ(s.fileName[1], "RUN1");
+  EXPECT_EQ(s.heldRuns[1].start, 60);
+  EXPECT_EQ(s.heldRuns[1].name, "RUN1");
   EXPECT_EQ(s.plotColour, 2);
   EXPECT_EQ(s.baseLevel, 159);
 }

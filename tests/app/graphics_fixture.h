@@ -33,8 +33,8 @@ inline void UseDefaultRun(int sourceKind, int siteOption) {
     runParameters.basinLength = 1;
   }
   programState.baseLevel = sourceKind == RechargePit ? 159 : 20;
-  programState.fileStart[0] = -20;
-  DeriveRunQuantities();
+  programState.heldRuns[0].start = -HeldRecordValuesOffset;
+  plotGeometry = DeriveRunQuantities(runParameters);
 }
 
 // The default stream run with a final distance of 0: the profile ends on the
@@ -42,7 +42,7 @@ inline void UseDefaultRun(int sourceKind, int siteOption) {
 inline void UseStreamRunToTheLine() {
   UseDefaultRun(RechargePit, StreamInVicinity);
   runParameters.finalDistance = 0;
-  DeriveRunQuantities();
+  plotGeometry = DeriveRunQuantities(runParameters);
 }
 
 class PictureTest : public ::testing::Test {

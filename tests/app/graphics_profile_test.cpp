@@ -121,7 +121,7 @@ TEST_F(StreamProfileTest, EachValueJoinsThePreviousValueOfItsSide) {
       {5, 3, PointSide::Far, 4, 181, Row(4.032), 91, Row(3.052), Row(0)},
       {6, 4, PointSide::Far, 5, 91, Row(3.052), 0, Row(2.436), Row(4.032)},
   };
-  ProfileWalk walk = StartProfileWalk(0, 7);
+  ProfileWalk walk = StartProfileWalk(runParameters, plotGeometry, &resultGrid, 0, 7);
   ProfilePoint point;
   ProfilePoint previous;
   ASSERT_TRUE(NextProfilePoint(walk, point, previous));  // the centre starts both curves
@@ -239,7 +239,7 @@ TEST_F(SingleGraphicTest, StreamRunIsReplayedInItsStoredOrder) {
     PlotStored(j, i, side, jp);
   }
   EXPECT_EQ(replayed, CurvePixels());
-  EXPECT_EQ(ProfileBlockEnd(0), 7);
+  EXPECT_EQ(ProfileBlockEnd(runParameters, plotGeometry, resultGrid, programState.valueCount, 0), 7);
 }
 
 TEST_F(SingleGraphicTest, SurfaceReachedAtTheStartOfALaterTime) {
@@ -248,7 +248,7 @@ TEST_F(SingleGraphicTest, SurfaceReachedAtTheStartOfALaterTime) {
   // What follows it was never stored by this run.
   StoreValues(0, {5, 4, 10, 8, 25, 3, 3});
   programState.valueCount = 5;
-  EXPECT_EQ(ProfileBlockEnd(0), 5);
+  EXPECT_EQ(ProfileBlockEnd(runParameters, plotGeometry, resultGrid, programState.valueCount, 0), 5);
   ShowSingleGraphic(PictureRequest::FromResultsMenu);
   EXPECT_EQ(TrimmedRow(3), "THE MOUND HAS REACHED THE SURFACE BY 45 DAYS");
   const auto replayed = CurvePixels();
@@ -266,7 +266,7 @@ TEST_F(SingleGraphicTest, SurfaceReachedInTheMiddleOfATime) {
   UseThreeTimes();
   StoreValues(0, {5, 4, 10, 25.5, 3, 3});
   programState.valueCount = 4;
-  EXPECT_EQ(ProfileBlockEnd(0), 4);
+  EXPECT_EQ(ProfileBlockEnd(runParameters, plotGeometry, resultGrid, programState.valueCount, 0), 4);
   ShowSingleGraphic(PictureRequest::FromResultsMenu);
   EXPECT_EQ(TrimmedRow(3), "THE MOUND HAS REACHED THE SURFACE BY 30 DAYS");
   EXPECT_EQ(TextAt(20, 35, 4), "45  ");  // the caption still names the last time
@@ -294,7 +294,7 @@ TEST_F(SingleGraphicTest, ReplayNeverReadsPastTheProfileBlock) {
   UseThreeTimes();
   StoreValues(0, {5, 4, 10, 8, 7, 6});
   programState.valueCount = 3;  // a run cut short: only three values belong to it
-  EXPECT_EQ(ProfileBlockEnd(0), 3);
+  EXPECT_EQ(ProfileBlockEnd(runParameters, plotGeometry, resultGrid, programState.valueCount, 0), 3);
   ShowSingleGraphic(PictureRequest::FromResultsMenu);
   const auto replayed = CurvePixels();
   plotGeometry.lastTimeIndex = 1;
@@ -305,8 +305,8 @@ TEST_F(SingleGraphicTest, ReplayNeverReadsPastTheProfileBlock) {
 TEST_F(SingleGraphicTest, HeldRunFileIsReadFromItsRecordAndTitled) {
   programState.filesMode = true;
   programState.selectedFile = 2;
-  programState.fileStart[2] = 100;
-  programState.fileName[2] = "RUNA";
+  programState.heldRuns[2].start = 100;
+  programState.heldRuns[2].name = "RUNA";
   programState.valueCount = 5;
   StoreValues(120, {11.749, 10.176, 7.700, 6.187, 5.124});
   EXPECT_EQ(FirstProfileValue(), 120);
@@ -340,7 +340,7 @@ TEST_F(SingleGraphicTest, ProfileToTheLineIsReplayedTimeAfterTime) {
   plotGeometry.lastTimeIndex = 2;
   StoreValues(0, {6, 4, 0, 7, 5, 0});
   programState.valueCount = 6;
-  EXPECT_EQ(ProfileBlockEnd(0), 6);
+  EXPECT_EQ(ProfileBlockEnd(runParameters, plotGeometry, resultGrid, programState.valueCount, 0), 6);
   ShowSingleGraphic(PictureRequest::FromResultsMenu);
   const auto replayed = CurvePixels();
   EnterGraphicsMode();
@@ -371,7 +371,7 @@ TEST_F(SingleGraphicTest, ReplayRedrawsTheLivePicture) {
     runParameters.depthOrThickness = c.depth;
     runParameters.finalTime = c.finalTime;
     runParameters.periodEnd = c.finalTime;  // recharge throughout
-    DeriveRunQuantities();
+    plotGeometry = DeriveRunQuantities(runParameters);
     programState.plotColour = 3;
     DrawProfileFrame();
     ComputeRun();

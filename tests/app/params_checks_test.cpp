@@ -44,6 +44,7 @@ const char* const DistanceMultiple =
 const char* const TimeMultiples =
     "PLEASE MAKE BEGINNING AND FINAL TIMES   INTERGER MULTIPLES OF TIME INCREMENT.";
 const char* const IncrementAtMost = "PLEASE MAKE THE TIME INCREMENT AT MOST  THE BEGINNING TIME.";
+const char* const FinalNoEarlier = "PLEASE MAKE THE FINAL TIME NO EARLIER   THAN THE BEGINNING TIME.";
 const char* const FlagsBothNo = "12) AND/OR 13) MUST BE YES";
 const char* const StreamInsideBasin = "PLEASE MAKE THE STREAM DISTANCE LARGER  THAN HALF THE BASIN LENGTH.";
 const char* const AngleNinety = "THE ANGLE CAN'T BE 90 DEG IF THE FINAL  DISTANCE IS 0";
@@ -142,9 +143,15 @@ TEST_F(Checks, EachFailureShowsItsMessageAndLeadsToItsCorrection) {
       // No output time at all: nothing would be computed, yet the run would look done.
       {"final time 10 before beginning time 60", RechargePit, NoStream,
        Times(60, 10, 10),
-       TimeMultiples, 17, LedTo::Times},
+       FinalNoEarlier, 17, LedTo::Times},
+      {"final time 10 before beginning time 20, both multiples of 5", RechargePit, NoStream,
+       Times(20, 10, 5),
+       FinalNoEarlier, 17, LedTo::Times},
       {"beginning after final time by one increment", DischargeWell, StreamInVicinity,
-       [](RunParameters& p) { p.beginningTime = 30; }, TimeMultiples, 17, LedTo::Times},
+       [](RunParameters& p) { p.beginningTime = 30; }, FinalNoEarlier, 17, LedTo::Times},
+      {"final time before the beginning time and not a multiple", RechargePit, NoStream,
+       Times(20, 12, 5),
+       TimeMultiples, 17, LedTo::Times},
       // 15 / 1E18 rounds to time index 0: the run would compute at time 0.
       {"increment far larger than the times", RechargePit, NoStream,
        [](RunParameters& p) { p.timeIncrement = 1E18; }, IncrementAtMost, 17, LedTo::Times},

@@ -64,7 +64,7 @@ TEST_P(DefaultRuns, StoreTheWorkedValuesInTheirOrder) {
   Choose(c.source, c.site);
   Run();
   ExpectValues(Stored(0, static_cast<int>(c.values.size())), c.values);
-  EXPECT_EQ(ProfileValueCount(), c.profileValues);
+  EXPECT_EQ(ProfileValueCount(runParameters, plotGeometry), c.profileValues);
   EXPECT_EQ(programState.valueCount, c.valueCount);
   if (c.site == StreamInVicinity) {
     EXPECT_EQ(resultGrid.values[7], 2.0);  // the spacing factor before the stream heads
@@ -93,7 +93,7 @@ TEST_F(RunComputation, FinalDistanceZeroRunsUpToTheLineWithoutFarSide) {
   EXPECT_EQ(plotGeometry.originX, 0);
   // Three values per output time, the crossing value 0 last.
   EXPECT_EQ(programState.valueCount, 6);
-  EXPECT_EQ(ProfileValueCount(), 6);
+  EXPECT_EQ(ProfileValueCount(runParameters, plotGeometry), 6);
   EXPECT_NEAR(resultGrid.values[0], 6.625, 0.0005);
   EXPECT_NEAR(resultGrid.values[1], 3.989, 0.0005);
   EXPECT_EQ(resultGrid.values[2], 0);
@@ -114,23 +114,23 @@ TEST_F(RunComputation, TimesAndIndicesAreRoundedNotTruncated) {
   runParameters.timeIncrement = 0.1;
   runParameters.finalDistance = 0.7;
   runParameters.distanceIncrement = 0.1;
-  DeriveRunQuantities();
+  plotGeometry = DeriveRunQuantities(runParameters);
   EXPECT_EQ(plotGeometry.firstTimeIndex, 3);
   EXPECT_EQ(plotGeometry.lastTimeIndex, 7);
   EXPECT_EQ(plotGeometry.lastDistanceIndex, 7);
-  EXPECT_EQ(ProfileValueCount(), 5 * 8);
+  EXPECT_EQ(ProfileValueCount(runParameters, plotGeometry), 5 * 8);
 
   runParameters.beginningTime = 30;
   runParameters.finalTime = 60;
   runParameters.timeIncrement = 15;
-  DeriveRunQuantities();
+  plotGeometry = DeriveRunQuantities(runParameters);
   EXPECT_EQ(plotGeometry.firstTimeIndex, 2);
   EXPECT_EQ(plotGeometry.lastTimeIndex, 4);
 }
 
 TEST_F(RunComputation, DerivedScalesOfTheProfilePicture) {
   Choose(RechargePit, NoStream);
-  DeriveRunQuantities();
+  plotGeometry = DeriveRunQuantities(runParameters);
   EXPECT_EQ(plotGeometry.cosAngle, 1);
   EXPECT_EQ(plotGeometry.originX, 278);
   EXPECT_DOUBLE_EQ(plotGeometry.pixelsPerFootX, 0.695);
@@ -139,16 +139,16 @@ TEST_F(RunComputation, DerivedScalesOfTheProfilePicture) {
   EXPECT_DOUBLE_EQ(plotGeometry.basinHalfExtentPx, 69.5);
 
   Choose(RechargePit, StreamInVicinity);
-  DeriveRunQuantities();
+  plotGeometry = DeriveRunQuantities(runParameters);
   EXPECT_DOUBLE_EQ(plotGeometry.pixelsPerFootX, 544.0 / 600);
   EXPECT_NEAR(plotGeometry.originX, 362.67, 0.005);
 
   // Past the corner of the 200 x 200 basin the width decides.
   runParameters.angle = 60;
-  DeriveRunQuantities();
+  plotGeometry = DeriveRunQuantities(runParameters);
   EXPECT_NEAR(plotGeometry.basinHalfExtent, 200 / (2 * std::sin(60 * DegreesToRadians)), 1e-12);
   runParameters.angle = -30;
-  DeriveRunQuantities();
+  plotGeometry = DeriveRunQuantities(runParameters);
   EXPECT_NEAR(plotGeometry.basinHalfExtent, 100 / std::cos(30 * DegreesToRadians), 1e-12);
 }
 
@@ -156,9 +156,9 @@ TEST_F(RunComputation, SteepAnglesWithFinalDistanceZero) {
   Choose(RechargePit, StreamInVicinity);
   runParameters.finalDistance = 0;
   runParameters.angle = 89.9;
-  DeriveRunQuantities();
+  plotGeometry = DeriveRunQuantities(runParameters);
   EXPECT_EQ(plotGeometry.lastDistanceIndex, 1146);
-  EXPECT_EQ(ProfileValueCount(), 1147);
+  EXPECT_EQ(ProfileValueCount(runParameters, plotGeometry), 1147);
 
   // cos(-90 degrees) with this pi is slightly negative: the profile never meets
   // the line and no value is stored.
@@ -168,7 +168,7 @@ TEST_F(RunComputation, SteepAnglesWithFinalDistanceZero) {
   Run();
   EXPECT_LT(plotGeometry.cosAngle, 0);
   EXPECT_LT(plotGeometry.lastDistanceIndex, 0);
-  EXPECT_EQ(ProfileValueCount(), 0);
+  EXPECT_EQ(ProfileValueCount(runParameters, plotGeometry), 0);
   EXPECT_EQ(programState.valueCount, 0);
 }
 
@@ -176,22 +176,22 @@ TEST_F(RunComputation, HugeQuotientsStayInRangeAndAreCountedCheaply) {
   Choose(RechargePit, StreamInVicinity);
   runParameters.finalDistance = 0;
   runParameters.distanceIncrement = 1e-300;
-  DeriveRunQuantities();
+  plotGeometry = DeriveRunQuantities(runParameters);
   EXPECT_GT(plotGeometry.lastDistanceIndex, 1'000'000'000'000'000LL);
-  EXPECT_GT(ProfileValueCount(), ResultGridSize);
+  EXPECT_GT(ProfileValueCount(runParameters, plotGeometry), ResultGridSize);
 
   runParameters.angle = -90;
-  DeriveRunQuantities();
+  plotGeometry = DeriveRunQuantities(runParameters);
   EXPECT_LT(plotGeometry.lastDistanceIndex, -1'000'000'000'000'000LL);
-  EXPECT_EQ(ProfileValueCount(), 0);
+  EXPECT_EQ(ProfileValueCount(runParameters, plotGeometry), 0);
 
   LoadDefaults();
   Choose(RechargePit, NoStream);
   runParameters.finalTime = 1e300;
   runParameters.timeIncrement = 1;
-  DeriveRunQuantities();
+  plotGeometry = DeriveRunQuantities(runParameters);
   EXPECT_GT(plotGeometry.lastTimeIndex, 0);
-  EXPECT_GT(ProfileValueCount(), ResultGridSize);
+  EXPECT_GT(ProfileValueCount(runParameters, plotGeometry), ResultGridSize);
 }
 
 TEST_F(RunComputation, ProfileValueCountMatchesWhatRunsStore) {
@@ -212,13 +212,13 @@ TEST_F(RunComputation, ProfileValueCountMatchesWhatRunsStore) {
     runParameters.depthOrThickness = 1000;
     runParameters.calculateStreamDischarge = "NO";
     Run();
-    EXPECT_EQ(ProfileValueCount(), programState.valueCount)
+    EXPECT_EQ(ProfileValueCount(runParameters, plotGeometry), programState.valueCount)
         << c.source << " " << c.site << " " << c.finalDistance << " " << c.angle;
   }
   Choose(RechargePit, StreamInVicinity);
   runParameters.calculateMoundProfile = "NO";
-  DeriveRunQuantities();
-  EXPECT_EQ(ProfileValueCount(), 0);
+  plotGeometry = DeriveRunQuantities(runParameters);
+  EXPECT_EQ(ProfileValueCount(runParameters, plotGeometry), 0);
 }
 
 TEST_F(RunComputation, SurfaceAtTheFirstValueStopsTheRun) {
@@ -282,6 +282,55 @@ TEST_F(RunComputation, StoreRefusesIndicesOutsideTheStore) {
   EXPECT_EQ(resultGrid.values[ValueStoreLastIndex - 1], 7);
 }
 
+// The computation of a whole run for a record and store of the caller's own
+// stores what the program's run stores, and touches none of the program's records.
+TEST_F(RunComputation, WholeRunIntoAStoreOfItsOwnStoresWhatTheProgramsRunStores) {
+  struct Case {
+    const char* name;
+    int source, site;
+    void (*change)(RunParameters&);
+  };
+  const Case cases[] = {
+      {"pit stream", 1, 1, [](RunParameters&) {}},
+      {"pit no stream", 1, 2, [](RunParameters&) {}},
+      {"pit boundary", 1, 3, [](RunParameters& p) { p.angle = 30; }},
+      {"well stream", 2, 1, [](RunParameters& p) { p.finalTime = 60; }},
+      {"well boundary up to the line", 2, 3, [](RunParameters& p) { p.finalDistance = 0; p.angle = 45; }},
+      {"stream without profile", 1, 1, [](RunParameters& p) { p.calculateMoundProfile = "NO"; }},
+      {"stream without table", 1, 1, [](RunParameters& p) { p.calculateStreamDischarge = "NO"; }},
+      {"surface before a stream table", 1, 1, [](RunParameters& p) { p.rechargeRate = 20; p.depthOrThickness = 2; }},
+      {"stream table filling the store", 1, 1,
+       [](RunParameters& p) {
+         p.beginningTime = 1;
+         p.finalTime = 400;
+         p.timeIncrement = 1;
+         p.finalDistance = 100;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadDefaults();
+    Choose(c.source, c.site);
+    c.change(runParameters);
+    const RunParameters run = runParameters;
+    const ProgramState stateBefore = programState;
+    ResultGrid own;
+    own.values.fill(-1);
+    const RunValues values = ComputeRunValues(run, own);
+    EXPECT_EQ(programState.valueCount, stateBefore.valueCount);
+
+    resultGrid = ResultGrid{};
+    Run();
+    EXPECT_EQ(values.valueCount, programState.valueCount);
+    ASSERT_EQ(own.writePosition, resultGrid.writePosition);
+    EXPECT_TRUE(std::equal(own.values.begin(), own.values.begin() + own.writePosition, resultGrid.values.begin()));
+    EXPECT_EQ(own.values[static_cast<std::size_t>(std::min(own.writePosition, ValueStoreLastIndex))],
+              own.writePosition > ValueStoreLastIndex ? resultGrid.values[ValueStoreLastIndex] : -1.0);
+    EXPECT_EQ(values.storeFilled, std::string(c.name) == "stream table filling the store");
+    EXPECT_EQ(values.surfaceReached, std::string(c.name) == "surface before a stream table");
+  }
+}
+
 TEST_F(RunComputation, ProfileBeyondTheStoreEndsAtItsLastCell) {
   // Refused by the checks before a run; the computation itself still stops there.
   Choose(RechargePit, NoStream);
@@ -320,7 +369,7 @@ TEST_F(RunComputation, LabelsDuringAndAfterTheRun) {
 // each handed on with the previous point of its curve, and nothing drawn.
 TEST_F(RunComputation, ProfileBlockIsComputedWithoutDrawing) {
   Choose(RechargePit, StreamInVicinity);
-  DeriveRunQuantities();
+  plotGeometry = DeriveRunQuantities(runParameters);
   Page().Clear();
   struct Expected {
     long long distanceIndex;
@@ -333,7 +382,7 @@ TEST_F(RunComputation, ProfileBlockIsComputedWithoutDrawing) {
       {2, PointSide::Crossing, 0, 1},     {2, PointSide::Far, 4.032, 2},  {3, PointSide::Far, 3.052, 4},
       {4, PointSide::Far, 2.436, 5},
   };
-  ProfileComputation computation = StartProfileComputation();
+  ProfileComputation computation = StartProfileComputation(runParameters, plotGeometry, resultGrid);
   ProfilePoint point;
   ProfilePoint previous;
   for (int j = 0; j < 7; ++j) {
@@ -356,7 +405,7 @@ TEST_F(RunComputation, ProfileBlockIsComputedWithoutDrawing) {
 
   // After the value at the surface nothing more is computed.
   runParameters.depthOrThickness = 4;
-  computation = StartProfileComputation();
+  computation = StartProfileComputation(runParameters, plotGeometry, resultGrid);
   while (ComputeNextProfileValue(computation, point, previous)) {
   }
   EXPECT_TRUE(computation.surfaceReached);
@@ -375,8 +424,8 @@ TEST_F(RunComputation, HeldRunIsWalkedLikeTheRunComputed) {
   constexpr int First = 137;
   std::copy_n(resultGrid.values.begin(), count, resultGrid.values.begin() + First);
 
-  ProfileWalk computed = StartProfileWalk(0, StoredRunEnd(0));
-  ProfileWalk held = StartProfileWalk(First, StoredRunEnd(First));
+  ProfileWalk computed = StartProfileWalk(runParameters, plotGeometry, &resultGrid, 0, StoredRunEnd(0));
+  ProfileWalk held = StartProfileWalk(runParameters, plotGeometry, &resultGrid, First, StoredRunEnd(First));
   ProfilePoint a, aPrevious, b, bPrevious;
   int points = 0;
   while (NextProfilePoint(computed, a, aPrevious)) {
@@ -393,11 +442,11 @@ TEST_F(RunComputation, HeldRunIsWalkedLikeTheRunComputed) {
   EXPECT_EQ(points, count);
   EXPECT_FALSE(NextProfilePoint(held, b, bPrevious));
   EXPECT_EQ(held.nextIndex, First + count);
-  EXPECT_EQ(ProfileBlockEnd(First), First + count);
+  EXPECT_EQ(ProfileBlockEnd(runParameters, plotGeometry, resultGrid, programState.valueCount, First), First + count);
 
   // A walk that ends early stops before the value at its end, in the output time
   // that value belongs to.
-  ProfileWalk shortened = StartProfileWalk(First, First + 8);
+  ProfileWalk shortened = StartProfileWalk(runParameters, plotGeometry, &resultGrid, First, First + 8);
   while (NextProfilePoint(shortened, b, bPrevious)) {
   }
   EXPECT_EQ(shortened.nextIndex, First + 8);
@@ -433,12 +482,12 @@ TEST_F(RunComputation, FlagsAskOnlyWhenYes) {
   ComputeRun();
   EXPECT_EQ(resultGrid.values[0], 2.0);
   EXPECT_EQ(programState.valueCount, 8);
-  EXPECT_EQ(ProfileValueCount(), 0);
+  EXPECT_EQ(ProfileValueCount(runParameters, plotGeometry), 0);
 }
 
 TEST_F(RunComputation, StreamRunWaitsForEnterAndClearsBeforeTheTable) {
   Choose(RechargePit, StreamInVicinity);
-  DeriveRunQuantities();
+  plotGeometry = DeriveRunQuantities(runParameters);
   EnterGraphicsMode();
   DrawProfileFrame();
   EXPECT_THROW(ComputeRun(), InputEnded);  // waits for a line

@@ -3,6 +3,8 @@
 // would need more room than the value store has.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -163,6 +165,97 @@ TEST_F(StreamTable, ManyTimesStopAtTheLastWholeTimeThatFits) {
   EXPECT_EQ(RowsPerTime(replayed), rows);
   EXPECT_EQ(replayed.back(), StoreFullMessage);
   EXPECT_EQ(programState.valueCount, 2800 + heads);
+}
+
+// A pit at 5 ft/day, times 5 to 25 by 5, recharge ending at 15 days. At 20 days
+// the heads beyond 6,400 ft were approximation noise (1.46E-06 ft at 12,800 ft and
+// 3.23E-05 ft at 25,600 ft, where the exact heads are 4E-19 and 0): the table ran
+// on to 51,200 ft with a total of +3.34912D+04, 62 % above the exact heads' sum
+// over its stations, 20,695 cubic ft/day.
+TEST_F(StreamTable, NoiseFarAlongTheStreamEndsTheTableInComputeAndReplay) {
+  Choose(RechargePit);
+  runParameters.rechargeRate = 5;
+  runParameters.beginningTime = 5;
+  runParameters.finalTime = 25;
+  runParameters.timeIncrement = 5;
+  const std::vector<std::string> computed = ComputeOnPrinter();
+  EXPECT_EQ(RowsPerTime(computed), (std::vector<int>{8, 8, 8, 11, 11}));
+  const auto at20 = std::find(computed.begin(), computed.end(), " 20  DAYS");
+  ASSERT_NE(at20, computed.end());
+  EXPECT_EQ(at20[11], "      6400.0    0.000         0.0");
+  EXPECT_EQ(at20[12], "     12800.0    0.000         0.0");
+  EXPECT_EQ(at20[14], "TOTAL DISCHARGE = +2.07969D+04 CUBIC FT./DAY");
+  EXPECT_LT(std::fabs(20796.867366748098 / 20695 - 1), 0.05);
+  // The noise head is stored as 0, so the replay ends the rows where the run did.
+  const int firstHead = 5 * 7 + 1;
+  EXPECT_EQ(resultGrid.values[firstHead - 1], 2.0);
+  const std::vector<StreamTableRows> stored = StoredStreamTable(firstHead, 2);
+  ASSERT_EQ(stored.size(), 5u);
+  EXPECT_EQ(stored[3].heads.size(), 11u);
+  EXPECT_EQ(stored[3].heads.back(), 0.0);
+  EXPECT_EQ(stored[3].total, 20796.867366748098);
+  EXPECT_EQ(RowsPerTime(ReplayOnPrinter(firstHead)), RowsPerTime(computed));
+}
+
+// A table stored before the noise rule replays as it was written: its heads are
+// read, not tested.
+TEST_F(StreamTable, StoredNoiseRowsReplayAsWritten) {
+  Choose(RechargePit);
+  runParameters.beginningTime = runParameters.finalTime = runParameters.timeIncrement = 20;
+  runParameters.rechargeRate = 5;
+  plotGeometry = DeriveRunQuantities(runParameters);
+  const std::vector<double> heads = {6.987475989932435e-04, 6.985444800164942e-04, 6.979355825587064e-04,
+                                     6.955069419252169e-04, 6.858718288684784e-04, 6.487625626006022e-04,
+                                     5.21405863544655e-04,  2.305929040640475e-04, 1.797511448135836e-05,
+                                     1.063538643723307e-06, 1.458019463274063e-06, 3.232922417505113e-05,
+                                     0.0};
+  StoreValue(0, 2.0);
+  for (std::size_t n = 0; n < heads.size(); ++n) StoreValue(static_cast<int>(n) + 1, heads[n]);
+  programState.valueCount = static_cast<int>(heads.size());
+  const std::vector<StreamTableRows> stored = StoredStreamTable(1, 2);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].heads, heads);
+  const std::vector<std::string> replayed = ReplayOnPrinter(1);
+  EXPECT_EQ(RowsPerTime(replayed), std::vector<int>{13});
+  EXPECT_EQ(replayed[replayed.size() - 2], "TOTAL DISCHARGE = +3.34912D+04 CUBIC FT./DAY");
+}
+
+// Runs of the accuracy grid whose totals the noise made largest against the exact
+// heads summed over the table's stations (tools/accuracy): one output time each,
+// stream table only.
+struct NoisyGridRun {
+  double rate, transmissivity, yield, stream, width, length, periodEnd, time;
+  int rowsBefore, rows;
+  double exactSum;  // cubic ft/day over the table's own stations
+};
+
+TEST_F(StreamTable, GridRunsWithNoiseRowsKeepTheirTotalsWithinFivePercent) {
+  const NoisyGridRun runs[] = {
+      {0.754, 2030, 0.24, 3490, 1120, 867, 35.2, 66.8, 13, 10, 1089.12},
+      {2.51, 25100, 0.13, 3390, 878, 120, 2.49, 3.52, 13, 11, 1045.17},
+      {8.87, 216, 0.07, 868, 18.7, 330, 6.03, 12.5, 11, 8, 175.147},
+  };
+  for (const NoisyGridRun& run : runs) {
+    SCOPED_TRACE(run.stream);
+    SetUp();
+    Choose(RechargePit);
+    RunParameters& p = runParameters;
+    p.rechargeRate = run.rate;
+    p.transmissivity = run.transmissivity;
+    p.specificYield = run.yield;
+    p.siteDistance = run.stream;
+    p.basinWidth = run.width;
+    p.basinLength = run.length;
+    p.periodEnd = run.periodEnd;
+    p.beginningTime = p.finalTime = p.timeIncrement = run.time;
+    p.calculateMoundProfile = "NO";
+    ComputeOnPrinter();
+    const std::vector<StreamTableRows> stored = StoredStreamTable(1, 2);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(static_cast<int>(stored[0].heads.size()), run.rows);
+    EXPECT_LT(run.rows, run.rowsBefore);
+    EXPECT_LE(std::fabs(stored[0].total / run.exactSum - 1), 0.05);
+  }
 }
 
 }  // namespace

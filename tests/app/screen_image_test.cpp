@@ -104,14 +104,21 @@ TEST_F(ScreenImageTest, UnusedBytesAtTheEndOfEachBankStayZero) {
   }
 }
 
-TEST_F(ScreenImageTest, PngHoldsTheWholePageInItsColours) {
+TEST_F(ScreenImageTest, PngHoldsTheWholePageInItsColoursAtFourToThree) {
   DrawSamplePicture();
   const std::vector<std::uint8_t> png = PagePngBytes(Page());
   const auto decoded = DecodePng(png);
   ASSERT_TRUE(decoded);
-  EXPECT_EQ(decoded->width, 640);
-  EXPECT_EQ(decoded->height, 350);
-  EXPECT_EQ(decoded->rgb, PageRgb(Page()));
+  EXPECT_EQ(decoded->width, 1280);
+  EXPECT_EQ(decoded->height, 960);
+  EXPECT_EQ(decoded->rgb, PageRgbAtReportSize(PageRgb(Page())));
+  // Every page row is a block of 2 or 3 whole rows, in order, none left out.
+  std::vector<int> rowsOfPageRow(PageHeight, 0);
+  for (int r = 0; r < PngHeight; ++r) {
+    ASSERT_GE(PageRowOfPngRow(r), r == 0 ? 0 : PageRowOfPngRow(r - 1));
+    ++rowsOfPageRow[static_cast<std::size_t>(PageRowOfPngRow(r))];
+  }
+  EXPECT_TRUE(std::all_of(rowsOfPageRow.begin(), rowsOfPageRow.end(), [](int n) { return n == 2 || n == 3; }));
 
   png_image header{};
   header.version = PNG_IMAGE_VERSION;
@@ -128,7 +135,7 @@ TEST_F(ScreenImageTest, PngKeepsColoursAboveTheFourOfThePictures) {
   }
   const auto decoded = DecodePng(PagePngBytes(Page()));
   ASSERT_TRUE(decoded);
-  EXPECT_EQ(decoded->rgb, PageRgb(Page()));
+  EXPECT_EQ(decoded->rgb, PageRgbAtReportSize(PageRgb(Page())));
 }
 
 TEST(ImageErrorTable, EveryCodeInBothVariants) {
@@ -153,7 +160,7 @@ TEST(ImageErrorTable, EveryCodeInBothVariants) {
       "The disk in the current drive cannot be written to by the IBM please fix and    press any key";
   const Case cases[] = {
       {57, H::Full, notFormatted, false, false, true, C::RedrawPicture},
-      {57, H::WithoutDeviceError, "", true, false, false, C::EndProgram},
+      {57, H::WithoutDeviceError, "", true, false, true, C::AskDriveAgain},
       {61, H::Full, full, false, true, true, C::RedrawPicture},
       {61, H::WithoutDeviceError, full, false, true, true, C::RedrawPicture},
       {70, H::Full, protectedDisk, false, false, true, C::RedrawPicture},
@@ -164,8 +171,8 @@ TEST(ImageErrorTable, EveryCodeInBothVariants) {
       {72, H::WithoutDeviceError, media, false, false, true, C::RedrawPicture},
       {53, H::Full, "There are no graphics files", false, false, false, C::AskNameAgain},
       {53, H::WithoutDeviceError, "There are no graphics files", false, false, false, C::AskNameAgain},
-      {62, H::Full, "", true, false, false, C::EndProgram},
-      {75, H::WithoutDeviceError, "", true, false, false, C::EndProgram},
+      {62, H::Full, "", true, false, true, C::AskDriveAgain},
+      {75, H::WithoutDeviceError, "", true, false, true, C::AskDriveAgain},
       {61, H::Off, "", false, false, false, C::EndProgram},
   };
   for (const Case& c : cases) {
@@ -176,6 +183,8 @@ TEST(ImageErrorTable, EveryCodeInBothVariants) {
               std::tie(c.writeCode, c.deletes, c.waits))
         << label;
     EXPECT_EQ(response.continuation, c.continuation) << label;
+    // Only a failure without an entry is reported with its file and reason.
+    EXPECT_EQ(response.reportFailure, c.continuation == C::AskDriveAgain) << label;
   }
 }
 

@@ -1,4 +1,5 @@
 // Prompted input: echo and editing, the reading of one item, and the re-ask.
+#include <cfloat>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,13 @@ TEST(ParseNumberReply, ReadsOneNumberOrRefuses) {
       {"ABC", std::nullopt}, {"1E999", std::nullopt}, {"-1E999", std::nullopt},
       {"1 2", std::nullopt}, {".", std::nullopt}, {"-", std::nullopt}, {"1E", std::nullopt},
       {"1,", std::nullopt},
+      // The largest double as the free numeric format writes it, rounded up past
+      // it, and any text up to that: the largest double.
+      {"1.797693134862316D+308", DBL_MAX}, {"-1.797693134862316E308", -DBL_MAX},
+      {"17976931348623159E292", DBL_MAX}, {"1.7976931348623160000E308", DBL_MAX},
+      {"1.79769313486231599E308", DBL_MAX}, {"1.7976931348623157E308", DBL_MAX},
+      {"1.7976931348623161E308", std::nullopt}, {"1.797693134862317E308", std::nullopt},
+      {"1.8E308", std::nullopt}, {"1.797693134862316E309", std::nullopt},
   };
   for (const NumberReply& c : cases) EXPECT_EQ(ParseNumberReply(c.line), c.value) << "[" << c.line << "]";
 }

@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -93,6 +95,58 @@ TEST(SpoolerPrinter, RefusalNamesTheSpoolerAndGivesItsComplaint) {
 
   SpoolerPrinter missing(spooler + "-missing");
   EXPECT_EQ(PrintJob(missing, "TEXT\n").reason, "it cannot be started: No such file or directory");
+}
+
+// Whether a process of group `group` is still running (a zombie waiting for
+// its new parent to collect it has ended).
+bool GroupRunning(pid_t group) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream statFile(entry.path() / "stat");
+    std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+    const std::size_t end = stat.rfind(')');
+    if (end == std::string::npos) continue;
+    std::istringstream fields(stat.substr(end + 2));
+    char state = '?';
+    long parent = 0;
+    long processGroup = 0;
+    fields >> state >> parent >> processGroup;
+    if (processGroup == group && state != 'Z' && state != 'X') return true;
+  }
+  return false;
+}
+
+TEST(SpoolerPrinter, ASpoolerThatNeverEndsIsStoppedAndThePrintoutReportedFailed) {
+  const std::string folder = TemporaryDirectory();
+  // Each stand-in writes its process id (its group's) before it stalls.
+  struct Case {
+    const char* name;
+    const char* script;
+    const char* reason;
+    std::size_t printoutBytes;
+  };
+  const Case cases[] = {
+      {"reads the printout, then sleeps", "cat > /dev/null; sleep 60",
+       "it had not finished 1 second after the printout was sent, and was stopped", 200000},
+      {"never reads", "sleep 60", "it took none of the printout for 1 second and was stopped", 200000},
+      {"reads what fits in the pipe, then sleeps", "head -c 1000 > /dev/null; sleep 60",
+       "it took none of the printout for 1 second and was stopped", 200000},
+      {"a short printout that fits in the pipe, never read", "sleep 60",
+       "it had not finished 1 second after the printout was sent, and was stopped", 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string spooler = folder + "/lp";
+    WriteWhole(spooler, std::string("#!/bin/sh\necho $$ > ") + folder + "/pid\n" + c.script + "\n");
+    chmod(spooler.c_str(), 0755);
+    SpoolerPrinter printer(spooler, std::chrono::milliseconds(1000));
+    const JobEnd end = PrintJob(printer, std::string(c.printoutBytes, 'x'));
+    EXPECT_EQ(end.printer, "the print spooler " + spooler);
+    EXPECT_EQ(end.reason, c.reason);
+    const pid_t pid = static_cast<pid_t>(std::stol(ReadWhole(folder + "/pid")));
+    EXPECT_FALSE(GroupRunning(pid)) << "the spooler is stopped, and all it started";
+  }
 }
 
 TEST(PrinterFileProblem, FoundBeforeAnythingIsPrinted) {

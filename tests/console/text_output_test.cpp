@@ -300,19 +300,48 @@ TEST_F(TextOutput, PresentationAndPauses) {
   EXPECT_EQ(session.display->presentCount, before + 2);
 }
 
-// A display that counts presentations and asks for a long refresh interval.
+// A display that counts presentations and asks for a long refresh interval
+// (or the one the test sets).
 class SlowRefreshDisplay : public Display {
  public:
-  explicit SlowRefreshDisplay(int* presents) : presents_(presents) {}
+  explicit SlowRefreshDisplay(int* presents, const int* intervalMs = nullptr)
+      : presents_(presents), intervalMs_(intervalMs) {}
   void Present(const ScreenPage&) override { ++*presents_; }
   int WaitForKey() override { throw InputEnded("no keys"); }
   int PollForKey() override { return -1; }
   void Sleep(double) override {}
-  int RefreshIntervalMs() const override { return 60000; }
+  int RefreshIntervalMs() const override { return intervalMs_ != nullptr ? *intervalMs_ : 60000; }
 
  private:
   int* presents_;
+  const int* intervalMs_;
 };
+
+TEST_F(TextOutput, PresentationFoundNotDueIsLookedForAgainAfterAFewChanges) {
+  int presents = 0;
+  int intervalMs = 60000;
+  InstallDisplay(std::make_unique<SlowRefreshDisplay>(&presents, &intervalMs));
+  PrintText(Stream::Screen, "A", false);
+  PresentScreenIfDue();
+  ASSERT_EQ(presents, 1);
+  PrintText(Stream::Screen, "B", false);
+  PresentScreenIfDue();  // not due
+  ASSERT_EQ(presents, 1);
+  // Due from now on, but seen only once the changes in between have passed.
+  intervalMs = 0;
+  for (int change = 1; change <= ChangesBetweenClockReads; ++change) {
+    PrintText(Stream::Screen, "C", false);
+    PresentScreenIfDue();
+    EXPECT_EQ(presents, 1) << "change " << change;
+  }
+  PrintText(Stream::Screen, "D", false);
+  PresentScreenIfDue();
+  EXPECT_EQ(presents, 2);
+  // A presentation starts the count afresh: the next change is looked at at once.
+  PrintText(Stream::Screen, "E", false);
+  PresentScreenIfDue();
+  EXPECT_EQ(presents, 3);
+}
 
 TEST_F(TextOutput, PresentScreenIfDueWaitsForTheRefreshInterval) {
   int presents = 0;

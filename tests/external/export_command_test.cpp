@@ -1,11 +1,21 @@
 // The moundex export command from a shell's point of view: what it writes where,
 // its exit status, and that a refused file leaves nothing behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
+#include "folder_listing.h"
 #include "process_runner.h"
 
 namespace moundex::external {
@@ -15,12 +25,28 @@ namespace fs = std::filesystem;
 
 std::string Data(const std::string& name) { return std::string(TEST_DATA_DIR) + "/" + name; }
 
-ProcessResult Export(const std::vector<std::string>& arguments, const std::string& directory) {
-  std::vector<std::string> command = {MOUNDEX_BINARY, "export"};
+ProcessResult Export(const std::vector<std::string>& arguments, const std::string& directory,
+                     std::vector<std::string> prefix = {}) {
+  std::vector<std::string> command = std::move(prefix);
+  command.insert(command.end(), {MOUNDEX_BINARY, "export"});
   command.insert(command.end(), arguments.begin(), arguments.end());
   ProcessOptions options;
   options.directory = directory;
   return RunProcess(command, options);
+}
+
+// The whole contents of a file, read from a FIFO as the export writes it.
+std::future<std::string> ReadFifoLater(const std::string& path) {
+  return std::async(std::launch::async, [path] { return ReadWholeFile(path); });
+}
+
+// The strace that makes a file system fail the given calls, or "" when strace
+// cannot trace here.
+std::string UsableStrace() {
+  const std::string strace = ProgramPath("strace");
+  if (strace.empty()) return "";
+  const ProcessResult probe = RunProcess({strace, "-f", "-o", "/dev/null", "true"});
+  return probe.status == 0 ? strace : "";
 }
 
 TEST(ExportCommand, CsvGoesToTheFileOrToStandardOutput) {
@@ -149,6 +175,188 @@ TEST(ExportCommand, OutputOverTheRunFileIsRefusedAndTheRunKept) {
     EXPECT_FALSE(fs::exists(folder + "/same.out"));
   }
   fs::remove_all(folder);
+}
+
+// Each output that cannot be written: the command fails with a message naming
+// it, and nothing under the folder has changed, the output least of all.
+TEST(ExportCommand, AnOutputThatCannotBeWrittenIsLeftAsItWas) {
+  const bool root = ::geteuid() == 0;
+  struct Case {
+    const char* what;
+    std::function<bool(const std::string& folder)> make;  // false: cannot be made here
+    std::vector<std::string> outputs;
+    std::string message;
+    bool unprivileged = false;  // run with the privileges dropped
+  };
+  const auto existing = [](const std::string& path, mode_t mode) {
+    WriteWholeFile(path, "an earlier file\n");
+    return ::chmod(path.c_str(), mode) == 0;
+  };
+  const std::vector<Case> cases = {
+      {"a folder", [](const std::string& f) { return fs::create_directory(f + "/emptydir"); },
+       {"--png", "emptydir"}, "emptydir: it is a folder"},
+      {"a full device", [](const std::string& f) { return ::mknod((f + "/myfull").c_str(), S_IFCHR | 0644,
+                                                                    makedev(1, 7)) == 0; },
+       {"--csv", "myfull"}, "myfull: No space left on device"},
+      {"a link to standard output, which is full",
+       [](const std::string& f) { return ::symlink("/proc/self/fd/1", (f + "/mystdout").c_str()) == 0; },
+       {"--csv", "mystdout"}, "the CSV to standard output: No space left on device"},
+      {"a read-only file", [&](const std::string& f) { return existing(f + "/report.csv", 0444); },
+       {"--csv", "report.csv"}, "report.csv: the file is read-only"},
+      {"a read-only file, unprivileged", [&](const std::string& f) { return existing(f + "/report.csv", 0444); },
+       {"--csv", "report.csv"}, "report.csv: the file is read-only", true},
+      {"a link to nothing", [](const std::string& f) { return ::symlink("gone.csv", (f + "/dangling").c_str()) == 0; },
+       {"--csv", "dangling"}, "dangling: it is a symbolic link to nothing"},
+      {"a file in no folder, beside one that could be written",
+       [&](const std::string& f) { return existing(f + "/ok.csv", 0644); },
+       {"--csv", "ok.csv", "--png", "nodir/x.png"}, "nodir/x.png: no such folder"},
+      {"a new file beside a folder", [](const std::string& f) { return fs::create_directory(f + "/pic"); },
+       {"--csv", "new.csv", "--png", "pic"}, "pic: it is a folder"},
+  };
+  const std::string setpriv = ProgramPath("setpriv");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = MakeTemporaryDirectory("export-kept");
+    ::chmod(folder.c_str(), 0777);  // for the unprivileged runs
+    WriteWholeFile(folder + "/RUN.DAT", ReadWholeFile(Data("run_file_pit_surface.dat")));
+    if (!c.make(folder) || (c.unprivileged && (!root || setpriv.empty()))) {
+      std::printf("skipped here: %s\n", c.what);
+      continue;
+    }
+    const auto before = testing::FolderListing(folder);
+    std::vector<std::string> command;
+    if (c.unprivileged) command = {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    command.insert(command.end(), {MOUNDEX_BINARY, "export", "RUN.DAT"});
+    command.insert(command.end(), c.outputs.begin(), c.outputs.end());
+    // Standard output is the full device, as in "> /dev/full".
+    std::string shell = "exec";
+    for (const std::string& word : command) shell += " '" + word + "'";
+    ProcessOptions options;
+    options.directory = folder;
+    const ProcessResult result = RunProcess({"/bin/sh", "-c", shell + " >/dev/full"}, options);
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(result.errors, "moundex: cannot write " + c.message + "\n");
+    EXPECT_EQ(testing::FolderListing(folder), before);
+  }
+}
+
+TEST(ExportCommand, AFullDiskLeavesTheEarlierFileWhole) {
+  const std::string folder = MakeTemporaryDirectory("export-full");
+  const std::string disk = folder + "/disk";
+  fs::create_directory(disk);
+  if (::geteuid() != 0 || ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=8k") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here";
+  }
+  WriteWholeFile(disk + "/big.csv", "an earlier export\n");
+  WriteWholeFile(disk + "/filler", std::string(8192, 'x'));  // cut short where the disk is full
+  WriteWholeFile(folder + "/RUN.DAT", ReadWholeFile(Data("run_file_pit_surface.dat")));
+  const auto before = testing::FolderListing(folder);
+  const ProcessResult result = Export({"RUN.DAT", "--csv", "disk/big.csv"}, folder);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.errors, "moundex: cannot write disk/big.csv: No space left on device\n");
+  EXPECT_EQ(testing::FolderListing(folder), before);
+  ::umount2(disk.c_str(), MNT_DETACH);
+}
+
+// Outputs that are not regular files are written as they are; a regular file
+// reached through a link is replaced, the link kept, its permissions too.
+TEST(ExportCommand, EachKindOfOutputGetsTheWholeExport) {
+  const std::string folder = MakeTemporaryDirectory("export-kinds");
+  const std::string csv = ReadWholeFile(Data("export_pit_surface.csv"));
+  WriteWholeFile(folder + "/RUN.DAT", ReadWholeFile(Data("run_file_pit_surface.dat")));
+
+  ASSERT_EQ(::mkfifo((folder + "/pipe").c_str(), 0600), 0);
+  std::future<std::string> fromFifo = ReadFifoLater(folder + "/pipe");
+  const ProcessResult toFifo = Export({"RUN.DAT", "--csv", "pipe"}, folder);
+  EXPECT_EQ(toFifo.status, 0) << toFifo.errors;
+  EXPECT_EQ(fromFifo.get(), csv);
+  EXPECT_EQ(testing::DescribeEntry(folder + "/pipe"), "fifo 384");
+
+  const ProcessResult dash = Export({"RUN.DAT", "--csv", "-"}, folder);
+  EXPECT_EQ(dash.status, 0) << dash.errors;
+  EXPECT_EQ(dash.output, csv);
+
+  fs::create_directory(folder + "/reports");
+  WriteWholeFile(folder + "/reports/run.csv", "an earlier export\n");
+  ASSERT_EQ(::chmod((folder + "/reports/run.csv").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("reports/run.csv", (folder + "/latest.csv").c_str()), 0);
+  const ProcessResult throughLink = Export({"RUN.DAT", "--csv", "latest.csv"}, folder);
+  EXPECT_EQ(throughLink.status, 0) << throughLink.errors;
+  EXPECT_EQ(testing::DescribeEntry(folder + "/latest.csv"), "link -> reports/run.csv");
+  EXPECT_EQ(ReadWholeFile(folder + "/reports/run.csv"), csv);
+  EXPECT_EQ(testing::DescribeEntry(folder + "/reports/run.csv").substr(0, 9), "file 384 ");
+  EXPECT_EQ(fs::directory_iterator(folder + "/reports")->path().filename(), "run.csv");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder + "/reports"), fs::directory_iterator()), 1);
+
+  const ProcessResult both = Export({"RUN.DAT", "--csv", "--png", "-"}, folder);
+  EXPECT_EQ(both.status, 2);
+  EXPECT_NE(both.errors.find("cannot both go to standard output"), std::string::npos) << both.errors;
+}
+
+// An export killed while one output waits for a FIFO's reader has its other
+// output aside, unnamed: nothing of it is left, and the earlier file stays.
+TEST(ExportCommand, AKilledExportLeavesNothingBehind) {
+  for (const int signal : {SIGKILL, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const std::string folder = MakeTemporaryDirectory("export-killed");
+    WriteWholeFile(folder + "/RUN.DAT", ReadWholeFile(Data("run_file_pit_surface.dat")));
+    WriteWholeFile(folder + "/run.csv", "an earlier export\n");
+    ASSERT_EQ(::mkfifo((folder + "/pipe").c_str(), 0600), 0);
+    const auto before = testing::FolderListing(folder);
+    ProcessOptions options;
+    options.directory = folder;
+    BackgroundProcess exporting({MOUNDEX_BINARY, "export", "RUN.DAT", "--csv", "run.csv", "--png", "pipe"},
+                                options);
+    // The CSV is written aside once the export holds a file of the folder open.
+    const std::string descriptors = "/proc/" + std::to_string(exporting.Pid()) + "/fd";
+    const bool holdsAFile = WaitUntil(
+        [&] {
+          std::error_code error;
+          for (const auto& fd : fs::directory_iterator(descriptors, error)) {
+            if (fs::read_symlink(fd.path(), error).string().rfind(folder + "/", 0) == 0) return true;
+          }
+          return false;
+        },
+        std::chrono::seconds(10));
+    ASSERT_TRUE(holdsAFile);
+    ::kill(exporting.Pid(), signal);
+    EXPECT_EQ(exporting.WaitForExit(std::chrono::seconds(10)), 128 + signal);
+    EXPECT_EQ(testing::FolderListing(folder), before);
+  }
+}
+
+// Both files are put in place or neither: the second failing to take its name
+// gives the first one's earlier file back.
+TEST(ExportCommand, AllOutputsOrNone) {
+  const std::string strace = UsableStrace();
+  if (strace.empty()) GTEST_SKIP() << "strace cannot trace here";
+  const std::string folder = MakeTemporaryDirectory("export-all");
+  WriteWholeFile(folder + "/RUN.DAT", ReadWholeFile(Data("run_file_pit_surface.dat")));
+  WriteWholeFile(folder + "/run.csv", "an earlier export\n");
+  WriteWholeFile(folder + "/run.png", "an earlier picture\n");
+  const auto before = testing::FolderListing(folder);
+  // The first rename puts the CSV in place; the second, the PNG's, fails.
+  const ProcessResult result = Export({"RUN.DAT", "--csv", "run.csv", "--png", "run.png"}, folder,
+                                      {strace, "-f", "-o", "/dev/null", "-e", "inject=renameat2:error=EIO:when=2"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.errors, "moundex: cannot write run.png: Input/output error\n");
+  EXPECT_EQ(testing::FolderListing(folder), before);
+}
+
+// Where neither a rename that refuses to replace nor a hard link works, the
+// new file is created exclusively under its name.
+TEST(ExportCommand, WritesWhereTheFileSystemHasNoLinks) {
+  const std::string strace = UsableStrace();
+  if (strace.empty()) GTEST_SKIP() << "strace cannot trace here";
+  const std::string folder = MakeTemporaryDirectory("export-nolinks");
+  WriteWholeFile(folder + "/RUN.DAT", ReadWholeFile(Data("run_file_pit_surface.dat")));
+  const ProcessResult result =
+      Export({"RUN.DAT", "--csv", "run.csv"}, folder,
+             {strace, "-f", "-o", "/dev/null", "-e", "inject=renameat2:error=EINVAL", "-e",
+              "inject=link:error=EOPNOTSUPP", "-e", "inject=linkat:error=EOPNOTSUPP"});
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(ReadWholeFile(folder + "/run.csv"), ReadWholeFile(Data("export_pit_surface.csv")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
 }
 
 }  // namespace

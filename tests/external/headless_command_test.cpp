@@ -97,7 +97,7 @@ TEST(CommandLine, HelpAndVersion) {
   const ProcessResult help = RunMoundex({"--help"}, {});
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--display", "window", "terminal", "headless", "--printer FILE", "--dump-page FILE",
-                             "--version", "NAME.pic", "NAME.png"}) {
+                             "--version", "NAME.pic", "NAME.pic.png"}) {
     EXPECT_NE(help.output.find(option), std::string::npos) << option;
   }
 }
@@ -313,7 +313,6 @@ TEST(PageImage, UnwritableDumpFileIsReported) {
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.errors.find("moundex: cannot write the page image /nonexistent-dir/page.ppm"), std::string::npos);
 }
-
 }  // namespace
 }  // namespace moundex::external
 
@@ -337,18 +336,6 @@ TEST(HeadlessSession, ARunSavedInOneSessionIsReadAndPrintedInTheNext) {
       RunHeadless(" 1\n4\na\nn\nmyrun\n4\n8\n", {"--printer", directory + "/second.txt"}, inRuns);
   ASSERT_EQ(second.status, 0) << second.errors;
   EXPECT_EQ(ReadWholeFile(directory + "/second.txt"), ReadWholeFile(directory + "/first.txt"));
-}
-
-TEST(HeadlessSession, ADiskFailureWithoutARecoveryEndsWithItsReport) {
-  // A drive folder that is a link to itself cannot be used, for a reason the
-  // recovery has no entry for.
-  const std::string directory = MakeTemporaryDirectory("loop");
-  const std::string loop = directory + "/loop";
-  ASSERT_EQ(::symlink("loop", loop.c_str()), 0);
-  const ProcessResult result = RunHeadless(" 1\n4\na\nn\nrun\n", {"--drive", "A=" + loop});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.errors, "moundex: cannot use the folder of drive A " + loop +
-                               ": Too many levels of symbolic links\n");
 }
 
 }  // namespace

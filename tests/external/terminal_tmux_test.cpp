@@ -24,6 +24,7 @@ constexpr milliseconds PaneTimeout{60000};
 // modes from before and after.
 constexpr const char* WrapperScript =
     "#!/bin/sh\n"
+    "ulimit -c 0\n"
     "stty -g > stty-before\n"
     "sh -c 'echo $$ > moundex.pid; exec \"$@\"' moundex \"$@\"\n"
     "echo \"EXIT STATUS $?\"\n"
@@ -232,7 +233,8 @@ TEST_F(TerminalInTmux, CtrlZStopsTheProgramAsAJobAndFgDrawsItAgain) {
 }
 
 TEST_F(TerminalInTmux, TerminationSignalsRestoreTheTerminal) {
-  for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+  // The wrapper is run by dash, which leaves the terminal as the program left it.
+  for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU}) {
     SetUp();
     Start(100, 30);
     ASSERT_TRUE(WaitForTitle());
@@ -241,6 +243,57 @@ TEST_F(TerminalInTmux, TerminationSignalsRestoreTheTerminal) {
     const pid_t pid = static_cast<pid_t>(std::stol(ReadWholeFile(directory_ + "/moundex.pid")));
     ASSERT_EQ(kill(pid, signalNumber), 0);
     ExpectRestoredAfterExitWith(128 + signalNumber);
+    TearDown();
+    started_ = false;
+  }
+}
+
+TEST_F(TerminalInTmux, ASignalDuringAPrintoutWaitsForItAndASpoolerThatNeverEndsDoesNotHoldTheProgram) {
+  // Two stand-in spoolers: one takes the printout slowly, one takes it and never ends.
+  const std::string spool = directory_ + "/spool";
+  ASSERT_EQ(mkdir((directory_ + "/bin").c_str(), 0755), 0);
+  struct Case {
+    const char* name;
+    const char* script;
+  };
+  const Case cases[] = {
+      {"slow", "#!/bin/sh\n: > \"$SPOOL_DIR/partial\"\n"
+               "while [ \"$(dd bs=8192 count=1 iflag=fullblock status=none | tee -a \"$SPOOL_DIR/partial\" | wc -c)\" -gt 0 ]\n"
+               "do sleep 0.1; done\nmv \"$SPOOL_DIR/partial\" \"$SPOOL_DIR/job\"\n"},
+      {"hanging", "#!/bin/sh\necho $$ > \"$SPOOL_DIR/../spooler.pid\"\ncat > \"$SPOOL_DIR/partial\"\n"
+                  "cp \"$SPOOL_DIR/partial\" \"$SPOOL_DIR/job\"\nexec sleep 120\n"},
+  };
+  // The printout to compare with, to a file.
+  ProcessOptions toFile;
+  toFile.input = " 1\n2\n6\n10000\n5\n0\n\n4\n8\n";
+  toFile.directory = directory_;
+  ASSERT_EQ(RunProcess({MOUNDEX_BINARY, "--display", "headless", "--printer", "expected.txt"}, toFile).status, 0);
+  const std::string expected = ReadWholeFile(directory_ + "/expected.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    mkdir((directory_ + "/bin").c_str(), 0755);
+    mkdir((directory_ + "/spool").c_str(), 0755);
+    WriteWholeFile(directory_ + "/bin/lp", c.script);
+    chmod((directory_ + "/bin/lp").c_str(), 0755);
+    Start(100, 30, "--display terminal",
+          "PATH=" + directory_ + "/bin:/usr/bin:/bin SPOOL_DIR=" + directory_ + "/spool");
+    ASSERT_TRUE(WaitForTitle());
+    SendKeys({"x"});
+    ASSERT_TRUE(WaitUntil([&] { return RowHolds(5, 30, "1) RECHARGE PIT"); }, PaneTimeout));
+    SendKeys({"1", "Enter", "2", "Enter", "6", "Enter", "10000", "Enter", "5", "Enter", "0", "Enter"});
+    ASSERT_TRUE(WaitUntil([&] { return PaneShows("PRESS <ENTER> TO CONTINUE"); }, PaneTimeout)) << Tmux({"capture-pane", "-p"}).output;
+    SendKeys({"Enter"});
+    ASSERT_TRUE(WaitUntil([&] { return PaneShows("4) RESULTS PRINTOUT"); }, PaneTimeout));
+    SendKeys({"4", "Enter"});
+    ASSERT_TRUE(WaitUntil([&] { return !ReadWholeFile(directory_ + "/spool/partial").empty(); }, PaneTimeout));
+    const pid_t pid = static_cast<pid_t>(std::stol(ReadWholeFile(directory_ + "/moundex.pid")));
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    ExpectRestoredAfterExitWith(128 + SIGTERM);
+    EXPECT_TRUE(WaitUntil([&] { return !ReadWholeFile(directory_ + "/spool/job").empty(); }, PaneTimeout));
+    EXPECT_EQ(ReadWholeFile(directory_ + "/spool/job"), expected) << "the printout is whole";
+    const std::string spooler = ReadWholeFile(directory_ + "/spooler.pid");
+    if (!spooler.empty()) kill(-static_cast<pid_t>(std::stol(spooler)), SIGKILL);
     TearDown();
     started_ = false;
   }

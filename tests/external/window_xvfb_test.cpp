@@ -2,6 +2,9 @@
 // typed with xdotool, and a screenshot of its window compared with the page the
 // program wrote at its end, scaled to the window.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <png.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include "moundex/console/screen_page.h"
 #include "process_runner.h"
 #include "x11_close_request.h"
+#include "x11_window_properties.h"
 
 namespace moundex::external {
 namespace {
@@ -124,8 +128,12 @@ class WindowOnXvfb : public ::testing::Test {
   // is mapped then, so it can take keys and focus.
   bool WaitForWindow(std::string& window) {
     if (!WaitUntil([&] { return TextPixels(Screenshot()) > 0; }, Patience)) return false;
+    return WaitForNamedWindow("^moundex$", window);
+  }
+  // The id of the first visible window whose name matches, once there is one.
+  bool WaitForNamedWindow(const std::string& pattern, std::string& window) {
     return WaitUntil([&] {
-      std::istringstream found(XDoTool({"search", "--onlyvisible", "--name", "^moundex$"}).output);
+      std::istringstream found(XDoTool({"search", "--onlyvisible", "--name", pattern}).output);
       return static_cast<bool>(found >> window);
     }, Patience);
   }
@@ -273,6 +281,119 @@ TEST_F(WindowOnXvfb, ClosingTheWindowEndsTheProgramNormally) {
   EXPECT_EQ(program_->WaitForExit(Patience), 0);
   EXPECT_EQ(ReadPpm(pagePath).width, PageWidth);
 }
+
+TEST_F(WindowOnXvfb, ASignalDuringAPrintoutWaitsForItThenEndsTheProgram) {
+  // A spooler that takes the printout 8 KiB at a time and puts it in place at its end.
+  ASSERT_EQ(mkdir((directory_ + "/bin").c_str(), 0755), 0);
+  WriteWholeFile(directory_ + "/bin/lp",
+                 "#!/bin/sh\n: > partial\n"
+                 "while [ \"$(dd bs=8192 count=1 iflag=fullblock status=none | tee -a partial | wc -c)\" -gt 0 ]\n"
+                 "do sleep 0.1; done\nmv partial job\n");
+  chmod((directory_ + "/bin/lp").c_str(), 0755);
+  ProcessOptions toFile;
+  toFile.input = " 1\n2\n6\n10000\n5\n0\n\n4\n8\n";
+  toFile.directory = directory_;
+  ASSERT_EQ(RunProcess({MOUNDEX_BINARY, "--display", "headless", "--printer", "expected.txt"}, toFile).status, 0);
+
+  ProcessOptions options = ForProgram();
+  options.environment.push_back("PATH=" + directory_ + "/bin:/usr/bin:/bin");
+  program_ = std::make_unique<BackgroundProcess>(std::vector<std::string>{MOUNDEX_BINARY, "--display", "window"},
+                                                 options);
+  std::string window;
+  ASSERT_TRUE(WaitForWindow(window)) << "no moundex window appeared";
+  ASSERT_EQ(XDoTool({"windowfocus", "--sync", window}).status, 0);
+  ASSERT_EQ(XDoTool({"key", "x"}).status, 0);
+  // A pit with 2001 distances, its pause, and RESULTS PRINTOUT.
+  for (const char* reply : {"1", "2", "6", "10000", "5", "0", "", "4"}) {
+    if (*reply != '\0') {
+      ASSERT_EQ(XDoTool({"type", reply}).status, 0);
+    }
+    ASSERT_EQ(XDoTool({"key", "Return"}).status, 0);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return !ReadWholeFile(directory_ + "/partial").empty(); }, Patience));
+  ASSERT_EQ(kill(program_->Pid(), SIGTERM), 0);
+  EXPECT_EQ(program_->WaitForExit(Patience), 128 + SIGTERM);
+  EXPECT_TRUE(WaitUntil([&] { return !ReadWholeFile(directory_ + "/job").empty(); }, Patience));
+  EXPECT_EQ(ReadWholeFile(directory_ + "/job"), ReadWholeFile(directory_ + "/expected.txt")) << "the printout is whole";
+}
+
+std::string PackagingFile(const std::string& name) { return std::string(TEST_DATA_DIR) + "/../../packaging/" + name; }
+
+// The StartupWMClass of a program's desktop entry; empty when it has none.
+std::string StartupWindowClass(const std::string& program) {
+  std::istringstream entry(ReadWholeFile(PackagingFile("desktop/org.groundwaterpackage." + program + ".desktop")));
+  const std::string key = "StartupWMClass=";
+  for (std::string line; std::getline(entry, line);) {
+    if (line.rfind(key, 0) == 0) return line.substr(key.size());
+  }
+  return "";
+}
+
+// The program's icon as installed at the given size, each pixel 0xAARRGGBB.
+WindowIcon InstalledIcon(const std::string& program, int size) {
+  const std::string bytes = ReadWholeFile(PackagingFile("icons/png/" + program + "-" + std::to_string(size) + ".png"));
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) return {};
+  image.format = PNG_FORMAT_ARGB;
+  std::vector<std::uint8_t> argb(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, argb.data(), 0, nullptr) == 0) return {};
+  WindowIcon icon{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+  for (std::size_t i = 0; i + 3 < argb.size(); i += 4) {
+    icon.pixels.push_back(std::uint32_t{argb[i]} << 24 | std::uint32_t{argb[i + 1]} << 16 |
+                          std::uint32_t{argb[i + 2]} << 8 | std::uint32_t{argb[i + 3]});
+  }
+  return icon;
+}
+
+// SDL's own software renderer and the OpenGL one, each when asked for, and the
+// program's choice when none is: the window opens, draws its title, carries the
+// class its desktop entry names and the icon, and closes normally.
+TEST_F(WindowOnXvfb, WindowOpensWithEitherRendererWithItsClassAndIcon) {
+  const std::string wantedClass = StartupWindowClass("moundex");
+  ASSERT_EQ(wantedClass, "moundex");
+  const WindowIcon installed = InstalledIcon("moundex", 48);
+  ASSERT_EQ(installed.width, 48);
+  for (const char* renderer : {"", "software", "opengl"}) {
+    ProcessOptions options = ForProgram();
+    options.environment.push_back(std::string("SDL_RENDER_DRIVER=") + renderer);
+    program_ = std::make_unique<BackgroundProcess>(std::vector<std::string>{MOUNDEX_BINARY, "--display", "window"},
+                                                   options);
+    std::string window;
+    ASSERT_TRUE(WaitForWindow(window)) << "renderer '" << renderer << "': no moundex window appeared";
+    const std::optional<WindowClass> names = ReadWindowClass(display_, std::stoul(window));
+    ASSERT_TRUE(names.has_value()) << renderer;
+    EXPECT_EQ(names->name, wantedClass) << renderer;
+    EXPECT_EQ(names->instance, wantedClass) << renderer;
+    const std::optional<WindowIcon> icon = ReadWindowIcon(display_, std::stoul(window));
+    ASSERT_TRUE(icon.has_value()) << renderer << ": the window has no icon";
+    EXPECT_EQ(icon->width, installed.width) << renderer;
+    EXPECT_EQ(icon->height, installed.height) << renderer;
+    EXPECT_TRUE(icon->pixels == installed.pixels) << renderer << ": the window's icon is not moundex-48.png";
+    ASSERT_TRUE(RequestWindowClose(display_, std::stoul(window))) << renderer;
+    EXPECT_EQ(program_->WaitForExit(Patience), 0) << renderer;
+  }
+}
+
+#ifdef WELLTIDE_BINARY
+TEST_F(WindowOnXvfb, WelltideWindowCarriesTheClassOfItsDesktopEntryAndAnIcon) {
+  const std::string wantedClass = StartupWindowClass("welltide");
+  ASSERT_EQ(wantedClass, "welltide");
+  ProcessOptions options = ForProgram();
+  options.environment.push_back("QT_QPA_PLATFORM=xcb");
+  program_ = std::make_unique<BackgroundProcess>(std::vector<std::string>{WELLTIDE_BINARY}, options);
+  std::string window;
+  ASSERT_TRUE(WaitForNamedWindow("^Welltide$", window)) << "no welltide window appeared";
+  const std::optional<WindowClass> names = ReadWindowClass(display_, std::stoul(window));
+  ASSERT_TRUE(names.has_value());
+  EXPECT_EQ(names->name, wantedClass);
+  const std::optional<WindowIcon> icon = ReadWindowIcon(display_, std::stoul(window));
+  ASSERT_TRUE(icon.has_value()) << "the window has no icon";
+  EXPECT_GT(icon->width, 0);
+  ASSERT_TRUE(RequestWindowClose(display_, std::stoul(window)));
+  EXPECT_EQ(program_->WaitForExit(Patience), 0);
+}
+#endif
 
 }  // namespace
 }  // namespace moundex::external

@@ -228,7 +228,7 @@ TEST_F(Batch, RunFilesReadBackGiveThePrintoutsOfTheSameRunsTyped) {
     BeginHeldFiles();
     session_.display->Type("a\nn\n" + names[n] + "\n");
     ReadFilesDialog();
-    ASSERT_EQ(programState.fileName[1], names[n]);
+    ASSERT_EQ(programState.heldRuns[1].name, names[n]);
     RestoreHeldFile(1);
     EXPECT_EQ(Printout(), typed);
     // Its rows of the results are those of export --csv, after its name.

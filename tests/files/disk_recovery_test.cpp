@@ -45,7 +45,7 @@ class Recovery : public testing::FilesTest {
   }
   void ExpectNothingReadIntoMemory() const {
     EXPECT_EQ(programState.fileCount, 1);
-    EXPECT_EQ(programState.fileName[2], "");
+    EXPECT_EQ(programState.heldRuns[2].name, "");
     EXPECT_TRUE(resultGrid.values == heldValues_);
   }
   std::array<double, ResultGridSize> computedValues_{};
@@ -180,39 +180,124 @@ TEST_F(Recovery, AFailedFirstReadThenStopLeavesTheComputedRunAsItWas) {
   EXPECT_TRUE(resultGrid.values == computedValues_);
 }
 
-TEST_F(Recovery, ConditionsWithoutAnEntryEndTheProgram) {
+// A condition the table has no entry for, injected or real: one line with the
+// file and the reason, a key, and the dialogue again from its drive question,
+// where the run is written or the file read after all.
+TEST_F(Recovery, ConditionsWithoutAnEntryAreShownAndTheDialogueStartsAgain) {
+  struct Case {
+    const char* what;
+    bool create;
+    DiskOperation operation;  // injected there; Count: a real drive folder D that links to itself
+    DiskCondition condition;
+    const char* keys;         // up to the failure
+    int row;
+    std::string report;       // the end of the report's row
+  };
+  const Case cases[] = {
+      {"unmapped while writing", true, DiskOperation::WriteFile, DiskCondition::Unmapped, "a\nmyrun\n", 11,
+       "cannot use MYRUN.DAT: injected fault. Press any key"},
+      {"disk full while reading", false, DiskOperation::ReadFile, DiskCondition::DiskFull, "a\nn\nheld\n", 8,
+       ": injected fault. Press any key"},
+      {"write protected while reading", false, DiskOperation::ReadFile, DiskCondition::WriteProtected,
+       "a\nn\nheld\n", 8, ": injected fault. Press any key"},
+      {"unmapped catalogue", false, DiskOperation::ListDrive, DiskCondition::Unmapped, "a\ny\n", 1,
+       ": injected fault. Press any key"},
+      {"a looping drive folder at CREATE FILE", true, DiskOperation::Count, DiskCondition::None, "d\nmyrun\n", 11,
+       "/D: Too many levels of symbolic links"},
+      {"a looping drive folder at READ FILES", false, DiskOperation::Count, DiskCondition::None, "d\ny\n", 1,
+       "/D: Too many levels of symbolic links"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    StartReadingSecondFile();
+    const std::vector<std::string> namesBefore = NamesOn('A');
+    if (c.operation == DiskOperation::Count) {
+      std::filesystem::create_symlink("D", Drive('D'));
+    } else {
+      disk_->FailOnce(c.operation, c.condition);
+    }
+    // After the key: CREATE FILE writes on drive A; READ FILES reads HELD again.
+    ASSERT_TRUE(RunWithKeys(std::string(c.keys) + (c.create ? " a\nmyrun\n" : " a\nn\nheld\n"),
+                            c.create ? CreateFileDialog : ReadFilesDialog))
+        << c.what;
+    bool shown = false;
+    for (const testing::WatchingDisplay::Shown& at : watching_->shown) {
+      const std::string line = at.screen.substr(static_cast<std::size_t>(c.row - 1) * (PageColumns + 1), PageColumns);
+      const std::string trimmed = line.substr(0, line.find_last_not_of(' ') + 1);
+      shown = shown || (!at.pausing && trimmed.rfind("cannot ", 0) == 0 && trimmed.size() <= 79 &&
+                        trimmed.size() >= c.report.size() &&
+                        trimmed.compare(trimmed.size() - c.report.size(), c.report.size(), c.report) == 0);
+    }
+    EXPECT_TRUE(shown) << c.what << ": " << c.report;
+    EXPECT_TRUE(ShownAtWait(c.create ? 2 : 1, c.create ? CreateDrivePrompt : ReadTitle, false)) << c.what;
+    std::vector<std::string> namesAfter = namesBefore;
+    if (c.create) namesAfter.push_back("MYRUN.DAT");
+    EXPECT_EQ(NamesOn('A'), namesAfter) << c.what;
+    if (c.create) {
+      EXPECT_EQ(programState.fileCount, 2) << c.what;
+      EXPECT_TRUE(resultGrid.values == heldValues_) << c.what << ": the held run intact";
+    } else {
+      EXPECT_EQ(programState.fileCount, 2) << c.what;
+      EXPECT_EQ(programState.heldRuns[2].name, "HELD") << c.what;
+    }
+    EXPECT_TRUE(session_.display->keys.empty()) << c.what;
+  }
+}
+
+// Esc at any of the recovery's waits for a key gives the dialogue up: CREATE
+// FILE writes nothing, READ FILES gives its slot back, and nothing held changes.
+TEST_F(Recovery, EscAtAWaitGivesTheDialogueUp) {
   struct Case {
     const char* what;
     bool create;
     DiskOperation operation;
     DiskCondition condition;
+    const char* keys;
   };
   const Case cases[] = {
-      {"unmapped while writing", true, DiskOperation::WriteFile, DiskCondition::Unmapped},
-      {"disk full while reading", false, DiskOperation::ReadFile, DiskCondition::DiskFull},
-      {"write protected while reading", false, DiskOperation::ReadFile, DiskCondition::WriteProtected},
-      {"unmapped catalogue", false, DiskOperation::ListDrive, DiskCondition::Unmapped},
+      {"write protected", true, DiskOperation::WriteFile, DiskCondition::WriteProtected, "a\nmyrun\n\x1b"},
+      {"full", true, DiskOperation::WriteFile, DiskCondition::DiskFull, "a\nmyrun\n\x1b"},
+      {"no entry, writing", true, DiskOperation::WriteFile, DiskCondition::Unmapped, "a\nmyrun\n\x1b"},
+      {"device error in the test", true, DiskOperation::FindFile, DiskCondition::DeviceError, "a\nmyrun\n\x1b"},
+      {"catalogue without a run file", false, DiskOperation::ListDrive, DiskCondition::FileNotFound,
+       "a\ny\n\x1b"},
+      {"drive not ready, reading", false, DiskOperation::FindFile, DiskCondition::DriveNotReady,
+       "a\nn\nheld\n\x1b"},
+      {"no entry, reading", false, DiskOperation::ReadFile, DiskCondition::Unmapped, "a\nn\nheld\n\x1b"},
   };
   for (const Case& c : cases) {
     SetUp();
     StartReadingSecondFile();
     disk_->FailOnce(c.operation, c.condition);
-    session_.display->Type(c.create ? "a\nmyrun\n" : c.operation == DiskOperation::ListDrive ? "a\ny\n"
-                                                                                            : "a\nn\nheld\n");
-    try {
-      c.create ? CreateFileDialog() : ReadFilesDialog();
-      ADD_FAILURE() << c.what << " did not end the program";
-    } catch (const DiskFailure& failure) {
-      EXPECT_NE(std::string(failure.what()).find("injected fault"), std::string::npos) << failure.what();
-    }
+    ASSERT_TRUE(RunWithKeys(c.keys, c.create ? CreateFileDialog : ReadFilesDialog)) << c.what;
+    EXPECT_EQ(NamesOn('A'), std::vector<std::string>{"HELD.DAT"}) << c.what;
+    EXPECT_EQ(programState.fileCount, c.create ? 2 : 1) << c.what;
+    EXPECT_TRUE(resultGrid.values == heldValues_) << c.what;
   }
-  // The report names the operation, the file and the system's reason.
-  const DiskResult failure = SystemFailure(EISDIR, "read", "A/RUN.DAT");
-  try {
-    RecoverDiskError(failure, DiskPhase::ReadReading);
-    ADD_FAILURE();
-  } catch (const DiskFailure& report) {
-    EXPECT_STREQ(report.what(), "cannot read A/RUN.DAT: Is a directory");
+}
+
+TEST(RecoveryReport, TheReportOfAFailureFitsOneRow) {
+  struct Case {
+    DiskResult failure;
+    std::string line;
+  };
+  const std::string longFolder = "/" + std::string(60, 'f');
+  const Case cases[] = {
+      {SystemFailure(EISDIR, "read", "A/RUN.DAT"), "cannot read A/RUN.DAT: Is a directory. Press any key"},
+      // A long path loses its start, down to 79 columns.
+      {SystemFailure(EACCES, "open", longFolder + "/SECRET.DAT"),
+       "cannot open ...fffffffffffffffffff/SECRET.DAT: Permission denied. Press any key"},
+      // Where even its last part leaves no room for the tail, the tail goes.
+      {SystemFailure(ELOOP, "use the folder of drive D", longFolder + "/D"),
+       "cannot use the folder of drive D ...ffffff/D: Too many levels of symbolic links"},
+      // A name that cannot be shortened is cut at the end of the row.
+      {Failure(DiskCondition::Unmapped, "create", "/" + std::string(100, 'x'), "reason"),
+       "cannot create /" + std::string(64, 'x')},
+  };
+  for (const Case& c : cases) {
+    const std::string line = OneLineReport(c.failure, UnhandledFailureTail);
+    EXPECT_EQ(line, c.line);
+    EXPECT_LE(line.size(), 79u);
   }
 }
 

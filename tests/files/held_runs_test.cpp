@@ -79,7 +79,7 @@ TEST_F(HeldRuns, ComputedRunsReadBackGiveTheirParametersValuesAndPrintouts) {
     ReadIntoNextSlot("run");
     ReadIntoNextSlot("run");
     ASSERT_EQ(programState.fileCount, 2) << c.what;
-    EXPECT_EQ(programState.fileStart[2], n + 23) << c.what;
+    EXPECT_EQ(programState.heldRuns[2].start, n + 23) << c.what;
     for (int k = 1; k <= 2; ++k) {
       runParameters = RunParameters{};
       Select(k);
@@ -158,9 +158,9 @@ TEST_F(HeldRuns, TenHeldAndTheEleventhRefused) {
   for (int k = 1; k <= 10; ++k) {
     ReadIntoNextSlot("run");
     ASSERT_EQ(programState.fileCount, k);
-    EXPECT_EQ(programState.fileStart[static_cast<std::size_t>(k)], (k - 1) * (23 + 7));
+    EXPECT_EQ(programState.heldRuns[static_cast<std::size_t>(k)].start, (k - 1) * (23 + 7));
   }
-  EXPECT_EQ(programState.fileStart[11], 10 * 30);
+  EXPECT_EQ(programState.heldRuns[11].start, 10 * 30);
   const std::vector<double> held(resultGrid.values.begin(), resultGrid.values.end());
   ClearScreen();
   MoveCursor(5, 1);
@@ -192,11 +192,11 @@ TEST_F(HeldRuns, OutOfMemoryGivesTheSlotBackAndChangesNothing) {
 
   ReadIntoNextSlot("big");
   ASSERT_EQ(programState.fileCount, 1);
-  EXPECT_EQ(programState.fileStart[2], 4000);
+  EXPECT_EQ(programState.heldRuns[2].start, 4000);
   ReadIntoNextSlot("small");
   EXPECT_EQ(TrimmedRow(1), "OUT OF MEMORY; FILE CAN'T BE READ");
   EXPECT_EQ(programState.fileCount, 1);
-  EXPECT_EQ(programState.fileName[2], "");
+  EXPECT_EQ(programState.heldRuns[2].name, "");
   EXPECT_EQ(session_.display->sleptSeconds, 0);  // no pause before the caller's menu
 }
 
@@ -204,7 +204,7 @@ TEST_F(HeldRuns, RestoringAHeldRunDerivesItsQuantitiesAgain) {
   WriteBytes(Drive('A') / "RUN.DAT", TestData("run_file_default_well_boundary.dat"));
   ReadIntoNextSlot("run");
   // The half-extent stored in the file is replaced by the derived one.
-  resultGrid.values[static_cast<std::size_t>(programState.fileStart[1]) + BasinHalfExtentItem] = 12345;
+  resultGrid.values[static_cast<std::size_t>(programState.heldRuns[1].start) + BasinHalfExtentItem] = 12345;
   Select(1);
   EXPECT_EQ(plotGeometry.basinHalfExtent, 0.5);
   EXPECT_EQ(plotGeometry.lastDistanceIndex, 4);

@@ -114,7 +114,7 @@ TEST_F(PlanMap, GridCsvHoldsTheRunsValuesWhereTheProfileCrossesIt) {
     grid.columns = 9;
     grid.rows = 9;
     const int first = FirstProfileValue();
-    ProfileWalk walk = StartProfileWalk(first, StoredRunEnd(first));
+    ProfileWalk walk = StartProfileWalk(p, plotGeometry, &resultGrid, first, StoredRunEnd(first));
     ProfilePoint point;
     ProfilePoint previous;
     int compared = 0;
@@ -151,7 +151,7 @@ TEST_F(PlanMap, PlanHeightIsTheRunsValueAtEveryAngle) {
     runParameters.timeIncrement = 5;
     ComputeRunOf(RechargePit, ImpermeableBoundary);
     const RunParameters& p = runParameters;
-    ProfileWalk walk = StartProfileWalk(0, programState.valueCount);
+    ProfileWalk walk = StartProfileWalk(p, plotGeometry, &resultGrid, 0, programState.valueCount);
     ProfilePoint point;
     ProfilePoint previous;
     int compared = 0;

@@ -120,6 +120,26 @@ TEST_F(FilesMenu, AFileReadRightAfterFilesModeWasLeftIsShownAsTheFirstHeldFile) 
   EXPECT_EQ(TextAt(14, 8, 15), "5) CREATE FILE ");
 }
 
+// READ FILES answered with STOP leaves no run at hand: CREATE FILE writes
+// nothing (a file of no run is one READ FILES refuses) and the single graphic
+// display has no points; the menu comes back after either.
+TEST_F(FilesMenu, WithNoRunAtHandNothingIsWrittenOrDrawn) {
+  const std::vector<std::string> namesBefore = NamesOn('A');
+  EXPECT_FALSE(RunWithKeys(ReadFromStart + "stop\n1\n\n5\n", RunProgram));
+  EXPECT_TRUE(ShownAtWait(1, "NO RUN TO WRITE. PLEASE MAKE A RUN FIRST", true));
+  EXPECT_EQ(session_.display->sleptSeconds, 3);
+  EXPECT_EQ(NamesOn('A'), namesBefore);
+  EXPECT_EQ(TrimmedRow(3), "OPTIONS");
+  EXPECT_EQ(TrimmedRow(23), "TYPE THE NUMBER OF YOUR CHOICE");
+
+  SetUp();
+  EXPECT_FALSE(RunWithKeys(ReadFromStart + "stop\n3\nn", RunProgram));
+  EXPECT_EQ(TrimmedRow(1), "NO GRAPHICS POINTS, PLEASE REENTER");
+  EXPECT_EQ(TrimmedRow(3), "OPTIONS");
+  EXPECT_EQ(TrimmedRow(23).substr(0, 30), "TYPE THE NUMBER OF YOUR CHOICE");
+  for (int row = 1; row <= PageRows; ++row) EXPECT_EQ(TrimmedRow(row).find("MOUND AT"), std::string::npos);
+}
+
 TEST_F(FilesMenu, AnotherRunAfterReadingKeepsTheHeldRunsParameters) {
   EXPECT_FALSE(RunWithKeys(ReadFromStart + "well\n1\n\n7\n2\n2\n", RunProgram));
   EXPECT_FALSE(programState.filesMode);
@@ -135,7 +155,7 @@ TEST_F(FilesMenu, TheEleventhFileIsRefusedFromTheMenu) {
   // cleared with the screen, as the menu is drawn again).
   EXPECT_FALSE(RunWithKeys(keys + "5\n", RunProgram));
   EXPECT_EQ(programState.fileCount, 10);
-  EXPECT_EQ(programState.fileStart[10], 9 * 30);
+  EXPECT_EQ(programState.heldRuns[10].start, 9 * 30);
   EXPECT_EQ(TrimmedRow(14), "       5) READ ANOTHER FILE");
   EXPECT_EQ(TrimmedRow(23), "TYPE THE NUMBER OF YOUR CHOICE");
 }

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "files_fixture.h"
 #include "image_readers.h"
+#include "moundex/console/platform/page_image.h"
 #include "moundex/console/screen_page.h"
 #include "moundex/files/disk_recovery.h"
 #include "moundex/flow/batch_export.h"
@@ -72,18 +74,28 @@ TEST_F(RunExport, PngIsThePageOfTheSingleGraphicDisplayAfterReadFiles) {
     LoadRunFileForExport(PutOnDriveA(c));
     const auto png = testing::DecodePng(SingleGraphicPng());
     ASSERT_TRUE(png.has_value());
-    ASSERT_EQ(png->width, PageWidth);
-    ASSERT_EQ(png->height, PageHeight);
-    int differing = 0;
-    for (int y = 0; y < PageHeight; ++y) {
-      for (int x = 0; x < PageWidth; ++x) {
-        const Rgb& colour = StandardPalette[static_cast<std::size_t>(drawn.Pixel(x, y) & 15)];
-        const std::size_t at = (static_cast<std::size_t>(y) * PageWidth + static_cast<std::size_t>(x)) * 3;
-        if (png->rgb[at] != colour.r || png->rgb[at + 1] != colour.g || png->rgb[at + 2] != colour.b) ++differing;
-      }
-    }
-    EXPECT_EQ(differing, 0);
+    ASSERT_EQ(png->width, 1280);
+    ASSERT_EQ(png->height, 960);
+    EXPECT_TRUE(png->rgb == testing::PageRgbAtReportSize(PageRgb(drawn))) << "the PNG of the menu's picture";
   }
+}
+
+// A pit at 5 ft/day, times 5 to 25 by 5 (recharge ends at 15 days), saved as
+// RATE5: at 20 days the heads far along the stream are approximation noise,
+// which once ran the table on to 51,200 ft and put two thirds on its total.
+TEST_F(RunExport, CsvOfTheStreamTableEndsWhereTheMoundDoes) {
+  ASSERT_TRUE(RunWithKeys(" 1\n1\n1\n5\n4\n5\n25\n5\n0\n\n\n5\na\nrate5\n8\n", RunProgram));
+  LoadRunFileForExport((Drive('A') / "RATE5.DAT").string());
+  std::vector<std::string> heads;
+  std::string total;
+  for (const std::string& line : testing::Lines(RunCsv())) {
+    if (line.rfind("stream,HEAD AT 1 FOOT (FT),20,", 0) == 0) heads.push_back(line.substr(30));
+    if (line.rfind("stream,TOTAL DISCHARGE (CUBIC FT./DAY),20,", 0) == 0) total = line.substr(42);
+  }
+  ASSERT_EQ(heads.size(), 11u);
+  EXPECT_EQ(heads[9], "6400,1.063538643723307e-06\r");
+  EXPECT_EQ(heads[10], "12800,0\r");
+  EXPECT_EQ(total, ",20796.867366748098\r");
 }
 
 TEST_F(RunExport, RunWithoutAProfileHasNoPicture) {

@@ -115,8 +115,8 @@ TEST_F(Dialogs, ReadFilesWithoutTheCatalogue) {
   StartReading();
   ASSERT_TRUE(RunWithKeys("b\nn\nwellb\n", ReadFilesDialog));
   EXPECT_EQ(programState.fileCount, 1);
-  EXPECT_EQ(programState.fileName[1], "WELLB");
-  EXPECT_EQ(programState.fileStart[2], 0 + 23 + 7);
+  EXPECT_EQ(programState.heldRuns[1].name, "WELLB");
+  EXPECT_EQ(programState.heldRuns[2].start, 0 + 23 + 7);
   EXPECT_EQ(resultGrid.values[20], -13.78790586930502);
   EXPECT_EQ(TrimmedRow(7), "INPUT FILE NAME (WITHOUT .DAT):wellb");
   EXPECT_EQ(TrimmedRow(25), "TYPE STOP TO RETURN TO THE MENU.");

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "files_fixture.h"
 #include "moundex/files/run_file.h"
@@ -51,6 +52,26 @@ TEST(RunFileText, ReadsBackWhatItWrote) {
   EXPECT_DOUBLE_EQ(back.values[0], 2.0 / 3);
   EXPECT_EQ(back.values[1], -1e-300);
   EXPECT_EQ(back.values[2], 12345678.90123456);
+}
+
+// The largest double is written with 16 digits as 1.797693134862316D+308, past
+// the largest double; the file still reads back, with the largest double.
+TEST(RunFileText, TheLargestDoubleReadsBack) {
+  constexpr double largest = std::numeric_limits<double>::max();
+  RunFileRecord record;
+  ASSERT_EQ(ReadRunFileText(DefaultPitItems() + " 1 \r\n 2 \r\n", 0, record), RunFileReading::Read);
+  record.items[TransmissivityItem] = largest;
+  record.values = {largest, -largest};
+  const std::string text = RunFileText(record);
+  ASSERT_NE(text.find("\r\n 1.797693134862316D+308 \r\n"), std::string::npos);
+  RunFileRecord back;
+  ASSERT_EQ(ReadRunFileText(text, 0, back), RunFileReading::Read);
+  EXPECT_EQ(back.items[TransmissivityItem], largest);
+  EXPECT_EQ(back.values, (std::vector<double>{largest, -largest}));
+  // A text beyond anything the program writes is still no number it can use.
+  std::string beyond = text;
+  beyond.replace(beyond.find("1.797693134862316D+308"), 22, "1.797693134862317D+308");
+  EXPECT_EQ(ReadRunFileText(beyond, 0, back), RunFileReading::Foreign);
 }
 
 // Files no run of this program wrote but that hold a run: each is read.

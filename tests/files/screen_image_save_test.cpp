@@ -3,6 +3,7 @@
 // image error handling, through injected faults and on real disks.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "moundex/files/disk_recovery.h"
 #include "moundex/flow/program.h"
 #include "moundex/present/comparison.h"
+#include "moundex/present/graphics.h"
 #include "moundex/present/screen_image_save.h"
 
 namespace moundex::testing {
@@ -67,7 +69,7 @@ class ImageSave : public FilesTest {
   }
 
   // The saved pair on drive A is the picture: the screen image by the merge of
-  // page rows, the PNG pixel for pixel.
+  // page rows, the PNG (NAME.PIC.png) at 4:3 in whole blocks of pixels.
   void ExpectSavedPicture(const std::string& baseName, const std::string& extension, int pauseRow = 22,
                           char drive = 'A') {
     const ScreenPage picture = PictureAtSave(pauseRow);
@@ -80,15 +82,35 @@ class ImageSave : public FilesTest {
       for (int x = 0; x < PageWidth; ++x)
         if (picture.Pixel(x, y) != 0) expected.lit[static_cast<std::size_t>(y * 200 / 350) * PageWidth + x] = true;
     EXPECT_EQ(bits->lit, expected.lit) << baseName << extension;
-    const std::string png = ReadBytes(Drive(drive) / (baseName + ".png"));
+    const std::string png = ReadBytes(Drive(drive) / (baseName + extension + ".png"));
     const auto decoded = DecodePng(std::vector<std::uint8_t>(png.begin(), png.end()));
-    ASSERT_TRUE(decoded) << baseName << ".png";
-    EXPECT_EQ(decoded->rgb, PageRgb(picture)) << baseName << ".png";
+    ASSERT_TRUE(decoded) << baseName << extension << ".png";
+    EXPECT_TRUE(decoded->rgb == PageRgbAtReportSize(PageRgb(picture))) << baseName << extension << ".png";
   }
 
   bool ShownWhilePausing(const std::string& text) const {
     for (const WatchingDisplay::Shown& shown : watching_->shown)
       if (shown.pausing && shown.screen.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  // Whether a row ending in `upper` (the code is written where the cursor stands)
+  // stood over a report row ending in `lower` at a wait for a key, trailing
+  // spaces aside.
+  bool ShownInRowsAtKeyWait(const std::string& upper, const std::string& lower) const {
+    for (const WatchingDisplay::Shown& shown : watching_->shown) {
+      if (shown.pausing) continue;
+      std::vector<std::string> rows;
+      for (std::size_t at = 0; at < shown.screen.size(); at += PageColumns + 1) {
+        const std::string row = shown.screen.substr(at, PageColumns);
+        rows.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
+      }
+      for (std::size_t r = 0; r + 1 < rows.size(); ++r)
+        if (rows[r].size() >= upper.size() && rows[r].compare(rows[r].size() - upper.size(), upper.size(), upper) == 0 &&
+            rows[r + 1].rfind("cannot ", 0) == 0 && rows[r + 1].size() >= lower.size() &&
+            rows[r + 1].compare(rows[r + 1].size() - lower.size(), lower.size(), lower) == 0)
+          return true;
+    }
     return false;
   }
 
@@ -103,7 +125,7 @@ class ImageSave : public FilesTest {
 
 TEST_F(ImageSave, SavesTheScreenImageAndAPngUnderTheNameAsTyped) {
   ASSERT_TRUE(ShowWith("ya\nCmp\n\n"));
-  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"Cmp.PIC", "Cmp.png"}));
+  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"Cmp.PIC", "Cmp.PIC.png"}));
   ExpectSavedPicture("Cmp", ".PIC");
   EXPECT_EQ(programState.driveLetter, "A:");
   EXPECT_EQ(programState.fileBaseName, "Cmp");
@@ -126,7 +148,7 @@ TEST_F(ImageSave, CatalogueListsTheImagesOfBothSavesAndAnImageIsReplaced) {
   EXPECT_TRUE(ShownAtWait(3, "old     .pic      OLD2    .PIC", false));
   EXPECT_TRUE(ShownAtWait(5, NamePrompt, false)) << "row 4 holds the free space";
   EXPECT_FALSE(ShownAnywhere("x       .png"));
-  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"OLD2.PIC", "OLD2.png", "R.DAT", "old.pic", "x.png"}));
+  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"OLD2.PIC", "OLD2.PIC.png", "R.DAT", "old.pic", "x.png"}));
   ExpectSavedPicture("OLD2", ".PIC");
   EXPECT_EQ(ReadBytes(Drive('A') / "old.pic"), "single display");
 }
@@ -150,7 +172,7 @@ TEST_F(ImageSave, SaveQuestionTakesYOrNInEitherCase) {
     EXPECT_EQ(programState.driveLetter, "B:");
   }
   EXPECT_EQ(NamesOn('B'),
-            (std::vector<std::string>{"high.PIC", "high.png", "low.PIC", "low.png", "up.PIC", "up.png"}));
+            (std::vector<std::string>{"high.PIC", "high.PIC.png", "low.PIC", "low.PIC.png", "up.PIC", "up.PIC.png"}));
 }
 
 TEST_F(ImageSave, RefusedNamesAskForTheDriveAgain) {
@@ -167,14 +189,14 @@ TEST_F(ImageSave, RefusedNamesAskForTheDriveAgain) {
     EXPECT_EQ(programState.driveLetter, "C:");
   }
   EXPECT_EQ(NamesOn('A'), std::vector<std::string>{});
-  EXPECT_EQ(NamesOn('C'), (std::vector<std::string>{"eightchr.PIC", "eightchr.png"}));
+  EXPECT_EQ(NamesOn('C'), (std::vector<std::string>{"eightchr.PIC", "eightchr.PIC.png"}));
 
   // A comma makes the reply two items: it is asked again before the name test.
   watching_->shown.clear();
   ClearScreen();
   ASSERT_TRUE(ShowWith("ya\na,b\nab\n\n"));
   EXPECT_TRUE(ShownAnywhere("Redo from start"));
-  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"ab.PIC", "ab.png"}));
+  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"ab.PIC", "ab.PIC.png"}));
 }
 
 TEST_F(ImageSave, EveryDiskErrorRowRedrawsAndSavesAgainUnderTheSameName) {
@@ -190,35 +212,75 @@ TEST_F(ImageSave, EveryDiskErrorRowRedrawsAndSavesAgainUnderTheSameName) {
       {DiskCondition::MediaError, "The disk in the current drive cannot be written to by the IBM"},
   };
   for (const Case& c : cases) {
-    for (const int failingWrite : {0, 1}) {  // the screen image, or the PNG after it
-      const std::string label = std::string(c.messageStart) + (failingWrite ? " (png)" : " (image)");
-      std::filesystem::remove_all(Drive('A'));
-      std::filesystem::create_directory(Drive('A'));
-      WriteBytes(Drive('A') / "KEEP.PIC", "kept");
-      WriteBytes(Drive('A') / "Cmp.pic", "the single display's image of the same name");
-      watching_->shown.clear();
-      disk_->FailOnce(DiskOperation::WriteFile, c.condition, failingWrite);
-      const int writesBefore = disk_->Calls(DiskOperation::WriteFile);
-      const int removalsBefore = disk_->Calls(DiskOperation::RemoveFile);
-      std::vector<std::string> namesAtTheMessage;
-      fixing_->trigger = c.messageStart;
-      fixing_->fix = [&] { namesAtTheMessage = NamesOn('A'); };
-      ClearScreen();
-      ASSERT_TRUE(ShowWith("ya\nCmp\nk\n")) << label;
-      EXPECT_TRUE(ShownAnywhere(c.messageStart)) << label;
-      EXPECT_EQ(disk_->Calls(DiskOperation::WriteFile) - writesBefore, failingWrite + 3) << label;
-      EXPECT_FALSE(std::find(namesAtTheMessage.begin(), namesAtTheMessage.end(), "Cmp.PIC") !=
-                       namesAtTheMessage.end() &&
-                   c.condition == DiskCondition::DiskFull)
-          << label << ": a full disk keeps no half of the pair";
-      EXPECT_EQ(disk_->Calls(DiskOperation::RemoveFile) - removalsBefore,
-                c.condition == DiskCondition::DiskFull && failingWrite == 1 ? 1 : 0)
-          << label;
-      // The picture is drawn again (the message is gone) and saved whole.
-      ExpectSavedPicture("Cmp", ".PIC");
-      EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"Cmp.PIC", "Cmp.pic", "Cmp.png", "KEEP.PIC"})) << label;
-      EXPECT_EQ(ReadBytes(Drive('A') / "KEEP.PIC"), "kept") << label;
-    }
+    const std::string label = c.messageStart;
+    std::filesystem::remove_all(Drive('A'));
+    std::filesystem::create_directory(Drive('A'));
+    WriteBytes(Drive('A') / "KEEP.PIC", "kept");
+    WriteBytes(Drive('A') / "Cmp.pic", "the single display's image of the same name");
+    watching_->shown.clear();
+    disk_->FailOnce(DiskOperation::WriteFile, c.condition);
+    const int writesBefore = disk_->Calls(DiskOperation::WriteFile);
+    const int removalsBefore = disk_->Calls(DiskOperation::RemoveFile);
+    std::vector<std::string> namesAtTheMessage;
+    fixing_->trigger = c.messageStart;
+    fixing_->fix = [&] { namesAtTheMessage = NamesOn('A'); };
+    ClearScreen();
+    ASSERT_TRUE(ShowWith("ya\nCmp\nk\n")) << label;
+    EXPECT_TRUE(ShownAnywhere(c.messageStart)) << label;
+    // The failed image, then the image and its PNG.
+    EXPECT_EQ(disk_->Calls(DiskOperation::WriteFile) - writesBefore, 3) << label;
+    EXPECT_EQ(namesAtTheMessage, (std::vector<std::string>{"Cmp.pic", "KEEP.PIC"})) << label;
+    EXPECT_EQ(disk_->Calls(DiskOperation::RemoveFile) - removalsBefore, 0) << label;
+    // The picture is drawn again (the message is gone) and saved whole.
+    ExpectSavedPicture("Cmp", ".PIC");
+    EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"Cmp.PIC", "Cmp.PIC.png", "Cmp.pic", "KEEP.PIC"})) << label;
+    EXPECT_EQ(ReadBytes(Drive('A') / "KEEP.PIC"), "kept") << label;
+    EXPECT_EQ(ReadBytes(Drive('A') / "Cmp.pic"), "the single display's image of the same name") << label;
+  }
+}
+
+// Whatever keeps the PNG from being written, the image stays as written, a
+// one-line notice says why, and the save ends as usual.
+TEST_F(ImageSave, APngThatCannotBeWrittenNeverCostsTheImage) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> inTheWay;  // made on drive A first
+    DiskCondition injected;                                        // on the PNG's write
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"disk full", nullptr, DiskCondition::DiskFull, "injected fault"},
+      {"read-only", nullptr, DiskCondition::WriteProtected, "injected fault"},
+      {"a folder of its name",
+       [](const std::filesystem::path& png) { std::filesystem::create_directory(png); }, DiskCondition::None,
+       "its name is not a regular file"},
+      {"a FIFO of its name", [](const std::filesystem::path& png) { ASSERT_EQ(::mkfifo(png.c_str(), 0644), 0); },
+       DiskCondition::None, "its name is not a regular file"},
+      {"a dangling link of its name",
+       [](const std::filesystem::path& png) { std::filesystem::create_symlink("nowhere", png); },
+       DiskCondition::None, "its name is not a regular file"},
+  };
+  // The image of a save that nothing stands in the way of, on drive B.
+  ASSERT_TRUE(ShowWith("yb\nCmp\n\n"));
+  const std::string savedWhole = ReadBytes(Drive('B') / "Cmp.PIC");
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(Drive('A'));
+    std::filesystem::create_directory(Drive('A'));
+    WriteBytes(Drive('A') / "mine.png", "my photo");
+    if (c.inTheWay) c.inTheWay(Drive('A') / "Cmp.PIC.png");
+    const auto kindBefore = std::filesystem::symlink_status(Drive('A') / "Cmp.PIC.png").type();
+    if (c.injected != DiskCondition::None) disk_->FailOnce(DiskOperation::WriteFile, c.injected, 1);
+    watching_->shown.clear();
+    session_.display->sleptSeconds = 0;
+    ClearScreen();
+    ASSERT_TRUE(ShowWith("ya\nCmp\n\n")) << c.what;
+    EXPECT_TRUE(ShownWhilePausing(std::string("The PNG copy Cmp.PIC.png was not written: ") + c.reason)) << c.what;
+    EXPECT_EQ(session_.display->sleptSeconds, 3) << c.what;
+    EXPECT_EQ(TrimmedRow(22), "PRESS <ENTER> TO CONTINUE") << c.what;
+    EXPECT_TRUE(ReadBytes(Drive('A') / "Cmp.PIC") == savedWhole) << c.what << ": the image as written";
+    EXPECT_EQ(std::filesystem::symlink_status(Drive('A') / "Cmp.PIC.png").type(), kindBefore) << c.what;
+    EXPECT_EQ(ReadBytes(Drive('A') / "mine.png"), "my photo") << c.what;
+    EXPECT_EQ(CurrentImageErrorHandling(), ImageErrorHandling::Off) << c.what;
   }
 }
 
@@ -226,24 +288,73 @@ TEST_F(ImageSave, ACatalogueWithoutImagesOrASaveThatFindsNoFileAsksForTheName) {
   disk_->FailOnce(DiskOperation::WriteFile, DiskCondition::FileNotFound);
   ASSERT_TRUE(ShowWith("ya\nfirst\nsecond\n\n"));
   EXPECT_TRUE(ShownAnywhere(NoImagesMessage));
-  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"second.PIC", "second.png"}));
+  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"second.PIC", "second.PIC.png"}));
   ExpectSavedPicture("second", ".PIC");
 }
 
-TEST_F(ImageSave, AFailureWithoutAnEntryWritesItsCodeAndEndsTheProgram) {
-  disk_->FailOnce(DiskOperation::WriteFile, DiskCondition::FileExists);
-  EXPECT_THROW(ShowWith("ya\nCmp\n"), DiskFailure);
-  bool codeShown = false;
-  for (int row = 1; row <= PageRows; ++row) codeShown = codeShown || TrimmedRow(row).find(" 58") != std::string::npos;
-  EXPECT_TRUE(codeShown);
+// A failure without an entry writes its number (the system's error number when
+// there is one), one line naming the file and the reason, waits for a key, and
+// the dialogue starts again from the drive; the comparison is then saved.
+TEST_F(ImageSave, AFailureWithoutAnEntryIsReportedAndTheDriveIsAskedAgain) {
+  struct Case {
+    const char* what;
+    const char* keys;  // up to the key at the report
+    std::function<void()> make;
+    DiskCondition injected;  // on the image's write
+    std::string code;
+    std::string report;  // from the start of its row
+  };
+  const Case cases[] = {
+      {"name taken meanwhile", "ya\nCmp\n", nullptr, DiskCondition::FileExists, " 58",
+       "cannot use Cmp.PIC: injected fault. Press any key"},
+      {"no system number", "ya\nCmp\n", nullptr, DiskCondition::Unmapped, " 1000",
+       "cannot use Cmp.PIC: injected fault. Press any key"},
+      {"a folder of the image's name", "ya\nCmp\n",
+       [&] { std::filesystem::create_directory(Drive('A') / "Cmp.PIC"); }, DiskCondition::None, " 21",
+       "/A/Cmp.PIC: Is a directory. Press any key"},
+      {"a drive folder that is a link to itself", "yd\n",
+       [&] { std::filesystem::create_symlink("D", Drive('D')); }, DiskCondition::None, " 40",
+       "/D: Too many levels of symbolic links"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    if (c.make) c.make();
+    if (c.injected != DiskCondition::None) disk_->FailOnce(DiskOperation::WriteFile, c.injected);
+    ClearScreen();
+    ASSERT_TRUE(ShowWith(std::string(c.keys) + " b\nCmp\n\n")) << c.what;
+    EXPECT_TRUE(ShownInRowsAtKeyWait(c.code, c.report)) << c.what << ": " << c.code << " then " << c.report;
+    EXPECT_EQ(programState.driveLetter, "B:") << c.what;
+    ExpectSavedPicture("Cmp", ".PIC", 22, 'B');
+    EXPECT_EQ(CurrentImageErrorHandling(), ImageErrorHandling::Off) << c.what;
+  }
+  // What stood in the way is as it was.
+  EXPECT_TRUE(std::filesystem::is_symlink(Drive('D')));
+}
 
-  // The single display's save has no entry for a device error.
-  SetImageErrorHandling(ImageErrorHandling::WithoutDeviceError);
-  disk_->FailOnce(DiskOperation::WriteFile, DiskCondition::DeviceError);
-  ClearScreen();
-  EXPECT_THROW(SaveScreenImage("A:mound.pic"), DiskFailure);
-  EXPECT_EQ(TrimmedRow(1), " 57");
-  EXPECT_EQ(NamesOn('A'), std::vector<std::string>{});
+// Esc at any wait of the image error handling gives the save up: the menu the
+// save was asked from comes back, and nothing is written.
+TEST_F(ImageSave, EscAtADiskErrorWaitGivesUpTheSave) {
+  struct Case {
+    const char* what;
+    const char* keys;
+    DiskOperation operation;
+    DiskCondition condition;
+  };
+  const Case cases[] = {
+      {"write protected", "ya\nCmp\n\x1b", DiskOperation::WriteFile, DiskCondition::WriteProtected},
+      {"no entry", "ya\nCmp\n\x1b", DiskOperation::WriteFile, DiskCondition::Unmapped},
+      {"the catalogue's drive not ready", "ya\n\x1b", DiskOperation::ListDrive, DiskCondition::DriveNotReady},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    disk_->FailOnce(c.operation, c.condition);
+    ClearScreen();
+    ASSERT_TRUE(ShowWith(c.keys)) << c.what;
+    EXPECT_TRUE(session_.display->keys.empty()) << c.what;
+    EXPECT_NE(TrimmedRow(22), "PRESS <ENTER> TO CONTINUE") << c.what << ": no pause after giving up";
+    EXPECT_EQ(NamesOn('A'), std::vector<std::string>{}) << c.what;
+    EXPECT_EQ(CurrentImageErrorHandling(), ImageErrorHandling::Off) << c.what;
+  }
 }
 
 TEST_F(ImageSave, AMissingDriveFolderIsADriveWithoutDisk) {
@@ -288,7 +399,7 @@ TEST_F(MountedImageDisk, AFullDiskLeavesNothingHalfWrittenAndTheRetrySaves) {
   ASSERT_TRUE(ShowWith("ya\nCmp\nk\n"));
   EXPECT_EQ(namesAtTheMessage, (std::vector<std::string>{"FILLER", "KEEP.PIC"}));
   ExpectSavedPicture("Cmp", ".PIC");
-  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"Cmp.PIC", "Cmp.png", "KEEP.PIC"}));
+  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"Cmp.PIC", "Cmp.PIC.png", "KEEP.PIC"}));
 }
 
 TEST_F(MountedImageDisk, AReadOnlyDiskIsWriteProtectedUntilFixed) {
@@ -298,7 +409,31 @@ TEST_F(MountedImageDisk, AReadOnlyDiskIsWriteProtectedUntilFixed) {
   fixing_->fix = [&] { Remount(0); };
   ASSERT_TRUE(ShowWith("ya\nCmp\nk\n"));
   ExpectSavedPicture("Cmp", ".PIC");
-  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"Cmp.PIC", "Cmp.png", "KEEP.PIC"}));
+  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"Cmp.PIC", "Cmp.PIC.png", "KEEP.PIC"}));
+}
+
+TEST_F(MountedImageDisk, ADiskThatStaysReadOnlyIsGivenUpWithEsc) {
+  WriteBytes(Drive('A') / "KEEP.PIC", "kept");
+  Remount(MS_RDONLY);
+  // Two keys retry on the disk that is still read-only; Esc gives up.
+  ASSERT_TRUE(ShowWith("ya\nCmp\nkk\x1b"));
+  EXPECT_EQ(disk_->Calls(DiskOperation::WriteFile), 3);
+  EXPECT_EQ(NamesOn('A'), std::vector<std::string>{"KEEP.PIC"});
+  EXPECT_EQ(ReadBytes(Drive('A') / "KEEP.PIC"), "kept");
+}
+
+// Room for the image but not for its PNG: the image stays as written.
+TEST_F(MountedImageDisk, RoomForTheImageButNotItsPngKeepsTheImage) {
+  // 64 KiB with 20 KiB free: the image needs 16 KiB.
+  ASSERT_TRUE(ShowWith("yb\nCmp\n\n"));
+  const std::string savedWhole = ReadBytes(Drive('B') / "Cmp.PIC");
+  WriteBytes(Drive('A') / "FILLER", std::string(44 * 1024, 'x'));
+  ClearScreen();
+  ASSERT_TRUE(ShowWith("ya\nCmp\n\n"));
+  EXPECT_TRUE(ShownWhilePausing("The PNG copy Cmp.PIC.png was not written: No space left on device"));
+  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"Cmp.PIC", "FILLER"}));
+  EXPECT_TRUE(ReadBytes(Drive('A') / "Cmp.PIC") == savedWhole);
+  EXPECT_EQ(TrimmedRow(22), "PRESS <ENTER> TO CONTINUE");
 }
 
 // The save after SINGLE GRAPHIC DISPLAY of the results options.
@@ -319,7 +454,7 @@ TEST_F(SingleGraphicSave, YesSavesThePictureAsMoundOnTheDriveChosen) {
   // y is Y; a drive reply that is not A to D is asked again on the next line.
   ASSERT_FALSE(MenuWith("3\nye\nb\n"));
   EXPECT_EQ(TrimmedRow(23), "PRESS <ENTER> TO CONTINUE");
-  EXPECT_EQ(NamesOn('B'), (std::vector<std::string>{"mound.pic", "mound.png"}));
+  EXPECT_EQ(NamesOn('B'), (std::vector<std::string>{"mound.pic", "mound.pic.png"}));
   ExpectSavedPicture("mound", ".pic", 23, 'B');
   EXPECT_TRUE(ShownAtWait(24, "Which drive do you want to save the file on? (A, B, C or D) b", false) ||
               ShownAnywhere("(A, B, C or D) e\nWhich drive do you want to save the file on? (A, B, C or D) b"));
@@ -342,11 +477,40 @@ TEST_F(SingleGraphicSave, ADiskErrorRedrawsTheSingleDisplayAndSavesAgain) {
   ExpectSavedPicture("mound", ".pic", 23);
 }
 
-TEST_F(SingleGraphicSave, ADeviceErrorHasNoEntryAndEndsTheProgram) {
+TEST_F(SingleGraphicSave, ADeviceErrorHasNoEntryAndTheDriveIsAskedAgain) {
   disk_->FailOnce(DiskOperation::WriteFile, DiskCondition::DeviceError);
-  EXPECT_THROW(MenuWith("3\nya\n"), DiskFailure);
-  EXPECT_NE(RowText(CursorRow() - 1).find(" 57 "), std::string::npos);
+  ASSERT_FALSE(MenuWith("3\nya\n b\n"));
+  EXPECT_TRUE(ShownInRowsAtKeyWait(" 57", "cannot use mound.pic: injected fault. Press any key"));
   EXPECT_EQ(NamesOn('A'), std::vector<std::string>{});
+  ExpectSavedPicture("mound", ".pic", 23, 'B');
+}
+
+TEST_F(SingleGraphicSave, EscAtADiskErrorWaitBringsTheMenuBack) {
+  for (const DiskCondition condition : {DiskCondition::WriteProtected, DiskCondition::DeviceError}) {
+    SetUp();
+    disk_->FailOnce(DiskOperation::WriteFile, condition);
+    ASSERT_FALSE(MenuWith("3\nya\n\x1b"));
+    EXPECT_EQ(TrimmedRow(3), "OPTIONS") << static_cast<int>(condition);
+    EXPECT_EQ(TrimmedRow(23), "TYPE THE NUMBER OF YOUR CHOICE") << static_cast<int>(condition);
+    EXPECT_EQ(NamesOn('A'), std::vector<std::string>{});
+  }
+}
+
+// The single display's save and the comparison's of one base name keep their
+// own PNGs, and a user's NAME.png is never touched.
+TEST_F(SingleGraphicSave, TheTwoSavesOfOneNameKeepTheirOwnPngs) {
+  WriteBytes(Drive('A') / "mound.png", "my photo");
+  programState.fileBaseName = "mound";
+  ASSERT_FALSE(MenuWith("3\nya\n"));
+  const std::string single = ReadBytes(Drive('A') / "mound.pic.png");
+  SetImageErrorHandling(ImageErrorHandling::Full);
+  DrawLine(0, 0, 639, 349, 3);
+  SaveScreenImage("A:mound.PIC");
+  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"mound.PIC", "mound.PIC.png", "mound.pic", "mound.pic.png",
+                                                     "mound.png"}));
+  EXPECT_EQ(ReadBytes(Drive('A') / "mound.pic.png"), single);
+  EXPECT_NE(ReadBytes(Drive('A') / "mound.PIC.png"), single);
+  EXPECT_EQ(ReadBytes(Drive('A') / "mound.png"), "my photo");
 }
 
 TEST_F(SingleGraphicSave, AMissingDriveFolderWaitsUntilItIsThere) {
@@ -368,8 +532,8 @@ TEST_F(CompareMenuReading, ReadsTheFirstFileAfreshThenFurtherOnesAndThenCompares
   EXPECT_TRUE(programState.filesMode);
   EXPECT_EQ(programState.fileCount, 1);
   EXPECT_FALSE(programState.anotherFileRead);
-  EXPECT_EQ(programState.fileStart[0], -20);
-  EXPECT_EQ(programState.fileName[1], "WELL");
+  EXPECT_EQ(programState.heldRuns[0].start, -HeldRecordValuesOffset);
+  EXPECT_EQ(programState.heldRuns[1].name, "WELL");
   // In files mode: a further slot, and READ ANOTHER FILE counts as used, so the
   // files to compare are asked for.
   ASSERT_TRUE(RunWithKeys("3\na\nn\nwell\n2\n2\n1\n2\nn\n4\n", CompareMenu));

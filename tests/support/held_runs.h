@@ -33,7 +33,7 @@ inline RunFileRecord ComputedRunRecord(ScriptedDisplay& display, int source, int
   LoadDefaults();
   ChooseRun(source, site);
   adjust(runParameters);
-  DeriveRunQuantities();
+  plotGeometry = DeriveRunQuantities(runParameters);
   EnterGraphicsMode();
   if (WaitsBeforeStreamTable()) display.Type("\n");
   ComputeRun();
@@ -44,14 +44,14 @@ inline RunFileRecord ComputedRunRecord(ScriptedDisplay& display, int source, int
 // are several. The multiple graphic display's item 2 is the menu choice.
 inline void HoldRuns(const std::vector<HeldRun>& runs) {
   ProgramState& s = programState;
-  s.fileStart[0] = -20;
+  s.heldRuns[0].start = -HeldRecordValuesOffset;
   s.filesMode = true;
   BeginHeldFiles();
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const int k = static_cast<int>(i) + 1;
     s.fileCount = k;
     PlaceHeldRun(runs[i].record, k);
-    s.fileName[static_cast<std::size_t>(k)] = runs[i].name;
+    s.heldRuns[static_cast<std::size_t>(k)].name = runs[i].name;
   }
   s.anotherFileRead = runs.size() > 1;
   s.selectedFile = 1;

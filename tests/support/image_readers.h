@@ -55,4 +55,21 @@ inline std::optional<DecodedPng> DecodePng(const std::vector<std::uint8_t>& byte
   return decoded;
 }
 
+// The page's RGB triples as the saved PNG must show them: 1280 x 960, every page
+// pixel 2 columns wide, PNG row r showing page row r * 350 / 960 (rounded down),
+// so that each page row is 2 or 3 rows high.
+inline std::vector<std::uint8_t> PageRgbAtReportSize(const std::vector<std::uint8_t>& pageRgb) {
+  std::vector<std::uint8_t> rgb;
+  rgb.reserve(static_cast<std::size_t>(1280) * 960 * 3);
+  for (int r = 0; r < 960; ++r) {
+    const std::size_t row = static_cast<std::size_t>(r * 350 / 960) * PageWidth * 3;
+    for (int x = 0; x < 1280; ++x) {
+      const std::size_t at = row + static_cast<std::size_t>(x / 2) * 3;
+      rgb.insert(rgb.end(), pageRgb.begin() + static_cast<std::ptrdiff_t>(at),
+                 pageRgb.begin() + static_cast<std::ptrdiff_t>(at + 3));
+    }
+  }
+  return rgb;
+}
+
 }  // namespace moundex::testing

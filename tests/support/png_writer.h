@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "moundex/console/screen_page.h"
@@ -71,6 +72,10 @@ inline void FixedRepeat(BitWriter& out, int length) {
 
 inline std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& data) {
   BitWriter out;
+  // The zlib header goes first into the writer's own bytes: copying the
+  // compressed bytes after a two-byte vector trips a false -Warray-bounds of
+  // g++ 12 at -O3.
+  out.bytes = {0x78, 0x01};
   out.Bits(1, 1);  // final block
   out.Bits(1, 2);  // fixed Huffman codes
   std::size_t at = 0;
@@ -88,8 +93,7 @@ inline std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& data) 
     }
   }
   FixedLiteral(out, 256);
-  std::vector<std::uint8_t> zlib = {0x78, 0x01};
-  zlib.insert(zlib.end(), out.bytes.begin(), out.bytes.end());
+  std::vector<std::uint8_t> zlib = std::move(out.bytes);
   std::uint32_t a = 1, b = 0;
   for (const std::uint8_t byte : data) {
     a = (a + byte) % 65521;

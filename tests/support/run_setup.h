@@ -68,7 +68,7 @@ class RunTest : public ::testing::Test {
   // The start of the run sequence; the Enter a stream table waits for is typed
   // ahead, as nothing before the table reads a key.
   void BeginRun() {
-    DeriveRunQuantities();
+    plotGeometry = DeriveRunQuantities(runParameters);
     EnterGraphicsMode();
     if (WaitsBeforeStreamTable()) session_.display->Type("\n");
   }

@@ -180,6 +180,12 @@ void DrawdownTest::calculation_data() {
     QTest::newRow("transmissivity blank: division by zero")
         << E << Inputs(" ", "0.001", "100", "1", "100") << WorkedExampleUnits << Nothing << ""
         << WorkedExampleUnits;
+    QTest::newRow("time blank: division by zero")
+        << E << Inputs("10000", "0.001", "100", " ", "100") << WorkedExampleUnits << Nothing << ""
+        << WorkedExampleUnits;
+    QTest::newRow("discharge blank: no drawdown")
+        << E << Inputs("10000", "0.001", "100", "1", " ") << WorkedExampleUnits << Text << "0.000"
+        << WorkedExampleUnits;
     QTest::newRow("time zero: division by zero")
         << E << Inputs("10000", "0.001", "100", "0", "100") << WorkedExampleUnits << Nothing << ""
         << WorkedExampleUnits;

@@ -16,10 +16,12 @@
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "moundex/params/run_parameters.h"
 #include "moundex/solutions/groundwater.h"
+#include "stream_grid.h"
 
 namespace {
 
@@ -365,7 +367,11 @@ void ReportStreamDischarge() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == "--dump") {
+    accuracy::ReportStreamGrid(argv[2]);
+    return 0;
+  }
   moundex::LoadDefaults();
   moundex::runParameters.sourceKind = moundex::RechargePit;
   moundex::runParameters.siteOption = moundex::NoStream;

@@ -89,7 +89,7 @@ std::string HelpText(const CommandLine& options) {
          "moundex export reads the run file RUN.DAT, without menus, and writes\n"
          "    --csv [FILE]  its parameters, results table and stream table as CSV\n"
          "                  to FILE (default: standard output)\n"
-         "    --png FILE    its single graphic display to FILE as a 640 x 350 PNG\n"
+         "    --png FILE    its single graphic display to FILE as a PNG, 1280 x 960\n"
          "A file that is not a run file is refused (status 1) and nothing is written.\n"
          "\n"
          "Printouts are\n  " +
@@ -97,7 +97,10 @@ std::string HelpText(const CommandLine& options) {
          ".\n"
          "A picture saved after a graphic display is written as NAME.pic (NAME.PIC\n"
          "after the comparison), a 16391-byte screen image, with a PNG of the whole\n"
-         "screen in its colours, NAME.png, beside it.\n"
+         "screen in its colours at 4:3, 1280 x 960, beside it: NAME.pic.png (or\n"
+         "NAME.PIC.png). A PNG that cannot be written never costs the image.\n"
+         "No disk error ends the session; Esc at its wait for a key gives the\n"
+         "dialogue up.\n"
          "Exit status: 0 after EXIT, 1 on an error, 2 on a wrong command line or when\n"
          "standard input ends before the program does, 128+N when ended by signal N.\n";
 }

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "moundex/console/platform/stop_signals.h"
+
 namespace moundex {
 
 namespace {
@@ -15,7 +17,20 @@ constexpr const char* InputEndedMessage = "standard input ended before the progr
 
 HeadlessDisplay::HeadlessDisplay(int inputFd) : inputFd_(inputFd) {}
 
-void HeadlessDisplay::Present(const ScreenPage&) {}
+void HeadlessDisplay::Present(const ScreenPage&) { ThrowIfStopRequested(); }
+
+// Waits until the input has a byte (or its end) to give; a stop signal ends the
+// wait, whenever it came.
+void HeadlessDisplay::WaitForInput() {
+  for (;;) {
+    ThrowIfStopRequested();
+    pollfd waiting[2] = {{inputFd_, POLLIN, 0}, {StopSignalWakeFd(), POLLIN, 0}};
+    const int ready = poll(waiting, waiting[1].fd >= 0 ? 2 : 1, -1);
+    if (ready < 0 && errno == EINTR) continue;
+    ThrowIfStopRequested();
+    if (ready < 0 || waiting[0].revents != 0) return;
+  }
+}
 
 int HeadlessDisplay::ReadKey() {
   for (;;) {
@@ -34,6 +49,7 @@ int HeadlessDisplay::ReadKey() {
 
 int HeadlessDisplay::WaitForKey() {
   for (;;) {
+    WaitForInput();
     const int key = ReadKey();
     if (key == SkippedByte) continue;
     if (key < 0) throw InputEnded(InputEndedMessage);
@@ -43,6 +59,7 @@ int HeadlessDisplay::WaitForKey() {
 
 int HeadlessDisplay::PollForKey() {
   for (;;) {
+    ThrowIfStopRequested();
     pollfd waiting{inputFd_, POLLIN, 0};
     const int ready = poll(&waiting, 1, 0);
     if (ready < 0 && errno == EINTR) continue;
@@ -56,6 +73,6 @@ int HeadlessDisplay::PollForKey() {
   }
 }
 
-void HeadlessDisplay::Sleep(double) {}
+void HeadlessDisplay::Sleep(double) { ThrowIfStopRequested(); }
 
 }  // namespace moundex

@@ -1,6 +1,6 @@
 // A display without a screen: keys are read from a file descriptor (standard
 // input) one byte at a time, nothing is shown and pauses take no time. Used for
-// scripted sessions and pipes.
+// scripted sessions and pipes. A stop signal ends any wait for a key.
 #pragma once
 
 #include "moundex/console/display.h"
@@ -21,6 +21,7 @@ class HeadlessDisplay : public Display {
   // The next byte as a key, SkippedByte for the '\n' of "\r\n", or -1 at the end
   // of the input.
   int ReadKey();
+  void WaitForInput();
 
   int inputFd_;
   bool lastWasCarriageReturn_ = false;

@@ -1,18 +1,23 @@
 #include "moundex/console/platform/printer_output.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <optional>
 #include <utility>
+
+#include "moundex/console/platform/stop_signals.h"
 
 extern char** environ;
 
@@ -50,6 +55,62 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
+// Writes all of `text` to a non-blocking pipe; false with errno set when the
+// pipe fails, or with ETIMEDOUT when its reader took nothing for `stallLimit`.
+bool WriteAllWithin(int fd, const std::string& text, std::chrono::milliseconds stallLimit) {
+  std::size_t done = 0;
+  auto lastProgress = std::chrono::steady_clock::now();
+  while (done < text.size()) {
+    const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
+    if (wrote > 0) {
+      done += static_cast<std::size_t>(wrote);
+      lastProgress = std::chrono::steady_clock::now();
+      continue;
+    }
+    if (wrote < 0 && errno != EAGAIN && errno != EINTR) return false;
+    const auto left = stallLimit - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::steady_clock::now() - lastProgress);
+    if (left.count() <= 0) {
+      errno = ETIMEDOUT;
+      return false;
+    }
+    pollfd writable{fd, POLLOUT, 0};
+    poll(&writable, 1, static_cast<int>(left.count()));
+  }
+  return true;
+}
+
+// Waits for the spooler to end, at most `limit`: its wait status, or nullopt
+// when it had not ended by then. A stop signal ends the wait (Interrupted): the
+// spooler has the printout whole and is left to print it.
+std::optional<int> WaitForSpooler(pid_t child, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    int status = 0;
+    const pid_t ended = waitpid(child, &status, WNOHANG);
+    if (ended == child) return status;
+    if (ended < 0 && errno != EINTR) return 0;  // not ours to wait for: nothing to report
+    ThrowIfStopRequested();
+    if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+    timespec step{0, 10'000'000L};
+    nanosleep(&step, nullptr);
+  }
+}
+
+// The spooler runs in a process group of its own: stopping it stops whatever
+// it started.
+void StopSpooler(pid_t child) {
+  kill(-child, SIGKILL);
+  kill(child, SIGKILL);
+  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+std::string SecondsText(std::chrono::milliseconds limit) {
+  const long long seconds = (limit.count() + 999) / 1000;
+  return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
 // The first line the spooler wrote on its error output, if any.
 std::string FirstLineOf(int fd) {
   std::string text(200, '\0');
@@ -57,6 +118,13 @@ std::string FirstLineOf(int fd) {
   text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
   text = text.substr(0, text.find('\n'));
   return text;
+}
+
+std::string RefusalReason(int status, const std::string& complaint) {
+  std::string reason = "it refused the printout (status " +
+                       std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) + ")";
+  if (!complaint.empty()) reason += ": " + complaint;
+  return reason;
 }
 
 }  // namespace
@@ -69,6 +137,7 @@ void FilePrinter::EndJob() {
   if (job_.empty()) return;
   const std::string job = std::move(job_);
   job_.clear();
+  PrintoutHandover handover;
   const int fd = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) throw PrinterFailure(FilePrinterName(path_), std::string("cannot open it: ") + std::strerror(errno));
   struct stat before{};
@@ -100,7 +169,8 @@ std::string PrinterFileProblem(const std::string& path) {
   return "";
 }
 
-SpoolerPrinter::SpoolerPrinter(std::string command) : command_(std::move(command)) {}
+SpoolerPrinter::SpoolerPrinter(std::string command, std::chrono::milliseconds timeLimit)
+    : command_(std::move(command)), timeLimit_(timeLimit) {}
 
 void SpoolerPrinter::Write(const std::string& text) { job_ += text; }
 
@@ -126,38 +196,77 @@ void SpoolerPrinter::EndJob() {
   } else {
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   }
+  // Its own process group, so that it can be stopped with all it started; the
+  // signals the program handles reach it with their default actions.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&defaults, signalNumber);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
   char* const arguments[] = {command_.data(), nullptr};
   pid_t child = 0;
-  const int spawnError = posix_spawnp(&child, command_.c_str(), &actions, nullptr, arguments, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(toSpooler[0]);
-  if (spawnError != 0) {
+  int spawnError = 0;
+  {
+    // From here until the spooler has all of the printout, a stop signal waits.
+    PrintoutHandover handover;
+    spawnError = posix_spawnp(&child, command_.c_str(), &actions, &attributes, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(toSpooler[0]);
+    if (spawnError != 0) {
+      close(toSpooler[1]);
+      if (complaints >= 0) close(complaints);
+      throw PrinterFailure(SpoolerName(command_), std::string("it cannot be started: ") + std::strerror(spawnError));
+    }
+    bool written = false;
+    int writeError = 0;
+    {
+      IgnoredBrokenPipe ignoreBrokenPipe;
+      fcntl(toSpooler[1], F_SETFL, O_NONBLOCK);
+      written = WriteAllWithin(toSpooler[1], job, timeLimit_);
+      writeError = errno;
+    }
     close(toSpooler[1]);
-    if (complaints >= 0) close(complaints);
-    throw PrinterFailure(SpoolerName(command_), std::string("it cannot be started: ") + std::strerror(spawnError));
+    if (!written && writeError == ETIMEDOUT) {
+      StopSpooler(child);
+      if (complaints >= 0) close(complaints);
+      throw PrinterFailure(SpoolerName(command_),
+                           "it took none of the printout for " + SecondsText(timeLimit_) + " and was stopped");
+    }
+    if (!written) {
+      // A spooler that stopped reading has ended or is about to: its status and
+      // complaint say more than the broken pipe.
+      const std::optional<int> status = WaitForSpooler(child, timeLimit_);
+      if (!status) StopSpooler(child);
+      const std::string complaint = complaints >= 0 ? FirstLineOf(complaints) : "";
+      if (complaints >= 0) close(complaints);
+      if (status && (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0)) {
+        throw PrinterFailure(SpoolerName(command_), RefusalReason(*status, complaint));
+      }
+      throw PrinterFailure(SpoolerName(command_),
+                           std::string("the printout cannot be sent: ") + std::strerror(writeError));
+    }
   }
 
-  bool written = false;
-  {
-    IgnoredBrokenPipe ignoreBrokenPipe;
-    written = WriteAll(toSpooler[1], job);
+  std::optional<int> status;
+  try {
+    status = WaitForSpooler(child, timeLimit_);
+  } catch (...) {
+    if (complaints >= 0) close(complaints);
+    throw;
   }
-  const int writeError = errno;
-  close(toSpooler[1]);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  if (!status) StopSpooler(child);
   const std::string complaint = complaints >= 0 ? FirstLineOf(complaints) : "";
   if (complaints >= 0) close(complaints);
-  const bool refused = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-  if (refused) {
-    std::string reason = "it refused the printout (status " +
-                         std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) + ")";
-    if (!complaint.empty()) reason += ": " + complaint;
-    throw PrinterFailure(SpoolerName(command_), reason);
+  if (!status) {
+    throw PrinterFailure(SpoolerName(command_), "it had not finished " + SecondsText(timeLimit_) +
+                                                    " after the printout was sent, and was stopped");
   }
-  if (!written) {
-    throw PrinterFailure(SpoolerName(command_), std::string("the printout cannot be sent: ") + std::strerror(writeError));
+  if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+    throw PrinterFailure(SpoolerName(command_), RefusalReason(*status, complaint));
   }
 }
 

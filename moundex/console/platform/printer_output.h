@@ -2,6 +2,7 @@
 // system's print spooler.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -30,16 +31,22 @@ class FilePrinter : public PrinterOutput {
 // file that may not be written), or "" when it can. Nothing is created.
 std::string PrinterFileProblem(const std::string& path);
 
+inline constexpr std::chrono::milliseconds SpoolerTimeLimit{30000};
+
 // Collects one printout and hands it to the spooler's standard input when the
-// job ends. The command and its arguments are fixed; no shell is involved.
+// job ends. The command and its arguments are fixed; no shell is involved. A
+// spooler that takes none of the printout for `timeLimit`, or has not ended
+// `timeLimit` after its input was closed, is stopped and the printout reported
+// as failed. A stop signal while the spooler finishes ends the wait at once.
 class SpoolerPrinter : public PrinterOutput {
  public:
-  explicit SpoolerPrinter(std::string command = SpoolerCommand);
+  explicit SpoolerPrinter(std::string command = SpoolerCommand, std::chrono::milliseconds timeLimit = SpoolerTimeLimit);
   void Write(const std::string& text) override;
   void EndJob() override;
 
  private:
   std::string command_;
+  std::chrono::milliseconds timeLimit_;
   std::string job_;
 };
 

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "moundex/console/platform/interrupted.h"
+#include "moundex/console/platform/stop_signals.h"
 
 namespace moundex {
 
@@ -41,20 +42,6 @@ struct EmergencyRestore {
   std::size_t sequenceLength = 0;
 };
 EmergencyRestore emergency;
-volatile sig_atomic_t pendingSignal = 0;
-
-constexpr std::array<int, 3> HandledSignals = {SIGINT, SIGTERM, SIGHUP};
-
-void OnStopSignal(int signalNumber) {
-  // The first signal is acted on at the next key wait or presentation, so the
-  // program ends through its normal path; a second one ends it here and now.
-  if (pendingSignal != 0) {
-    RestoreTerminalInEmergency();
-    _exit(128 + signalNumber);
-  }
-  pendingSignal = signalNumber;
-}
-
 void RestoreAtExit() { RestoreTerminalInEmergency(); }
 
 void AppendCapability(const char* name) {
@@ -153,7 +140,6 @@ TerminalCell ShownCell(const ScreenPage& page, int row, int column, bool unicode
 
 struct TerminalDisplay::Screen {
   SCREEN* handle = nullptr;
-  std::array<struct sigaction, HandledSignals.size()> previousHandlers{};
   bool colours = false;
   bool sixteenColours = false;
 };
@@ -176,21 +162,12 @@ TerminalDisplay::TerminalDisplay(std::FILE* input, std::FILE* output)
   emergency.inputFd = inputFd;
   emergency.outputFd = outputFd;
   // Our handlers go in first: the terminal library then leaves these signals alone.
-  pendingSignal = 0;
-  struct sigaction onStop{};
-  onStop.sa_handler = OnStopSignal;
-  sigemptyset(&onStop.sa_mask);
-  for (std::size_t i = 0; i < HandledSignals.size(); ++i) {
-    sigaction(HandledSignals[i], &onStop, &screen_->previousHandlers[i]);
-  }
+  InstallStopSignalHandlers();
   static const bool exitHandlerRegistered = std::atexit(RestoreAtExit) == 0;
   (void)exitHandlerRegistered;
 
   screen_->handle = newterm(nullptr, output, input);
   if (screen_->handle == nullptr) {
-    for (std::size_t i = 0; i < HandledSignals.size(); ++i) {
-      sigaction(HandledSignals[i], &screen_->previousHandlers[i], nullptr);
-    }
     const char* type = std::getenv("TERM");
     throw std::runtime_error(std::string("cannot use the terminal of type '") + (type ? type : "") + "'");
   }
@@ -232,18 +209,9 @@ TerminalDisplay::~TerminalDisplay() {
   }
   tcsetattr(emergency.inputFd, TCSANOW, &emergency.savedModes);
   emergency.active = 0;
-  for (std::size_t i = 0; i < HandledSignals.size(); ++i) {
-    sigaction(HandledSignals[i], &screen_->previousHandlers[i], nullptr);
-  }
 }
 
-void TerminalDisplay::ThrowIfInterrupted() {
-  const int signalNumber = pendingSignal;
-  if (signalNumber != 0) {
-    pendingSignal = 0;
-    throw Interrupted(signalNumber);
-  }
-}
+void TerminalDisplay::ThrowIfInterrupted() { ThrowIfStopRequested(); }
 
 void TerminalDisplay::ShowTooSmallMessage() {
   werase(stdscr);

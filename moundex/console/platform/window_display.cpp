@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include "moundex/console/platform/window_icon.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@ constexpr int PictureWidth = 640;
 constexpr int PictureHeight = 480;  // 4:3
 constexpr std::uint8_t CursorColour = 2;
 constexpr int CursorFirstRow = 12;  // the cursor is the bottom two pixel rows of its cell
+constexpr const char* WindowClass = "moundex";
 constexpr int EventWaitMs = 100;
 constexpr Uint64 EventPollMs = 5;  // a key is taken at most this long after it is typed
 
@@ -39,6 +43,56 @@ bool VideoDriverShowsWindows(const std::string& driver) {
   return !driver.empty() && driver != "offscreen" && driver != "dummy";
 }
 
+bool GlRendererIsSoftware(const std::string& renderer) {
+  for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+    if (renderer.find(software) != std::string::npos) return true;
+  }
+  return false;
+}
+
+namespace {
+
+void SetWindowIcon(SDL_Window* window) {
+  // The pixels are only read: SDL copies them into the window's icon.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(WindowIconPixels.data()),
+                                                         WindowIconSize, WindowIconSize, 32,
+                                                         WindowIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return;  // a window without its icon still works
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+// The name of the OpenGL implementation behind an OpenGL renderer, whose
+// context is the current one; empty for any other renderer.
+std::string OpenGlRendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return "";
+  if (SDL_GL_GetCurrentContext() == nullptr) return "";
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int GlRenderer = 0x1F01;
+  const unsigned char* name = getString != nullptr ? getString(GlRenderer) : nullptr;
+  return name != nullptr ? reinterpret_cast<const char*>(name) : "";
+}
+
+// SDL's accelerated renderer, unless it is itself drawn in software (a virtual
+// X server, a virtual machine): SDL's own software renderer then shows the
+// page sooner and presents it faster. SDL_RENDER_DRIVER, when set, decides.
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (renderer != nullptr && (asked == nullptr || *asked == '\0') &&
+      GlRendererIsSoftware(OpenGlRendererName(renderer))) {
+    SDL_DestroyRenderer(renderer);
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
+  }
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  return renderer;
+}
+
+}  // namespace
+
 struct WindowDisplay::Window {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -50,6 +104,11 @@ WindowDisplay::WindowDisplay() : window_(std::make_unique<Window>()), shownPage_
   // Ctrl-C in the starting shell must end the program as usual, not become a
   // close request that the program might not see for a while.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window's class, which the desktop entry's StartupWMClass names, so that
+  // a dock ties the window to its launcher whatever the program file is called;
+  // the environment variables of the same names still decide where set.
+  SDL_SetHintWithPriority("SDL_VIDEO_X11_WMCLASS", WindowClass, SDL_HINT_DEFAULT);
+  SDL_SetHintWithPriority("SDL_VIDEO_WAYLAND_WMCLASS", WindowClass, SDL_HINT_DEFAULT);
   // A pixel page looks right with hard pixel edges.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw SdlError("cannot open a window");
@@ -69,14 +128,21 @@ WindowDisplay::WindowDisplay() : window_(std::make_unique<Window>()), shownPage_
     width = PictureWidth * 3 / 2;
     height = PictureHeight * 3 / 2;
   }
+  // Made ready for OpenGL, so that an OpenGL renderer need not replace the
+  // window by another, and hidden until the renderer is chosen: it is mapped
+  // once. Without OpenGL on the machine, a plain window.
+  const Uint32 shape = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
   window_->window = SDL_CreateWindow("moundex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                     SDL_WINDOW_RESIZABLE);
+                                     shape | SDL_WINDOW_OPENGL);
+  if (window_->window == nullptr) {
+    window_->window = SDL_CreateWindow("moundex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, shape);
+  }
   if (window_->window == nullptr) {
     SDL_Quit();
     throw SdlError("cannot open a window");
   }
-  window_->renderer = SDL_CreateRenderer(window_->window, -1, 0);
-  if (window_->renderer == nullptr) window_->renderer = SDL_CreateRenderer(window_->window, -1, SDL_RENDERER_SOFTWARE);
+  SetWindowIcon(window_->window);
+  window_->renderer = CreateRenderer(window_->window);
   if (window_->renderer != nullptr) {
     window_->texture = SDL_CreateTexture(window_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                          PageWidth, PageHeight);
@@ -93,6 +159,7 @@ WindowDisplay::WindowDisplay() : window_(std::make_unique<Window>()), shownPage_
   static const bool exitNoted = std::atexit(NoteProcessExiting) == 0;
   (void)exitNoted;
   SDL_StartTextInput();
+  SDL_ShowWindow(window_->window);
   Render();
 }
 

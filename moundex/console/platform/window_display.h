@@ -14,6 +14,10 @@ namespace moundex {
 // and dummy drivers draw into memory only.
 bool VideoDriverShowsWindows(const std::string& driver);
 
+// Whether the named OpenGL implementation (its GL_RENDERER string) draws in
+// software: Mesa's llvmpipe, softpipe and swrast.
+bool GlRendererIsSoftware(const std::string& renderer);
+
 class WindowDisplay : public Display {
  public:
   // Opens the window; throws std::runtime_error when no window can be opened.

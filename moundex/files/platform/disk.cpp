@@ -52,8 +52,15 @@ DiskResult Failure(DiskCondition condition, std::string operation, std::string p
 }
 
 DiskResult SystemFailure(int errorNumber, std::string operation, std::string path) {
-  return Failure(ConditionOfSystemError(errorNumber), std::move(operation), std::move(path),
-                 std::strerror(errorNumber));
+  DiskResult result = Failure(ConditionOfSystemError(errorNumber), std::move(operation), std::move(path),
+                              std::strerror(errorNumber));
+  result.systemError = errorNumber;
+  return result;
+}
+
+int DiskResult::ShownCode() const {
+  if (condition != DiskCondition::Unmapped) return Code();
+  return systemError > 0 ? systemError : UnnumberedFailureCode;
 }
 
 void InstallDisk(std::unique_ptr<Disk> disk) { InstalledDisk() = std::move(disk); }

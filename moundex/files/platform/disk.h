@@ -26,6 +26,10 @@ enum class DiskCondition : int {
   Unmapped = -1,       // a failure the recovery has no entry for
 };
 
+// The number shown for an unmapped failure that has no system error number
+// (a name that is not a plain file name); see docs/run-files.md.
+inline constexpr int UnnumberedFailureCode = 1000;
+
 // The outcome of one disk operation; on failure it says what was being done, to
 // which file, and in the system's words why it failed.
 struct DiskResult {
@@ -33,9 +37,13 @@ struct DiskResult {
   std::string operation;
   std::string path;
   std::string reason;
+  int systemError = 0;  // the system's error number (errno), 0 when there is none
 
   bool Failed() const { return condition != DiskCondition::None; }
   int Code() const { return static_cast<int>(condition); }
+  // The number shown for the failure: the recovery code, or for an unmapped
+  // failure the system's error number (UnnumberedFailureCode when it has none).
+  int ShownCode() const;
   // "cannot <operation> <path>: <reason>", for the report that ends the program.
   std::string Describe() const;
 };
@@ -71,10 +79,10 @@ class Disk {
   // whose name differs from it only in case; FileNotFound when there is none.
   virtual DiskResult FindFile(char drive, std::string_view name, std::string& path) = 0;
   virtual DiskResult ReadFile(const std::string& path, std::string& contents) = 0;
-  // Writes the whole file: a temporary file in the same folder, flushed to the
-  // disk, is put in place under `name` (KeepExisting: only if no entry of that
-  // name exists by then, else FileExists). After any failure nothing of it is
-  // left on the disk and no other file has changed.
+  // Writes the whole file: written aside in the same folder and flushed to the
+  // disk, it is put in place under `name` (KeepExisting: only if no entry of
+  // that name exists by then, else FileExists); see staged_file.h. After any
+  // failure nothing of it is left on the disk and no other file has changed.
   virtual DiskResult WriteFile(char drive, std::string_view name, std::string_view contents, WriteMode mode) = 0;
   virtual DiskResult RemoveFile(char drive, std::string_view name) = 0;
   // The entries (files and folders) whose names match the pattern without regard

@@ -1,6 +1,6 @@
 // The real disk: each drive letter is a folder of the file system. Files are
-// written through a temporary file in the same folder that is flushed and then
-// put in place in one step, so that a run file is either whole or absent.
+// written aside in the same folder, flushed and then put in place in one step
+// (staged_file.h), so that a run file is either whole or absent.
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <string>
 
 #include "moundex/files/platform/disk.h"
+#include "moundex/files/platform/staged_file.h"
 
 namespace moundex {
 
@@ -67,43 +67,6 @@ struct DirectoryStream {
     if (dir) ::closedir(dir);
   }
 };
-
-DiskResult WriteAll(int fd, std::string_view contents, const std::string& path) {
-  while (!contents.empty()) {
-    const ssize_t written = ::write(fd, contents.data(), contents.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return SystemFailure(errno, "write", path);
-    }
-    contents.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return {};
-}
-
-// A name of the folder's own, so that two writers never share a temporary file.
-std::string TemporaryName() {
-  static std::atomic<unsigned> counter{0};
-  return ".moundex-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
-}
-
-// Puts the temporary file in place without replacing an existing entry: one
-// atomic rename where the file system has it, else a hard link and the removal
-// of the temporary name.
-int PlaceWithoutReplacing(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return -1;
-  if (::link(from.c_str(), to.c_str()) != 0) return -1;
-  ::unlink(from.c_str());
-  return 0;
-}
-
-// Makes the new name itself durable; folders that cannot be flushed are left.
-void FlushFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
 
 class FolderDisk : public Disk {
  public:
@@ -182,18 +145,9 @@ class FolderDisk : public Disk {
     if (DiskResult result = DriveFolder(drive, folder); result.Failed()) return result;
     const std::string finalPath = folder + "/" + std::string(name);
     if (!IsPlainName(name)) return Failure(DiskCondition::Unmapped, "create", finalPath, "not a plain file name");
-    const std::string temporaryPath = folder + "/" + TemporaryName();
-    DiskResult result = WriteTemporary(temporaryPath, contents, finalPath);
-    if (!result.Failed()) {
-      const int placed = mode == WriteMode::KeepExisting ? PlaceWithoutReplacing(temporaryPath, finalPath)
-                                                         : ::rename(temporaryPath.c_str(), finalPath.c_str());
-      if (placed != 0) result = WriteFailure(errno, "create", finalPath);
-    }
-    if (result.Failed()) {
-      ::unlink(temporaryPath.c_str());
+    if (DiskResult result = WriteFileAside(folder, std::string(name), contents, mode); result.Failed()) {
       return result;
     }
-    FlushFolder(folder);
     return {};
   }
 
@@ -229,23 +183,6 @@ class FolderDisk : public Disk {
   }
 
  private:
-  // A folder that vanished while being written is a drive that is no longer there.
-  static DiskResult WriteFailure(int error, const std::string& operation, const std::string& path) {
-    if (error == ENOENT || error == ENOTDIR) {
-      return Failure(DiskCondition::DriveNotReady, operation, path, "the folder is gone");
-    }
-    return SystemFailure(error, operation, path);
-  }
-
-  static DiskResult WriteTemporary(const std::string& path, std::string_view contents, const std::string& finalPath) {
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (file.fd < 0) return WriteFailure(errno, "create", finalPath);
-    if (DiskResult result = WriteAll(file.fd, contents, finalPath); result.Failed()) return result;
-    if (::fsync(file.fd) != 0 && errno != EINVAL) return WriteFailure(errno, "write", finalPath);
-    if (file.Close() != 0) return WriteFailure(errno, "write", finalPath);
-    return {};
-  }
-
   DriveFolders folders_;
 };
 

@@ -1,0 +1,337 @@
+// Files written aside and put in place whole. The file aside has no name at all
+// where the file system allows one (O_TMPFILE), so that a save killed at any
+// point leaves nothing; elsewhere it has an unpredictable name of its own,
+// taken exclusively. A name is only ever removed while it still holds the file
+// this process made there.
+#include "moundex/files/platform/staged_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+namespace moundex {
+
+namespace {
+
+// Tries of a fresh name before the folder counts as one where none can be made.
+constexpr int NameTries = 100;
+
+DiskResult WriteAll(int fd, std::string_view contents, const std::string& path) {
+  while (!contents.empty()) {
+    const ssize_t written = ::write(fd, contents.data(), contents.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return SystemFailure(errno, "write", path);
+    }
+    contents.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return {};
+}
+
+// A folder that vanished while being written is a drive that is no longer there.
+DiskResult WriteFailure(int error, const std::string& operation, const std::string& path) {
+  if (error == ENOENT || error == ENOTDIR) {
+    return Failure(DiskCondition::DriveNotReady, operation, path, "the folder is gone");
+  }
+  return SystemFailure(error, operation, path);
+}
+
+// The contents flushed to the disk and the descriptor closed, with the errors
+// a full or failing disk reports only then.
+DiskResult FlushAndClose(int& fd, const std::string& path) {
+  if (::fsync(fd) != 0 && errno != EINVAL) {
+    const int error = errno;
+    ::close(fd);
+    fd = -1;
+    return WriteFailure(error, "write", path);
+  }
+  const int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return WriteFailure(errno, "write", path);
+  return {};
+}
+
+// A name nobody can guess, so that no other process (not even one with our
+// process number) shares it.
+std::string FreshAsideName() {
+  unsigned long long bits = 0;
+  if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    static unsigned long long counter = 0;
+    bits = (static_cast<unsigned long long>(now.tv_nsec) << 20) ^ static_cast<unsigned long long>(now.tv_sec) ^
+           (static_cast<unsigned long long>(::getpid()) << 40) ^ ++counter * 0x9E3779B97F4A7C15ull;
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", bits);
+  return std::string(".moundex-") + text + ".tmp";
+}
+
+bool SameFile(const struct stat& info, dev_t device, ino_t inode) {
+  return info.st_dev == device && info.st_ino == inode;
+}
+
+// Removes `path` only while it is the file of that identity.
+void RemoveIfItIs(const std::string& path, dev_t device, ino_t inode) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0 && SameFile(info, device, inode)) ::unlink(path.c_str());
+}
+
+// The errors by which a file system says it cannot do the operation at all, as
+// opposed to a failure of this one.
+bool IsUnsupported(int error) {
+  return error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS || error == EINVAL || error == EPERM ||
+         error == EXDEV;
+}
+
+// A hard link to the open file `fd` (which may have no name) under `to`.
+int LinkOpenFile(int fd, const std::string& to) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW);
+}
+
+// Makes the new name itself durable; folders that cannot be flushed are left.
+void FlushFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+TerminationSignalsDeferred::TerminationSignalsDeferred() {
+  sigset_t deferred;
+  sigemptyset(&deferred);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&deferred, signal);
+  blocked_ = ::sigprocmask(SIG_BLOCK, &deferred, &previous_) == 0;
+}
+
+TerminationSignalsDeferred::~TerminationSignalsDeferred() {
+  if (blocked_) ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+StagedFile::~StagedFile() {
+  if (placed_) {
+    Finish();
+  } else {
+    DropAside();
+  }
+}
+
+DiskResult StagedFile::Write(const std::string& folder, const std::string& name, std::string_view contents,
+                             std::optional<mode_t> permissions) {
+  DropAside();
+  folder_ = folder;
+  name_ = name;
+  contents_.assign(contents);
+  permissions_ = permissions;
+  placed_ = false;
+  bool unsupported = false;
+  DiskResult result = WriteUnnamed(contents, unsupported);
+  if (unsupported) result = WriteNamed(contents);
+  if (result.Failed()) DropAside();
+  return result;
+}
+
+DiskResult StagedFile::WriteUnnamed(std::string_view contents, bool& unsupported) {
+  fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd_ < 0) {
+    // EISDIR: a kernel older than unnamed files.
+    unsupported = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOSYS;
+    return WriteFailure(errno, "create", FinalPath());
+  }
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) return WriteFailure(errno, "create", FinalPath());
+  device_ = info.st_dev;
+  inode_ = info.st_ino;
+  if (permissions_ && ::fchmod(fd_, *permissions_) != 0) return WriteFailure(errno, "create", FinalPath());
+  if (DiskResult result = WriteAll(fd_, contents, FinalPath()); result.Failed()) return result;
+  // Flushed, but kept open: without a name the descriptor is the file.
+  if (::fsync(fd_) != 0 && errno != EINVAL) return WriteFailure(errno, "write", FinalPath());
+  return {};
+}
+
+DiskResult StagedFile::WriteNamed(std::string_view contents) {
+  DropAside();
+  for (int attempt = 0; attempt < NameTries && fd_ < 0; ++attempt) {
+    const std::string candidate = FreshAsideName();
+    fd_ = ::open((folder_ + "/" + candidate).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      asideName_ = candidate;
+    } else if (errno != EEXIST) {
+      return WriteFailure(errno, "create", FinalPath());
+    }
+  }
+  if (fd_ < 0) return WriteFailure(EEXIST, "create", FinalPath());
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) return WriteFailure(errno, "create", FinalPath());
+  device_ = info.st_dev;
+  inode_ = info.st_ino;
+  if (permissions_ && ::fchmod(fd_, *permissions_) != 0) return WriteFailure(errno, "create", FinalPath());
+  if (DiskResult result = WriteAll(fd_, contents, FinalPath()); result.Failed()) return result;
+  return FlushAndClose(fd_, FinalPath());
+}
+
+// The unnamed file gets a fresh name of its own, for the renames that need one;
+// where it cannot be linked, it is written again under such a name.
+DiskResult StagedFile::NameTheUnnamed() {
+  if (!asideName_.empty()) return {};
+  for (int attempt = 0; attempt < NameTries; ++attempt) {
+    const std::string candidate = FreshAsideName();
+    if (LinkOpenFile(fd_, folder_ + "/" + candidate) == 0) {
+      asideName_ = candidate;
+      ::close(fd_);
+      fd_ = -1;
+      return {};
+    }
+    if (errno == EEXIST) continue;
+    if (IsUnsupported(errno) || errno == ENOENT) return WriteNamed(contents_);
+    return WriteFailure(errno, "create", FinalPath());
+  }
+  return WriteFailure(EEXIST, "create", FinalPath());
+}
+
+DiskResult StagedFile::PutInPlace(WriteMode mode, Undoable undoable) {
+  if (placed_) return {};
+  DiskResult result = mode == WriteMode::KeepExisting ? PlaceWithoutReplacing() : PlaceReplacing(undoable);
+  if (result.Failed()) return result;
+  placed_ = true;
+  DropAside();
+  FlushFolder(folder_);
+  return {};
+}
+
+// The final name is taken only while it is free: a link of the unnamed file; a
+// rename that refuses to replace; a hard link of the named file; and where the
+// file system has none of these, the final name created exclusively and written.
+DiskResult StagedFile::PlaceWithoutReplacing() {
+  const std::string finalPath = FinalPath();
+  if (asideName_.empty()) {
+    if (LinkOpenFile(fd_, finalPath) == 0) {
+      createdName_ = true;
+      return {};
+    }
+    if (errno == EEXIST) return SystemFailure(EEXIST, "create", finalPath);
+    // No /proc (ENOENT) is as good as no links here; a vanished folder fails again below.
+    if (!IsUnsupported(errno) && errno != ENOENT) return WriteFailure(errno, "create", finalPath);
+    return WriteFinalNameExclusively();
+  }
+  const std::string asidePath = folder_ + "/" + asideName_;
+  if (::renameat2(AT_FDCWD, asidePath.c_str(), AT_FDCWD, finalPath.c_str(), RENAME_NOREPLACE) == 0) {
+    asideName_.clear();
+    createdName_ = true;
+    return {};
+  }
+  if (errno == EEXIST) return SystemFailure(EEXIST, "create", finalPath);
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return WriteFailure(errno, "create", finalPath);
+  if (::link(asidePath.c_str(), finalPath.c_str()) == 0) {
+    createdName_ = true;
+    return {};  // the aside name goes with DropAside
+  }
+  if (errno == EEXIST) return SystemFailure(EEXIST, "create", finalPath);
+  if (!IsUnsupported(errno)) return WriteFailure(errno, "create", finalPath);
+  return WriteFinalNameExclusively();
+}
+
+// The last way, for file systems with neither: only an existing entry stops
+// the exclusive creation, and a failed write removes what it began.
+DiskResult StagedFile::WriteFinalNameExclusively() {
+  const std::string finalPath = FinalPath();
+  int fd = ::open(finalPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return WriteFailure(errno, "create", finalPath);
+  struct stat info {};
+  const bool known = ::fstat(fd, &info) == 0;
+  DiskResult result;
+  if (permissions_ && ::fchmod(fd, *permissions_) != 0) result = WriteFailure(errno, "create", finalPath);
+  if (!result.Failed()) result = WriteAll(fd, contents_, finalPath);
+  if (!result.Failed()) {
+    result = FlushAndClose(fd, finalPath);
+  } else {
+    ::close(fd);
+  }
+  if (result.Failed()) {
+    if (known) RemoveIfItIs(finalPath, info.st_dev, info.st_ino);
+    return result;
+  }
+  // From here the final name is the file that Undo would remove.
+  DropAside();
+  createdName_ = true;
+  device_ = info.st_dev;
+  inode_ = info.st_ino;
+  return {};
+}
+
+// One rename over the final name. Kept for Undo, the replaced file is swapped
+// with the new one instead, so that it waits under the aside name.
+DiskResult StagedFile::PlaceReplacing(Undoable undoable) {
+  const std::string finalPath = FinalPath();
+  if (DiskResult named = NameTheUnnamed(); named.Failed()) return named;
+  const std::string asidePath = folder_ + "/" + asideName_;
+  struct stat old {};
+  const bool replacing = ::lstat(finalPath.c_str(), &old) == 0;
+  if (undoable == Undoable::Yes && replacing && S_ISREG(old.st_mode)) {
+    if (::renameat2(AT_FDCWD, asidePath.c_str(), AT_FDCWD, finalPath.c_str(), RENAME_EXCHANGE) == 0) {
+      oldName_ = asideName_;
+      oldDevice_ = old.st_dev;
+      oldInode_ = old.st_ino;
+      asideName_.clear();
+      return {};
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return WriteFailure(errno, "create", finalPath);
+    // Without the swap the old file cannot be kept: a plain replacement.
+  }
+  if (::rename(asidePath.c_str(), finalPath.c_str()) != 0) return WriteFailure(errno, "create", finalPath);
+  asideName_.clear();
+  createdName_ = !replacing;
+  return {};
+}
+
+void StagedFile::Undo() {
+  if (!placed_) return;
+  const std::string finalPath = FinalPath();
+  if (!oldName_.empty()) {
+    const std::string oldPath = folder_ + "/" + oldName_;
+    if (::renameat2(AT_FDCWD, oldPath.c_str(), AT_FDCWD, finalPath.c_str(), RENAME_EXCHANGE) == 0) {
+      RemoveIfItIs(oldPath, device_, inode_);
+      oldName_.clear();
+    }
+  } else if (createdName_) {
+    RemoveIfItIs(finalPath, device_, inode_);
+  }
+  placed_ = false;
+  createdName_ = false;
+}
+
+void StagedFile::Finish() {
+  if (!oldName_.empty()) RemoveIfItIs(folder_ + "/" + oldName_, oldDevice_, oldInode_);
+  oldName_.clear();
+}
+
+void StagedFile::DropAside() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (!asideName_.empty()) RemoveIfItIs(folder_ + "/" + asideName_, device_, inode_);
+  asideName_.clear();
+}
+
+DiskResult WriteFileAside(const std::string& folder, const std::string& name, std::string_view contents,
+                          WriteMode mode) {
+  const TerminationSignalsDeferred deferred;
+  StagedFile file;
+  if (DiskResult written = file.Write(folder, name, contents); written.Failed()) return written;
+  if (DiskResult placed = file.PutInPlace(mode); placed.Failed()) return placed;
+  file.Finish();
+  return {};
+}
+
+}  // namespace moundex
