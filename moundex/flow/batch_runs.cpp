@@ -58,8 +58,8 @@ struct CaseOutcome {
   std::string writeFailure;
   RunParameters run;    // as its run file holds it
   std::string results;
+  std::string summary;  // its row of the summary up to the stream totals
   RunFacts facts;
-  bool reported = false;  // refused before the computation, and said so
   bool done = false;
 };
 
@@ -160,6 +160,37 @@ bool AllFinite(const std::vector<double>& values) {
   return std::all_of(values.begin(), values.end(), [](double value) { return std::isfinite(value); });
 }
 
+// A run's row of the summary up to its stream totals, without its line end.
+std::string SummaryStart(const BatchCase& c, const CaseOutcome& outcome) {
+  std::vector<std::string> fields = {outcome.name, std::to_string(c.row), c.name};
+  for (std::string& cell : CaseCells(outcome.run)) fields.push_back(std::move(cell));
+  const RunFacts& facts = outcome.facts;
+  if (facts.profile) {
+    fields.push_back(ExactNumber(facts.peak));
+    fields.push_back(ExactNumber(facts.peakTime));
+    fields.push_back(ExactNumber(facts.peakDistance));
+    fields.push_back(facts.peakSide);
+    fields.emplace_back(facts.surface ? "YES" : "NO");
+  } else {
+    fields.insert(fields.end(), 5, "");
+  }
+  std::string line = CsvLine(fields);
+  line.resize(line.size() - 2);
+  return line;
+}
+
+// The rest of the row: the total of each output time of any stream table.
+std::string SummaryEnd(const RunFacts& facts, const std::vector<double>& streamTimes) {
+  std::string end;
+  for (const double time : streamTimes) {
+    const auto found = std::find_if(facts.streamTotals.begin(), facts.streamTotals.end(),
+                                    [&](const auto& total) { return total.first == time; });
+    end += ',';
+    if (found != facts.streamTotals.end()) end += ExactNumber(found->second);
+  }
+  return end + "\r\n";
+}
+
 // One run, on any thread: computed into a store of its own as the program
 // computes it, written as its run file, and read back as READ FILES reads that
 // file, from which its results and facts are taken as export takes them. Its
@@ -200,6 +231,7 @@ std::string ComputeCase(const BatchCase& c, CaseOutcome& outcome, RunStores& sto
     return {};
   }
   outcome.results = ResultRows(RunCsv(run, geometry, stores.readBack, 0, valueCount), outcome.name);
+  outcome.summary = SummaryStart(c, outcome);
   return runFile;
 }
 
@@ -212,18 +244,23 @@ std::string Joined(const std::vector<std::string>& names, std::size_t most) {
 
 // Without --replace, no file the batch writes may exist already: found before
 // anything is computed or written.
+// Without --replace, no file the batch may write may exist already: found, from
+// one listing of the folder, before anything is computed or written.
 void RefuseExistingOutputs(const BatchRequest& request, const std::vector<CaseOutcome>& outcomes) {
   if (request.replace) return;
+  std::set<std::string> present;
+  std::error_code failed;
+  for (std::filesystem::directory_iterator entry(request.outFolder, failed), end; !failed && entry != end;
+       entry.increment(failed)) {
+    present.insert(entry->path().filename().string());
+  }
+  if (failed) throw BatchUsageError("cannot list the folder " + request.outFolder + ": " + failed.message());
   std::vector<std::string> existing;
-  const std::filesystem::path folder(request.outFolder);
-  std::error_code ignored;
   for (const char* name : {ResultsFileName, SummaryFileName}) {
-    if (std::filesystem::exists(folder / name, ignored)) existing.push_back(name);
+    if (present.count(name) != 0) existing.emplace_back(name);
   }
   for (const CaseOutcome& outcome : outcomes) {
-    if (outcome.refusal.empty() && std::filesystem::exists(folder / (outcome.name + ".DAT"), ignored)) {
-      existing.push_back(outcome.name + ".DAT");
-    }
+    if (outcome.refusal.empty() && present.count(outcome.name + ".DAT") != 0) existing.push_back(outcome.name + ".DAT");
   }
   if (!existing.empty()) {
     throw BatchUsageError("in " + request.outFolder + " " + Joined(existing, 5) +
@@ -242,27 +279,6 @@ std::string SummaryHeader(const std::vector<double>& streamTimes) {
   }
   for (const double time : streamTimes) {
     fields.push_back("TOTAL DISCHARGE AT " + ExactNumber(time) + " DAYS (CUBIC FT./DAY)");
-  }
-  return CsvLine(fields);
-}
-
-std::string SummaryLine(const BatchCase& c, const CaseOutcome& outcome, const std::vector<double>& streamTimes) {
-  std::vector<std::string> fields = {outcome.name, std::to_string(c.row), c.name};
-  for (std::string& cell : CaseCells(outcome.run)) fields.push_back(std::move(cell));
-  const RunFacts& facts = outcome.facts;
-  if (facts.profile) {
-    fields.push_back(ExactNumber(facts.peak));
-    fields.push_back(ExactNumber(facts.peakTime));
-    fields.push_back(ExactNumber(facts.peakDistance));
-    fields.push_back(facts.peakSide);
-    fields.emplace_back(facts.surface ? "YES" : "NO");
-  } else {
-    fields.insert(fields.end(), 5, "");
-  }
-  for (const double time : streamTimes) {
-    const auto found = std::find_if(facts.streamTotals.begin(), facts.streamTotals.end(),
-                                    [&](const auto& total) { return total.first == time; });
-    fields.push_back(found == facts.streamTotals.end() ? "" : ExactNumber(found->second));
   }
   return CsvLine(fields);
 }
@@ -378,13 +394,11 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
   const std::vector<std::string> names = RunFileBaseNames(cases);
   std::vector<CaseOutcome> outcomes(cases.size());
   std::size_t refused = 0;
-  // The table's own tests, then the checks of the parameter screen.
+  // The table's own tests here; the checks of the parameter screen with the
+  // computation.
   for (std::size_t n = 0; n < cases.size(); ++n) {
     outcomes[n].name = names[n];
     outcomes[n].refusal = cases[n].refusal;
-    if (outcomes[n].refusal.empty()) {
-      outcomes[n].refusal = FirstCheckRefusal(cases[n].run);
-    }
   }
   std::error_code made;
   std::filesystem::create_directories(request.outFolder, made);
@@ -393,13 +407,6 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
                           (made ? ": " + made.message() : std::string()));
   }
   RefuseExistingOutputs(request, outcomes);
-  for (std::size_t n = 0; n < cases.size(); ++n) {
-    if (!outcomes[n].refusal.empty()) {
-      Report(errors, cases[n], names[n], outcomes[n].refusal);
-      outcomes[n].reported = true;
-      ++refused;
-    }
-  }
 
   const std::string folder = request.outFolder;
   const WriteMode mode = request.replace ? WriteMode::ReplaceExisting : WriteMode::KeepExisting;
@@ -413,11 +420,13 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
   std::mutex mutex;
   std::condition_variable finished;
   std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> awaited{0};  // the row this thread waits for
   const auto work = [&] {
     const auto stores = std::make_unique<RunStores>();
     for (std::size_t n = next++; n < cases.size(); n = next++) {
       CaseOutcome& outcome = outcomes[n];
       try {
+        if (outcome.refusal.empty()) outcome.refusal = FirstCheckRefusal(cases[n].run);
         if (outcome.refusal.empty()) {
           const std::string runFile = ComputeCase(cases[n], outcome, *stores);
           if (outcome.refusal.empty()) {
@@ -428,9 +437,11 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
       } catch (const std::exception& failure) {
         outcome.writeFailure = failure.what();
       }
-      const std::lock_guard<std::mutex> lock(mutex);
-      outcome.done = true;
-      finished.notify_all();
+      {
+        const std::lock_guard<std::mutex> lock(mutex);
+        outcome.done = true;
+      }
+      if (n == awaited) finished.notify_one();
     }
   };
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
@@ -453,34 +464,49 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
   Progress progress(errors, cases.size(), !request.quiet && ::isatty(::fileno(errors)) == 1);
   bool failed = false;
   std::size_t ran = 0;
-  for (std::size_t n = 0; n < cases.size(); ++n) {
-    CaseOutcome& outcome = outcomes[n];
+  // Appended a megabyte at a time.
+  std::string pending;
+  constexpr std::size_t AppendSize = 1 << 20;
+  std::size_t taken = 0;
+  while (taken < cases.size()) {
+    // Every outcome done since the last look, in row order.
+    std::size_t ready = taken;
+    awaited = taken;
     {
       std::unique_lock<std::mutex> lock(mutex);
-      finished.wait(lock, [&] { return outcome.done; });
+      finished.wait(lock, [&] { return outcomes[taken].done; });
+      while (ready < cases.size() && outcomes[ready].done) ++ready;
     }
-    if (!outcome.writeFailure.empty()) {
-      progress.Finish();
-      std::fprintf(errors, "moundex: row %d, run %s: %s\n", cases[n].row, outcome.name.c_str(),
-                   outcome.writeFailure.c_str());
-      failed = true;
-    } else if (!outcome.refusal.empty()) {
-      if (!outcome.reported) {
+    for (; taken < ready; ++taken) {
+      const std::size_t n = taken;
+      CaseOutcome& outcome = outcomes[n];
+      if (!outcome.writeFailure.empty()) {
+        progress.Finish();
+        std::fprintf(errors, "moundex: row %d, run %s: %s\n", cases[n].row, outcome.name.c_str(),
+                     outcome.writeFailure.c_str());
+        failed = true;
+      } else if (!outcome.refusal.empty()) {
         progress.Finish();
         Report(errors, cases[n], outcome.name, outcome.refusal);
         ++refused;
+      } else {
+        pending += outcome.results;
+        ++ran;
+        if (request.verbose) {
+          std::fprintf(errors, "moundex: row %d, run %s: %s.DAT\n", cases[n].row, outcome.name.c_str(),
+                       outcome.name.c_str());
+        }
       }
-    } else {
-      results.Append(outcome.results);
-      ++ran;
-      if (request.verbose) {
-        std::fprintf(errors, "moundex: row %d, run %s: %s.DAT\n", cases[n].row, outcome.name.c_str(),
-                     outcome.name.c_str());
-      }
+      outcome.results.clear();
+      outcome.results.shrink_to_fit();
     }
-    outcome.results.clear();
-    progress.Update(n + 1, refused);
+    if (pending.size() >= AppendSize) {
+      results.Append(pending);
+      pending.clear();
+    }
+    progress.Update(taken, refused);
   }
+  results.Append(pending);
   progress.Update(cases.size(), refused, true);
   progress.Finish();
 
@@ -493,7 +519,8 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
   std::string summary = SummaryHeader(streamTimes);
   for (std::size_t n = 0; n < cases.size(); ++n) {
     if (outcomes[n].refusal.empty() && outcomes[n].writeFailure.empty()) {
-      summary += SummaryLine(cases[n], outcomes[n], streamTimes);
+      summary += outcomes[n].summary;
+      summary += SummaryEnd(outcomes[n].facts, streamTimes);
     }
   }
   results.PutInPlace();
