@@ -43,7 +43,7 @@ struct Colour {
 };
 constexpr Colour Black{0, 0, 0};
 constexpr Colour White{1, 1, 1};
-constexpr Colour OutsideGrey{0.83, 0.83, 0.83};
+constexpr Colour OutsideGrey{0.55, 0.55, 0.55};
 constexpr Colour StreamBlue{0.05, 0.23, 0.55};
 
 // The viridis ramp at 0, 0.1, ..., 1 (its published eleven-step values): its
@@ -237,7 +237,11 @@ void DrawField(const Canvas& canvas, const RunParameters& p, const PlanGrid& gri
       const double x = frame.X(px + 0.5);
       const double h = InModelledAquifer(p, x) ? HeightBetweenNodes(grid, heights, x, y) : std::nan("");
       if (std::isnan(h)) {
-        put(px, py, grey(OutsideGrey.r), grey(OutsideGrey.g), grey(OutsideGrey.b));
+        // Thin grey hatching on white: told apart from the light end of the
+        // scale in colour and in grey alike.
+        const bool line = (px - py + PlanMapHeight) % 10 == 0;
+        const std::uint8_t shade = line ? grey(OutsideGrey.r) : 255;
+        put(px, py, shade, shade, shade);
         continue;
       }
       if (markSurface && h >= p.depthOrThickness && (px + py) % 9 < 3) {
@@ -267,14 +271,21 @@ bool Overlaps(const std::array<double, 4>& a, const std::array<double, 4>& b) {
   return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
 }
 
-// Each level's lines, and its label where a line comes nearest to the direction
-// `labelAngle` from the source (away from the profile line), on no other label.
-void DrawContours(const Canvas& canvas, const PlanGrid& grid, const std::vector<double>& heights, const Frame& frame,
+struct ContourLabel {
+  std::string text;
+  double x, y;  // pixels
+};
+
+// Each level's lines, and where its label goes: where a line comes nearest to
+// the direction `labelAngle` from the source (away from the profile line), on no
+// other label. The labels are drawn last, over everything in the plot.
+std::vector<ContourLabel> DrawContours(const Canvas& canvas, const PlanGrid& grid, const std::vector<double>& heights, const Frame& frame,
                   const std::vector<double>& levels, double surfaceLevel, double labelAngle) {
   cairo_t* cr = canvas.cr();
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   std::vector<std::array<double, 4>> labelBoxes;
+  std::vector<ContourLabel> labels;
   for (const double level : levels) {
     const std::vector<ContourSegment> segments = ContourSegments(grid, heights, level);
     if (segments.empty()) continue;
@@ -315,8 +326,10 @@ void DrawContours(const Canvas& canvas, const PlanGrid& grid, const std::vector<
     if (std::any_of(labelBoxes.begin(), labelBoxes.end(), [&](const auto& other) { return Overlaps(box, other); })) {
       continue;
     }
-    labelBoxes.push_back(canvas.BoxedText(text, lx, ly, SmallTextSize));
+    labelBoxes.push_back(box);
+    labels.push_back({text, lx, ly});
   }
+  return labels;
 }
 
 // How far the profile runs from the source: towards the line up to the final
@@ -566,9 +579,17 @@ void DrawSwatch(const Canvas& canvas, Swatch swatch, double x, double y) {
     case Swatch::Surface:
     case Swatch::Outside: {
       if (swatch == Swatch::Outside) {
-        canvas.SetColour(OutsideGrey);
+        cairo_save(cr);
         cairo_rectangle(cr, x, mid - 9, 34, 18);
-        cairo_fill(cr);
+        cairo_clip(cr);
+        for (double d = -18; d < 34; d += 10) {
+          cairo_move_to(cr, x + d, mid - 9);
+          cairo_line_to(cr, x + d + 18, mid + 9);
+        }
+        cairo_set_line_width(cr, 1);
+        canvas.SetColour(OutsideGrey);
+        cairo_stroke(cr);
+        cairo_restore(cr);
       } else {
         const std::array<std::uint8_t, 3> dark = RampColour(1);
         cairo_set_source_rgb(cr, dark[0] / 255.0, dark[1] / 255.0, dark[2] / 255.0);
@@ -747,10 +768,11 @@ PlanMapPicture DrawPlanMap(const RunParameters& p, const PlanGrid& grid, const s
   // Labels go perpendicular to the profile line, on the side away from the stream.
   const double labelAngle = p.angle * DegreesToRadians + Pi / 2;
   DrawSiteLine(canvas, p, frame);
-  DrawContours(canvas, grid, heights, frame, levels, picture.surfaceReached ? p.depthOrThickness : std::nan(""),
-               labelAngle);
+  const std::vector<ContourLabel> labels = DrawContours(
+      canvas, grid, heights, frame, levels, picture.surfaceReached ? p.depthOrThickness : std::nan(""), labelAngle);
   DrawProfileLine(canvas, p, frame);
   DrawSource(canvas, p, frame);
+  for (const ContourLabel& label : labels) canvas.BoxedText(label.text, label.x, label.y, SmallTextSize);
   cairo_restore(cr);
 
   DrawAxes(canvas, frame);
