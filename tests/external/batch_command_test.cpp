@@ -2,7 +2,11 @@
 // messages, files that are never replaced unless asked, the same bytes again on
 // a rerun, and a batch killed half-way leaving only whole files.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -80,13 +84,14 @@ TEST(BatchCommand, RefusedRowsAreReportedAndTheOthersRun) {
                                             "wet,RECHARGE PIT,NO STREAM IN VICINITY,,0.5,\r\n");
   const ProcessResult result = Batch({"cases.csv", "--out", "out", "--verbose"}, folder);
   EXPECT_EQ(result.status, 1);
+  // In the order of the rows, whatever order the threads finish them in.
   EXPECT_EQ(result.errors,
-            "moundex: row 5, run LATE: PLEASE MAKE BEGINNING AND FINAL TIMES   INTERGER MULTIPLES OF TIME "
-            "INCREMENT.\n"
-            "moundex: row 6, run WET: DEPTH (FT) must be more than 1\n"
             "moundex: row 2, run A: A.DAT\n"
             "moundex: row 3, run B: B.DAT\n"
             "moundex: row 4, run C: C.DAT\n"
+            "moundex: row 5, run LATE: PLEASE MAKE BEGINNING AND FINAL TIMES   INTERGER MULTIPLES OF TIME "
+            "INCREMENT.\n"
+            "moundex: row 6, run WET: DEPTH (FT) must be more than 1\n"
             "moundex: 3 runs, 2 refused, in out\n");
   EXPECT_TRUE(fs::exists(folder + "/out/C.DAT"));
   EXPECT_FALSE(fs::exists(folder + "/out/LATE.DAT"));
@@ -139,15 +144,22 @@ TEST(BatchCommand, KilledBatchLeavesOnlyWholeFiles) {
     ASSERT_TRUE(WaitUntil(
         [&] {
           std::error_code ignored;
-          return fs::exists(out + "/ROW3.DAT", ignored);
+          int made = 0;
+          for (fs::directory_iterator entry(out, ignored), end; !ignored && entry != end; entry.increment(ignored)) {
+            ++made;
+          }
+          return made >= 3;
         },
         std::chrono::milliseconds(30000)));
     ::kill(batch.Pid(), signal);
     EXPECT_NE(batch.WaitForExit(std::chrono::milliseconds(10000)), 0);
     ASSERT_FALSE(fs::exists(out + "/results.csv")) << "the batch ended before it was killed; make it longer";
-    const std::string whole = ReadWholeFile(out + "/ROW2.DAT");
+    const auto files = FilesIn(out);
+    ASSERT_FALSE(files.empty());
+    const std::string whole = files.front().second;
+    EXPECT_EQ(whole.substr(whole.size() - 5), " 0 \r\n");  // a run file's last line
     int runFiles = 0;
-    for (const auto& [name, bytes] : FilesIn(out)) {
+    for (const auto& [name, bytes] : files) {
       ASSERT_EQ(name.substr(0, 3), "ROW") << name;
       ASSERT_EQ(name.substr(name.size() - 4), ".DAT") << name;
       EXPECT_EQ(bytes, whole) << name;  // every row is the same run
@@ -155,6 +167,54 @@ TEST(BatchCommand, KilledBatchLeavesOnlyWholeFiles) {
     }
     EXPECT_GE(runFiles, 2);
   }
+  fs::remove_all(folder);
+}
+
+// What the batch writes on standard error when that is a terminal.
+std::string ErrorsOnATerminal(const std::vector<std::string>& arguments, const std::string& directory) {
+  int master = -1;
+  int slave = -1;
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "no pseudo-terminal";
+  std::vector<std::string> command = {MOUNDEX_BINARY, "batch"};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv = PointersTo(command);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(slave, STDERR_FILENO);
+    ::close(master);
+    ::close(slave);
+    if (::chdir(directory.c_str()) != 0) ::_exit(127);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(slave);
+  std::string written;
+  char buffer[4096];
+  for (;;) {
+    pollfd ready{master, POLLIN, 0};
+    if (::poll(&ready, 1, 20000) <= 0) break;
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n <= 0) break;  // EIO once the child has closed its side
+    written.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(master);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return written;
+}
+
+TEST(BatchCommand, ProgressBarOnlyOnATerminalAndNotWithQuiet) {
+  const std::string folder = MakeTemporaryDirectory("batch");
+  std::string table = "SOURCE,SITE,FINAL TIME (DAYS),TIME INCREMENT (DAYS),BEGINNING TIME (DAYS)\r\n";
+  for (int n = 0; n < 60; ++n) table += "RECHARGE PIT,IMPERMEABLE BOUNDARY,200,1,1\r\n";
+  WriteWholeFile(folder + "/cases.csv", table);
+  const std::string shown = ErrorsOnATerminal({"cases.csv", "--out", "shown"}, folder);
+  EXPECT_NE(shown.find("] 60/60 runs, 0 refused, "), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" runs/s, "), std::string::npos) << shown;
+  // The bar is cleared at the end, leaving the line as it was.
+  EXPECT_EQ(shown.substr(shown.size() - 4), "\r\033[K") << shown;
+  EXPECT_EQ(ErrorsOnATerminal({"cases.csv", "--out", "quiet", "--quiet"}, folder), "");
+  EXPECT_TRUE(fs::exists(folder + "/quiet/summary.csv"));
   fs::remove_all(folder);
 }
 

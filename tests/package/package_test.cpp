@@ -172,9 +172,11 @@ TEST_F(DebianPackage, ControlFieldsNameVersionSectionAndFoundDependencies) {
   EXPECT_GT(description.size() - summaryEnd, 200u) << "long description";
   // Worked out from the linked libraries, not written by hand.
   const std::string depends = Field("Depends");
-  for (const char* library : {"libc6", "libstdc++6", "libsdl2-2.0-0", "libncursesw6"}) {
+  for (const char* library : {"libc6", "libstdc++6", "libsdl2-2.0-0", "libncursesw6", "libcairo2"}) {
     EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
   }
+  // The plan map reads its font from the file.
+  EXPECT_NE(depends.find("fonts-dejavu-core"), std::string::npos) << depends;
 #ifdef WITH_WELLTIDE
   EXPECT_NE(depends.find("libqt6widgets6"), std::string::npos) << depends;
 #endif
