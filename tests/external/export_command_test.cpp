@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -337,26 +338,50 @@ TEST(ExportCommand, AllOutputsOrNone) {
   const auto before = testing::FolderListing(folder);
   // The first rename puts the CSV in place; the second, the PNG's, fails.
   const ProcessResult result = Export({"RUN.DAT", "--csv", "run.csv", "--png", "run.png"}, folder,
-                                      {strace, "-f", "-o", "/dev/null", "-e", "inject=renameat2:error=EIO:when=2"});
+                                      {strace, "-f", "-o", "/dev/null", "-E", SanitizerOptionsUnderTrace(), "-e", "inject=renameat2:error=EIO:when=2"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.errors, "moundex: cannot write run.png: Input/output error\n");
   EXPECT_EQ(testing::FolderListing(folder), before);
 }
 
 // Where neither a rename that refuses to replace nor a hard link works, the
-// new file is created exclusively under its name.
+// new file is created exclusively under its name; also where the file aside
+// cannot be unnamed and has a name of its own.
 TEST(ExportCommand, WritesWhereTheFileSystemHasNoLinks) {
   const std::string strace = UsableStrace();
   if (strace.empty()) GTEST_SKIP() << "strace cannot trace here";
-  const std::string folder = MakeTemporaryDirectory("export-nolinks");
-  WriteWholeFile(folder + "/RUN.DAT", ReadWholeFile(Data("run_file_pit_surface.dat")));
-  const ProcessResult result =
-      Export({"RUN.DAT", "--csv", "run.csv"}, folder,
-             {strace, "-f", "-o", "/dev/null", "-e", "inject=renameat2:error=EINVAL", "-e",
-              "inject=link:error=EOPNOTSUPP", "-e", "inject=linkat:error=EOPNOTSUPP"});
-  EXPECT_EQ(result.status, 0) << result.errors;
-  EXPECT_EQ(ReadWholeFile(folder + "/run.csv"), ReadWholeFile(Data("export_pit_surface.csv")));
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+  const std::vector<std::string> noLinks = {"-e", "inject=renameat2:error=EINVAL", "-e",
+                                            "inject=link:error=EOPNOTSUPP", "-e", "inject=linkat:error=EOPNOTSUPP"};
+  for (const bool unnamedFiles : {true, false}) {
+    SCOPED_TRACE(unnamedFiles ? "unnamed files" : "no unnamed files");
+    const std::string folder = MakeTemporaryDirectory("export-nolinks");
+    const std::string output = folder + "/run.csv";
+    WriteWholeFile(folder + "/RUN.DAT", ReadWholeFile(Data("run_file_pit_surface.dat")));
+    const std::string log = MakeTemporaryDirectory("export-nolinks-log") + "/strace.log";
+    std::vector<std::string> tracing = {strace, "-f", "-o", log, "-E", SanitizerOptionsUnderTrace()};
+    if (!unnamedFiles) {
+      // Only the calls on the folder and the output fail, the first open of
+      // the folder (the unnamed file) among them.
+      tracing.insert(tracing.end(), {"-P", folder, "-P", output, "-e", "inject=openat:error=EOPNOTSUPP:when=1"});
+    }
+    tracing.insert(tracing.end(), noLinks.begin(), noLinks.end());
+    const ProcessResult result = Export({"RUN.DAT", "--csv", output}, folder, tracing);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(ReadWholeFile(output), ReadWholeFile(Data("export_pit_surface.csv")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    // The ways that failed were tried, and the last one took the name.
+    const std::string calls = ReadWholeFile(log);
+    const auto failedCall = [&calls](const std::string& call) {
+      std::istringstream lines(calls);
+      for (std::string line; std::getline(lines, line);) {
+        if (line.find(call) != std::string::npos && line.find("(INJECTED)") != std::string::npos) return true;
+      }
+      return false;
+    };
+    EXPECT_EQ(failedCall("O_TMPFILE"), !unnamedFiles);
+    EXPECT_TRUE(failedCall(unnamedFiles ? "linkat(" : "link(\"")) << calls;
+    EXPECT_NE(calls.find("run.csv\", O_WRONLY|O_CREAT|O_EXCL"), std::string::npos) << calls;
+  }
 }
 
 }  // namespace

@@ -222,6 +222,11 @@ std::string ProgramPath(const std::string& name) {
   return "";
 }
 
+std::string SanitizerOptionsUnderTrace() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  return std::string("ASAN_OPTIONS=") + (options ? options : "") + ":detect_leaks=0";
+}
+
 std::string MakeTemporaryDirectory(const std::string& label) { return testing::MakeScratchFolder(label); }
 
 std::string ReadWholeFile(const std::string& path) {

@@ -59,6 +59,10 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 // The full path of a program on the PATH, or "" when it is not installed.
 std::string ProgramPath(const std::string& name);
 
+// The environment entry for a program run under strace: the sanitizers' leak
+// check cannot work under ptrace and would report a fatal error at every exit.
+std::string SanitizerOptionsUnderTrace();
+
 // A fresh directory under the test temporary directory.
 std::string MakeTemporaryDirectory(const std::string& label);
 std::string ReadWholeFile(const std::string& path);

@@ -66,7 +66,7 @@ TEST(Saving, WorksWhereTheFileSystemHasNoNoReplaceRenameNorLinks) {
   for (const Save& save : Saves()) {
     SCOPED_TRACE(save.what);
     const std::string drive = MakeTemporaryDirectory("no-links");
-    std::vector<std::string> command = {strace, "-f", "-o", "/dev/null", "-e", "inject=renameat2:error=EINVAL",
+    std::vector<std::string> command = {strace, "-f", "-o", "/dev/null", "-E", SanitizerOptionsUnderTrace(), "-e", "inject=renameat2:error=EINVAL",
                                         "-e", "inject=link:error=EOPNOTSUPP", "-e", "inject=linkat:error=EOPNOTSUPP"};
     for (const std::string& word : HeadlessOn(drive)) command.push_back(word);
     ProcessOptions options;
@@ -126,7 +126,7 @@ TEST(Saving, AKilledSaveLeavesNothingBehind) {
     const std::string drive = MakeTemporaryDirectory("killed-save");
     testing::WriteBytes(drive + "/KEEP.DAT", "an earlier run\n");
     const auto before = testing::FolderListing(drive);
-    std::vector<std::string> command = {strace, "-f", "-o", "/dev/null", "-e", "inject=fsync:delay_enter=30000000"};
+    std::vector<std::string> command = {strace, "-f", "-o", "/dev/null", "-E", SanitizerOptionsUnderTrace(), "-e", "inject=fsync:delay_enter=30000000"};
     for (const std::string& word : HeadlessOn(drive)) command.push_back(word);
     const std::string keys = MakeTemporaryDirectory("killed-save-keys") + "/keys";
     testing::WriteBytes(keys, save.keys);

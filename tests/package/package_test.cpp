@@ -275,9 +275,16 @@ TEST(ManualPage, ListsTheOptionsThatHelpLists) {
   const std::set<std::string> fromHelp = HelpOptions(help.output, "  ");
   ASSERT_TRUE(fromHelp.count("--display")) << help.output;
   EXPECT_EQ(ManualPageOptions(page, "OPTIONS"), fromHelp);
-  const std::set<std::string> exportOptions = HelpOptions(help.output, "    ");
-  EXPECT_EQ(exportOptions, (std::set<std::string>{"--csv", "--png"})) << help.output;
+  // The options of export come before the paragraph on batch, those of batch after it.
+  const std::size_t batchAt = help.output.find("\nmoundex batch ");
+  ASSERT_NE(batchAt, std::string::npos) << help.output;
+  const std::set<std::string> exportOptions = HelpOptions(help.output.substr(0, batchAt), "    ");
+  EXPECT_EQ(exportOptions, (std::set<std::string>{"--csv", "--png", "--map", "--grid", "--time", "--extent"}))
+      << help.output;
   EXPECT_EQ(ManualPageOptions(page, "EXPORT"), exportOptions);
+  const std::set<std::string> batchOptions = HelpOptions(help.output.substr(batchAt), "    ");
+  EXPECT_EQ(batchOptions, (std::set<std::string>{"--jobs", "--replace", "--quiet", "--verbose"})) << help.output;
+  EXPECT_EQ(ManualPageOptions(page, "BATCH"), batchOptions);
 }
 
 }  // namespace
