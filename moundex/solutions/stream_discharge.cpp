@@ -81,9 +81,8 @@ void PrintTitleAndHeaders() {
 // in compute mode, read from the store in replay mode. The stopping rule depends
 // only on the heads, so replay reaches the rows the computation stored. Returns
 // false, with no rows kept, when a head would lie beyond lastIndex.
-bool CollectRows(StreamTableMode mode, int j, double time, double spacingFactor, int lastIndex,
-                 OutputTimeRows& rows) {
-  const RunParameters& p = runParameters;
+bool CollectRows(const RunParameters& p, const ResultGrid& store, StreamTableMode mode, int j, double time,
+                 double spacingFactor, int lastIndex, OutputTimeRows& rows) {
   const double transmissivity = p.transmissivity;
   rows = OutputTimeRows{};
   double y = 0;
@@ -95,7 +94,7 @@ bool CollectRows(StreamTableMode mode, int j, double time, double spacingFactor,
       return false;
     }
     const double head = mode == StreamTableMode::Compute ? StreamTableHead(p, y, time, rows.heads)
-                                                         : resultGrid.values[static_cast<std::size_t>(position)];
+                                                         : store.values[static_cast<std::size_t>(position)];
     rows.distances.push_back(y);
     rows.heads.push_back(head);
     const double previousY = y;
@@ -141,27 +140,30 @@ bool StreamTableValuesFinite(int j) {
   // The same output times as the table: it stops where the store is full.
   for (long long k = g.firstTimeIndex; k <= g.lastTimeIndex; ++k) {
     const double time = static_cast<double>(k) * p.timeIncrement;
-    if (!CollectRows(StreamTableMode::Compute, j, time, StreamSpacingFactor, ValueStoreLastIndex, rows)) return true;
+    if (!CollectRows(p, resultGrid, StreamTableMode::Compute, j, time, StreamSpacingFactor, ValueStoreLastIndex, rows)) return true;
     if (!RowsFinite(rows)) return false;
     j += static_cast<int>(rows.heads.size());
   }
   return true;
 }
 
-std::vector<StreamTableRows> StoredStreamTable(int j, double spacingFactor) {
-  const RunParameters& p = runParameters;
-  const ProfilePlotGeometry& g = plotGeometry;
-  const int lastIndex = StoredRunEnd(FirstProfileValue()) - 1;
+std::vector<StreamTableRows> StoredStreamTable(const RunParameters& run, const ProfilePlotGeometry& geometry,
+                                               const ResultGrid& store, int j, double spacingFactor, int storedEnd) {
   std::vector<StreamTableRows> table;
-  for (long long k = g.firstTimeIndex; k <= g.lastTimeIndex; ++k) {
+  for (long long k = geometry.firstTimeIndex; k <= geometry.lastTimeIndex; ++k) {
     StreamTableRows rows;
-    const double time = static_cast<double>(k) * p.timeIncrement;
-    if (!CollectRows(StreamTableMode::Replay, j, time, spacingFactor, lastIndex, rows)) break;
+    const double time = static_cast<double>(k) * run.timeIncrement;
+    if (!CollectRows(run, store, StreamTableMode::Replay, j, time, spacingFactor, storedEnd - 1, rows)) break;
     rows.time = time;
     j += static_cast<int>(rows.heads.size());
     table.push_back(std::move(rows));
   }
   return table;
+}
+
+std::vector<StreamTableRows> StoredStreamTable(int j, double spacingFactor) {
+  return StoredStreamTable(runParameters, plotGeometry, resultGrid, j, spacingFactor,
+                           StoredRunEnd(FirstProfileValue()));
 }
 
 void StreamDischargeTable(StreamTableMode mode, int j, double spacingFactor) {
@@ -173,7 +175,7 @@ void StreamDischargeTable(StreamTableMode mode, int j, double spacingFactor) {
 
   OutputTimeRows rows;
   bool haveRows = g.firstTimeIndex <= g.lastTimeIndex &&
-                  CollectRows(mode, j, static_cast<double>(g.firstTimeIndex) * p.timeIncrement, spacingFactor,
+                  CollectRows(p, resultGrid, mode, j, static_cast<double>(g.firstTimeIndex) * p.timeIncrement, spacingFactor,
                               lastIndex, rows);
   for (long long k = g.firstTimeIndex; k <= g.lastTimeIndex; ++k) {
     const double time = static_cast<double>(k) * p.timeIncrement;
@@ -192,7 +194,7 @@ void StreamDischargeTable(StreamTableMode mode, int j, double spacingFactor) {
     if (k == g.lastTimeIndex) break;
 
     const double nextTime = static_cast<double>(k + 1) * p.timeIncrement;
-    haveRows = CollectRows(mode, j, nextTime, spacingFactor, lastIndex, rows);
+    haveRows = CollectRows(p, resultGrid, mode, j, nextTime, spacingFactor, lastIndex, rows);
     if (mode == StreamTableMode::Replay && haveRows) {
       // A printout runs on to its end, as the results table does; the empty
       // line the pause leaves is printed all the same.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "moundex/params/run_parameters.h"
+#include "moundex/solutions/value_store.h"
 
 namespace moundex {
 
@@ -41,5 +42,8 @@ bool StreamTableValuesFinite(int j);
 // The stream table of the run shown, read from index j as a replay reads it: the
 // whole output times that were stored, with their totals; nothing is printed.
 std::vector<StreamTableRows> StoredStreamTable(int j, double spacingFactor);
+// The same for `run` with its `geometry`, read from `store` before `storedEnd`.
+std::vector<StreamTableRows> StoredStreamTable(const RunParameters& run, const ProfilePlotGeometry& geometry,
+                                               const ResultGrid& store, int j, double spacingFactor, int storedEnd);
 
 }  // namespace moundex
