@@ -141,7 +141,7 @@ void PrepareLongRun(int siteOption) {
   moundex::PrepareRunSetup();
   moundex::plotGeometry = moundex::DeriveRunQuantities(moundex::runParameters);
   moundex::EnterGraphicsMode();
-  moundex::DrawProfileFrame();
+  moundex::DrawProfileFrame(moundex::runParameters, moundex::plotGeometry);
 }
 
 double Milliseconds(Clock::duration span) { return std::chrono::duration<double, std::milli>(span).count(); }

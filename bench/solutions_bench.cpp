@@ -1,7 +1,8 @@
 // The cost of the closed-form solutions against their floors. Each BM_<Function>/<case>
 // has a BM_<Function>Floor/<case> that makes only the exp, log and sqrt calls the
-// function needs for the same arguments, so the ratio of the two is the overhead of
-// everything else (polynomials, divisions, branches, calls).
+// function needs, replayed from an array of the arguments it passes, so the ratio
+// of the two is the overhead of everything else (polynomials, divisions,
+// branches, calls).
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include <cmath>
 
 #include "moundex/params/run_parameters.h"
+#include "moundex/solutions/exp_log.h"
 #include "moundex/solutions/groundwater.h"
 
 namespace {
@@ -112,23 +114,31 @@ void AddPointHeightWithStreamAfterPeriod(Calls& calls, double x, double y, doubl
   AddSourceResponse(calls, x, y, t2);
 }
 
+// Replays the recorded arguments through the exp and log the solutions use and
+// through sqrt. The arrays are read on every pass: their addresses escape and
+// memory is clobbered after each pass, so the compiler can neither fold a call
+// into a constant nor hoist it out of the loop; each result is kept.
 void RunFloor(benchmark::State& state, const Calls& calls) {
+  const double* exps = calls.exps.data();
+  const double* logs = calls.logs.data();
+  const double* sqrts = calls.sqrts.data();
   for (auto _ : state) {
+    benchmark::DoNotOptimize(exps);
+    benchmark::DoNotOptimize(logs);
+    benchmark::DoNotOptimize(sqrts);
     for (int i = 0; i < calls.expCount; ++i) {
-      double a = calls.exps[i];
-      benchmark::DoNotOptimize(a);
-      benchmark::DoNotOptimize(std::exp(a));
+      double result = moundex::Exp(exps[i]);
+      benchmark::DoNotOptimize(result);
     }
     for (int i = 0; i < calls.logCount; ++i) {
-      double a = calls.logs[i];
-      benchmark::DoNotOptimize(a);
-      benchmark::DoNotOptimize(std::log(a));
+      double result = moundex::Log(logs[i]);
+      benchmark::DoNotOptimize(result);
     }
     for (int i = 0; i < calls.sqrtCount; ++i) {
-      double a = calls.sqrts[i];
-      benchmark::DoNotOptimize(a);
-      benchmark::DoNotOptimize(std::sqrt(a));
+      double result = std::sqrt(sqrts[i]);
+      benchmark::DoNotOptimize(result);
     }
+    benchmark::ClobberMemory();
   }
   state.counters["exp"] = calls.expCount;
   state.counters["log"] = calls.logCount;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -396,6 +397,15 @@ void PrintCentred(std::string_view text) {
   if (twice % 2 != 0 && spaces % 2 != 0) ++spaces;
   PrintSpaces(Stream::Screen, std::max(spaces, 0));
   PrintText(Stream::Screen, text, true);
+}
+
+void PrintAt(int row, int column, std::string_view text) {
+  MoveCursor(row, column);
+  PrintText(Stream::Screen, text, false);
+}
+
+bool IsWholeNumberIn(double number, int low, int high) {
+  return number >= low && number <= high && number == std::floor(number);
 }
 
 void WaitKey() {

@@ -89,6 +89,10 @@ bool PrintChannelOnPrinter();
 
 // Routines of the program.
 void PrintCentred(std::string_view text);
+// The text at row and column of the screen, the cursor left after it.
+void PrintAt(int row, int column, std::string_view text);
+// Whether a number typed at a menu is a whole number from low to high.
+bool IsWholeNumberIn(double number, int low, int high);
 void WaitKey();
 void PauseSeconds(double seconds);
 

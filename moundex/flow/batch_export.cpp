@@ -12,8 +12,10 @@
 #include "moundex/files/run_file.h"
 #include "moundex/files/run_file_dialogs.h"
 #include "moundex/flow/export_outputs.h"
+#include "moundex/flow/program.h"
 #include "moundex/present/screen_image.h"
 #include "moundex/present/single_graphic.h"
+#include "moundex/present/tables.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/solutions/profile_walk.h"
 #include "moundex/solutions/run_computation.h"
@@ -88,34 +90,12 @@ void ParameterRows(CsvWriter& csv) {
   const bool well = p.sourceKind == DischargeWell;
   csv.Parameter("SOURCE", well ? "DISCHARGE WELL" : "RECHARGE PIT");
   csv.Parameter("SITE", SiteName(p.siteOption));
-  if (well) {
-    csv.Parameter("DISCHARGE RATE (GPM)", p.dischargeRate);
-  } else {
-    csv.Parameter("RECHARGE RATE (FT/DAY)", p.rechargeRate);
-  }
-  csv.Parameter("TRANSMISSIVITY (SQ.FT/DAY)", p.transmissivity);
-  csv.Parameter("SPECIFIC YIELD", p.specificYield);
-  csv.Parameter("BEGINNING TIME (DAYS)", p.beginningTime);
-  csv.Parameter("FINAL TIME (DAYS)", p.finalTime);
-  csv.Parameter("TIME INCREMENT (DAYS)", p.timeIncrement);
-  csv.Parameter("TIME OF CUT OFF (DAYS)", p.periodEnd);
-  csv.Parameter("BEGINNING DISTANCE (FT)", p.beginningDistance);
-  csv.Parameter("FINAL DISTANCE (FT)", p.finalDistance);
-  csv.Parameter("DISTANCE INCREMENT (FT)", p.distanceIncrement);
-  if (well) {
-    csv.Parameter("SATURATED THICKNESS (FT)", p.depthOrThickness);
-  } else {
-    csv.Parameter("DEPTH (FT)", p.depthOrThickness);
-    csv.Parameter("WIDTH (FT)", p.basinWidth);
-    csv.Parameter("LENGTH (FT)", p.basinLength);
-  }
-  csv.Parameter("ANGLE (DEGREES)", p.angle);
-  if (p.siteOption == ImpermeableBoundary) {
-    csv.Parameter("BOUNDARY DISTANCE (FT)", p.siteDistance);
-  } else if (p.siteOption == StreamInVicinity) {
-    csv.Parameter("STREAM DISTANCE (FT)", p.siteDistance);
-    csv.Parameter("MOUND PROFILE", p.calculateMoundProfile);
-    csv.Parameter("STREAM DISCHARGE", p.calculateStreamDischarge);
+  for (const ShownParameter& shown : ParametersShown(p)) {
+    if (shown.flag != nullptr) {
+      csv.Parameter(shown.csvName, p.*shown.flag);
+    } else {
+      csv.Parameter(shown.csvName, p.*shown.number);
+    }
   }
 }
 
@@ -141,11 +121,7 @@ int ProfileValueRows(CsvWriter& csv, int firstValue, int storedEnd) {
   ProfilePoint previous;
   while (NextProfilePoint(walk, point, previous)) {
     const double time = static_cast<double>(point.timeIndex) * p.timeIncrement;
-    // As in the results table: the crossing row stands where the profile line
-    // meets the stream or boundary.
-    const double distance = point.side == PointSide::Crossing
-                                ? p.siteDistance / plotGeometry.cosAngle
-                                : static_cast<double>(point.distanceIndex) * p.distanceIncrement;
+    const double distance = PointDistance(p, plotGeometry, point);
     csv.Value("profile", HeightQuantity(point), time, ExactNumber(distance), point.value);
     if (ValueReachesSurface(p, point.value)) break;
   }
@@ -267,13 +243,15 @@ std::string RunCsv() {
 }
 
 std::vector<std::uint8_t> SingleGraphicPng() {
-  if (!ShowSingleGraphic(PictureRequest::FromResultsMenu)) {
+  if (!ShowSingleGraphic(PictureRequest::ForExport)) {
     throw ExportRefused("the run stored no profile (MOUND PROFILE is NO): there is no picture to draw");
   }
   return PagePngBytes(Page());
 }
 
 void ExportRunFile(const ExportRequest& request) {
+  // The same outputs whatever ran before in this process.
+  ResetProgramState();
   LoadRunFileForExport(request.runFile);
   // Both are made before anything is written.
   const std::string csv = request.csv ? RunCsv() : std::string();

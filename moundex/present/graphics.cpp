@@ -149,6 +149,12 @@ int LabelColumn(double x) {
 
 }  // namespace
 
+void ResetGraphicsState() {
+  graphicsLabel = GraphicsLabel{};
+  lastPointX = 0;
+  lastPointY = 0;
+}
+
 void EnterGraphicsMode() {
   ClearScreen();
   SetTextColour(ForegroundColour);

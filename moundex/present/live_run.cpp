@@ -57,7 +57,7 @@ int ComputeAndDrawProfileBlock() {
     if (computation.surfaceReached) {
       Label(SurfaceMessage, SurfaceLabelX, SurfaceLabelY);
     } else {
-      PlotProfilePoint(point, previous);
+      PlotProfilePoint(runParameters, plotGeometry, point, previous);
     }
     PresentScreenIfDue();
   }

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "moundex/params/run_parameters.h"
+#include "moundex/solutions/exp_log.h"
 #include "moundex/solutions/groundwater.h"
 
 namespace moundex {
@@ -58,7 +59,7 @@ double WellSeries(double u) {
   const double u3 = u2 * u;
   const double u4 = u3 * u;
   const double u5 = u4 * u;
-  return -std::log(u) + WellC0 + WellC1 * u + WellC2 * u2 + WellC3 * u3 + WellC4 * u4 +
+  return -Log(u) + WellC0 + WellC1 * u + WellC2 * u2 + WellC3 * u3 + WellC4 * u4 +
          WellC5 * u5;
 }
 
@@ -68,7 +69,7 @@ double WellRational(double u) {
   const double u4 = u3 * u;
   const double numerator = u4 + WellK1 * u3 + WellK2 * u2 + WellK3 * u + WellK4;
   const double denominator = u4 + WellM1 * u3 + WellM2 * u2 + WellM3 * u + WellM4;
-  return numerator / (denominator * u * std::exp(u));
+  return numerator / (denominator * u * Exp(u));
 }
 
 // The Owen integral in two steps: the exponentials are made back to back instead of
@@ -86,7 +87,7 @@ void FillGaussTerms(double rho, double a2, GaussTerms& terms) {
   }
   // A node so far out that q overflows adds nothing (decay / q is 0), also when
   // a2 has underflowed to 0, where q x a2 would be inf x 0.
-  for (int k = 0; k < 6; ++k) terms.decay[k] = std::isinf(terms.q[k]) ? 0.0 : std::exp(-terms.q[k] * a2);
+  for (int k = 0; k < 6; ++k) terms.decay[k] = std::isinf(terms.q[k]) ? 0.0 : Exp(-terms.q[k] * a2);
 }
 
 double GaussSum(double rho, const GaussTerms& terms) {
@@ -111,7 +112,7 @@ ErrorFunctionTerms ErrorFunctionWithGaussian(double z) {
   const double t4 = t3 * t;
   const double t5 = t4 * t;
   const double polynomial = ErfA1 * t + ErfA2 * t2 + ErfA3 * t3 + ErfA4 * t4 + ErfA5 * t5;
-  const double gaussian = std::exp(-(a * a));
+  const double gaussian = Exp(-(a * a));
   const double e = 1.0 - polynomial * gaussian;
   return {z < 0 ? -e : e, gaussian};
 }
@@ -124,7 +125,7 @@ double ErrorFunction(double z) { return ErrorFunctionWithGaussian(z).value; }
 // just below 0.001), and its cut-off at 20 drops at most E1(20) = 9.8E-11.
 double WellFunction(double u, WellVariant variant) {
   if (variant == WellVariant::Mound) {
-    if (u < MoundLogOnlyLimit) return -std::log(u) + WellC0;
+    if (u < MoundLogOnlyLimit) return -Log(u) + WellC0;
     if (u < 1.0) return WellSeries(u);
     if (u <= MoundCutoff) return WellRational(u);
     return 0.0;

@@ -186,7 +186,8 @@ namespace {
 
 // The heads of one output time's stream table, 1 ft from the stream at points
 // spaced along it, from index j: false, with nothing stored, when the last head
-// would lie beyond the store. The stopping rule is the printed table's.
+// would lie beyond the store. The heads and the stopping rule are the printed
+// table's (a test compares the two).
 bool StoreStreamTableTime(const RunParameters& p, double time, ResultGrid& store, int& j) {
   const double transmissivity = p.transmissivity;
   std::vector<double> heads;

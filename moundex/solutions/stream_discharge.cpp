@@ -31,42 +31,86 @@ using OutputTimeRows = StreamTableRows;
 
 constexpr double SqrtPi = 1.7724538509055160273;
 
-// The integral of exp(-a / s) ds over from..to: the integrand grows with s, and
-// the integral from 0 is below to^2 exp(-a / to) / (a + to), whose derivative is
-// never smaller than the integrand.
-double DecayIntegral(double a, double from, double to) {
-  return std::fmin(to - from, to * to / (a + to)) * std::exp(-a / to);
+// s^(-halves / 2) for halves 0 to 3.
+double InversePower(int halves, double s) {
+  const double root = std::sqrt(s);
+  switch (halves) {
+    case 0: return 1.0;
+    case 1: return 1.0 / root;
+    case 2: return 1.0 / s;
+    default: return 1.0 / (s * root);
+  }
 }
 
-// The integral of exp(-a / s) / sqrt(s) ds over from..to: the integrand is at
-// most its peak (at s = 2a, or the nearer end) over the whole range, and the
-// integral from 0 is below to^1.5 exp(-a / to) / (a + to / 2), as above.
-double RootDecayIntegral(double a, double from, double to) {
-  if (a == 0) return 2 * (std::sqrt(to) - std::sqrt(from));
-  const double peak = std::fmin(std::fmax(2 * a, from), to);
-  const double highest = std::exp(-a / peak) / std::sqrt(peak);
-  return std::fmin((to - from) * highest, to * std::sqrt(to) * std::exp(-a / to) / (a + to / 2));
+// An upper bound of the integral of s^(-halves / 2) exp(-a / s) ds over from..to
+// (0 <= from, a >= 0): the smallest of three that each hold. (1) The length times
+// the integrand's peak, which lies at s = 2a / halves or at the nearer end. (2)
+// The integral of s^(-halves / 2) alone. (3) The integral from 0, in closed form
+// or bounded by a function whose derivative is never smaller than the integrand:
+// to^2 exp(-a / to) / (a + to), to^1.5 exp(-a / to) / (a + to / 2), E1(a / to) <
+// exp(-a / to) ln(1 + to / a), and sqrt(pi / a) erfc(sqrt(a / to)) <
+// sqrt(to) exp(-a / to) / a.
+double DecayIntegral(int halves, double a, double from, double to) {
+  if (!(to > from)) return 0.0;
+  const double peakAt = halves == 0 ? to : std::fmin(std::fmax(2 * a / halves, from), to);
+  double bound = INFINITY;
+  if (peakAt > 0) bound = (to - from) * std::exp(-a / peakAt) * InversePower(halves, peakAt);
+  const double decay = std::exp(-a / to);
+  switch (halves) {
+    case 0:
+      bound = std::fmin(bound, std::fmin(to - from, to * to / (a + to) * decay));
+      break;
+    case 1:
+      bound = std::fmin(bound, std::fmin(2 * (std::sqrt(to) - std::sqrt(from)), to * std::sqrt(to) / (a + to / 2) * decay));
+      break;
+    case 2:
+      if (from > 0) bound = std::fmin(bound, std::log(to / from));
+      if (a > 0) bound = std::fmin(bound, decay * std::log(1 + to / a));
+      break;
+    default:
+      if (from > 0) bound = std::fmin(bound, 2 * (1 / std::sqrt(from) - 1 / std::sqrt(to)));
+      if (a > 0) bound = std::fmin(bound, std::sqrt(to) * decay / a);
+      break;
+  }
+  return bound;
+}
+
+// The same integral with the factor min(1, k / s) in the integrand: the part
+// before s = k as it is, the part after with one power more.
+double DecayIntegralCapped(int halves, double k, double a, double from, double to) {
+  return DecayIntegral(halves, a, from, std::fmin(to, k)) + k * DecayIntegral(halves + 2, a, std::fmax(from, k), to);
 }
 
 }  // namespace
 
-// The pit's head 1 ft from the stream is R / (4 Sy) times the integral, over the
-// recharge still acting at t, of the image difference along the stream's normal
-// and the basin's width seen from y, both Gaussian masses of width
-// sigma(s) = sqrt(4 T s / Sy). Each is bounded from above: the difference by
-// 4 / (sqrt(pi) sigma) exp(-c^2 / sigma^2), c the gap from the basin's end to the
-// point; the width by 2, or beyond it (d = y - W/2 > 0) by erfc(d / sigma), at
-// most exp(-d^2 / sigma^2) and at most sigma exp(-d^2 / sigma^2) / (d sqrt(pi)).
+// The pit's head 1 ft from the stream (at x = D - 1, its image at D + 1) is
+// R / (4 Sy) times the integral over the recharge still acting at t, s from
+// t - periodEnd (or 0) to t, of X(s) Y(s): the image difference along the
+// stream's normal and the basin's width seen from y, Gaussian masses of width
+// sigma(s) = sqrt(4 T s / Sy). Bounded from above, with a = L / 2:
+//   X = 2 / (sqrt(pi) sigma) * integral over w = x..x + 2 of
+//       exp(-(w - a)^2 / sigma^2) (1 - exp(-4 a w / sigma^2))
+//     <= 4 / (sqrt(pi) sigma) exp(-c^2 / sigma^2) min(1, 4 a (x + 2) / sigma^2),
+//   c = max(0, x - a) the gap from the basin's end to the point;
+//   Y <= 2, and beyond the basin's width (d = y - W / 2 > 0) Y <= erfc(d / sigma),
+//   at most exp(-d^2 / sigma^2) and at most sigma exp(-d^2 / sigma^2) / (d sqrt(pi)).
+// With 1 / sigma^2 = scale / s every factor is a power of s times exp(-A / s).
 double StreamHeadReach(const RunParameters& p, double y, double t) {
   const double coefficient = p.rechargeRate / (4 * p.specificYield);
   const double from = t > p.periodEnd ? t - p.periodEnd : 0.0;
-  const double scale = p.specificYield / (4 * p.transmissivity);  // 1 / sigma^2 = scale / s
-  const double gap = std::fmax(0.0, p.siteDistance - 1 - p.basinLength / 2);
+  const double scale = p.specificYield / (4 * p.transmissivity);
+  const double x = p.siteDistance - 1;
+  const double halfLength = p.basinLength / 2;
+  const double gap = std::fmax(0.0, x - halfLength);
+  const double imageFactor = 4 * halfLength * (x + 2) * scale;  // min(1, imageFactor / s)
   const double beyond = y - p.basinWidth / 2;
-  if (beyond <= 0) return coefficient * 8 / SqrtPi * std::sqrt(scale) * RootDecayIntegral(gap * gap * scale, from, t);
+  const double rootScale = std::sqrt(scale);
+  if (beyond <= 0) {
+    return coefficient * 8 / SqrtPi * rootScale * DecayIntegralCapped(1, imageFactor, gap * gap * scale, from, t);
+  }
   const double a = (gap * gap + beyond * beyond) * scale;
-  return std::fmin(coefficient * 4 / (SqrtPi * SqrtPi * beyond) * DecayIntegral(a, from, t),
-                   coefficient * 4 / SqrtPi * std::sqrt(scale) * RootDecayIntegral(a, from, t));
+  return std::fmin(coefficient * 4 / (SqrtPi * SqrtPi * beyond) * DecayIntegralCapped(0, imageFactor, a, from, t),
+                   coefficient * 4 / SqrtPi * rootScale * DecayIntegralCapped(1, imageFactor, a, from, t));
 }
 
 double StreamTableHead(const RunParameters& p, double y, double t, const std::vector<double>& earlierHeads) {

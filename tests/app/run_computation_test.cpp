@@ -32,7 +32,7 @@ class RunComputation : public testing::RunTest {
   // The run as the run sequence makes it; stream runs get their Enter typed.
   void Run() {
     BeginRun();
-    DrawProfileFrame();
+    DrawProfileFrame(runParameters, plotGeometry);
     ComputeRun();
   }
   std::vector<double> Stored(int from, int count) const {
@@ -489,7 +489,7 @@ TEST_F(RunComputation, StreamRunWaitsForEnterAndClearsBeforeTheTable) {
   Choose(RechargePit, StreamInVicinity);
   plotGeometry = DeriveRunQuantities(runParameters);
   EnterGraphicsMode();
-  DrawProfileFrame();
+  DrawProfileFrame(runParameters, plotGeometry);
   EXPECT_THROW(ComputeRun(), InputEnded);  // waits for a line
   EXPECT_EQ(TextAt(23, 1, 26), "PRESS <ENTER> TO CONTINUE ");
 

@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <random>
 #include <string>
 
+#include "moundex/solutions/exp_log.h"
 #include "moundex/solutions/groundwater.h"
 
 namespace moundex {
@@ -168,6 +173,47 @@ TEST(SpecialFunctions, RectangleFunctionMatchesItsIntegral) {
   const double lopsided = RectangleFunction(2, 0.05) / IntegratedRectangle(2, 0.05) - 1.0;
   EXPECT_GT(lopsided, 0.002);
   EXPECT_LT(lopsided, 0.004);
+}
+
+
+// The solutions' own exp and log: exact where the value is known, and within
+// one unit in the last place of the C library's (itself within one) over the
+// ranges the solutions use.
+TEST(OwnExpAndLog, KnownValuesAndLimits) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double x;
+    double exp;
+  };
+  const Case exps[] = {{0.0, 1.0}, {-0.0, 1.0}, {1.0, 2.718281828459045}, {-1.0, 0.36787944117144233},
+                       {std::log(2.0), 2.0}, {709.78, 1.7928227943945155e+308}, {710.0, inf}, {inf, inf},
+                       {-745.13, 4.9406564584124654e-324}, {-745.2, 0.0}, {-inf, 0.0}, {1e-300, 1.0}};
+  for (const Case& c : exps) EXPECT_EQ(Exp(c.x), c.exp) << "exp(" << c.x << ")";
+  EXPECT_TRUE(std::isnan(Exp(std::numeric_limits<double>::quiet_NaN())));
+  const Case logs[] = {{1.0, 0.0}, {2.0, 0.6931471805599453}, {0.5, -0.6931471805599453}, {0.0, -inf},
+                       {inf, inf}, {4.9406564584124654e-324, -744.4400719213812},
+                       {1.7976931348623157e308, 709.782712893384}, {1.0000000001, 1.000000082690371e-10}};
+  for (const Case& c : logs) EXPECT_EQ(Log(c.x), c.exp) << "log(" << c.x << ")";
+  EXPECT_TRUE(std::isnan(Log(-1.0)));
+  EXPECT_TRUE(std::isnan(Log(std::numeric_limits<double>::quiet_NaN())));
+}
+
+TEST(OwnExpAndLog, WithinOneUnitOfTheLibraryOverTheSolutionsRanges) {
+  const auto units = [](double a, double b) {
+    return std::llabs(std::bit_cast<long long>(a) - std::bit_cast<long long>(b));
+  };
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int differing = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const double x = i % 2 == 0 ? -745.0 * unit(random) : 60.0 * unit(random) - 10.0;
+    ASSERT_LE(units(Exp(x), std::exp(x)), 1) << "exp(" << x << ")";
+    const double y = i % 2 == 0 ? std::exp(1400.0 * unit(random) - 700.0) : 1.0 + 0.02 * (unit(random) - 0.5);
+    ASSERT_LE(units(Log(y), std::log(y)), 1) << "log(" << y << ")";
+    differing += Exp(x) != std::exp(x);
+  }
+  // Both are correctly rounded but for rare arguments.
+  EXPECT_LT(differing, 200000 / 500);
 }
 
 }  // namespace

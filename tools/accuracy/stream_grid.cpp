@@ -26,6 +26,8 @@ using moundex::RunParameters;
 constexpr unsigned long long GridSeed = 20261225;
 constexpr int GridRuns = 4000;
 constexpr double SpacingFactor = 2;
+// 0.001 in single precision, as the table's stopping rule holds it.
+constexpr double StopFraction = 0.0010000000474974513;
 
 double ThreeDigits(double value) {
   char text[32];
@@ -81,39 +83,209 @@ std::vector<GridRun> DrawRuns() {
   return runs;
 }
 
+// The rows of one output time, the heads taken as `noiseRule` says: as the
+// table took them before the noise rule (PointHeight) or as it takes them now.
+struct Table {
+  std::vector<double> stations;
+  std::vector<double> heads;
+  double total = 0;
+};
+
+Table TableOf(const RunParameters& p, double t, bool noiseRule) {
+  Table table;
+  double y = 0;
+  double dy = 0;
+  double previousDischarge = 0;
+  for (;;) {
+    const double head = noiseRule ? moundex::StreamTableHead(p, y, t, table.heads)
+                                  : moundex::PointHeight(p, p.siteDistance - 1, y, p.siteDistance + 1, t);
+    table.stations.push_back(y);
+    table.heads.push_back(head);
+    const double previousY = y;
+    y = previousY == 0 ? 100 * SpacingFactor / 8 : SpacingFactor * previousY;
+    table.total += (head * p.transmissivity + previousDischarge) * dy;
+    previousDischarge = head * p.transmissivity;
+    dy = y - previousY;
+    if (!(std::fabs(p.transmissivity * dy * head) > StopFraction * std::fabs(table.total))) return table;
+  }
+}
+
+double ExactSumOverStations(const RunParameters& p, double t, const std::vector<double>& stations) {
+  double total = 0;
+  double previous = 0;
+  for (std::size_t n = 0; n < stations.size(); ++n) {
+    const double head = ExactStreamHead(p, stations[n], t);
+    if (n > 0) total += (head + previous) * p.transmissivity * (stations[n] - stations[n - 1]);
+    previous = head;
+  }
+  return total;
+}
+
+// The keys that make the run (from the title screen) and print its stream table.
+std::string KeysOf(const GridRun& run) {
+  const RunParameters& p = run.p;
+  const bool pit = p.sourceKind == moundex::RechargePit;
+  char text[400];
+  std::snprintf(text, sizeof text, "' %d\\r1\\r1\\r%g\\r2\\r%g\\r3\\r%g\\r4\\r%g\\r%g\\r%g\\r5\\r%g\\r10\\r", pit ? 1 : 2,
+                pit ? p.rechargeRate : p.dischargeRate, p.transmissivity, p.specificYield, run.t, run.t, run.t,
+                p.periodEnd);
+  std::string keys = text;
+  if (pit) {
+    std::snprintf(text, sizeof text, "12\\r%g\\r13\\r%g\\r", p.basinWidth, p.basinLength);
+    keys += text;
+  }
+  std::snprintf(text, sizeof text, "9\\r%g\\r0\\r4\\r8\\r'", p.siteDistance);
+  return keys + text;
+}
+
+double SourceRate(const RunParameters& p) {
+  if (p.sourceKind == moundex::DischargeWell) return p.dischargeRate * moundex::GpmToCubicFeetPerDay;
+  return p.rechargeRate * p.basinWidth * p.basinLength;
+}
+
+double Relative(double value, double reference) {
+  if (reference == 0) return value == 0 ? 0.0 : INFINITY;
+  return (value - reference) / reference;
+}
+
+struct TableError {
+  double againstStations = 0;  // relative, against the exact heads at the table's stations
+  double againstIntegral = 0;  // relative, against the exact integral along the stream
+  int rows = 0;
+  double total = 0;
+  double exactSum = 0;
+};
+
+struct GridResult {
+  TableError before;
+  TableError after;
+  double exactIntegral = 0;
+};
+
+double Quantile(std::vector<double> values, double q) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = std::min(values.size() - 1, static_cast<std::size_t>(q * static_cast<double>(values.size())));
+  return values[n];
+}
+
+void PrintDistribution(const char* label, const std::vector<double>& magnitudes) {
+  int over1 = 0;
+  int over5 = 0;
+  for (const double m : magnitudes) {
+    if (m > 0.01) ++over1;
+    if (m > 0.05) ++over5;
+  }
+  std::printf("| %s | %zu | %.1e | %.1e | %.1e | %.1e | %d | %d |\n", label, magnitudes.size(), Quantile(magnitudes, 0.5),
+              Quantile(magnitudes, 0.9), Quantile(magnitudes, 0.99), Quantile(magnitudes, 1.0), over1, over5);
+}
+
 }  // namespace
 
 void ReportStreamGrid(const char* dumpPath) {
   std::FILE* dump = dumpPath ? std::fopen(dumpPath, "w") : nullptr;
   const std::vector<GridRun> runs = DrawRuns();
-  int index = 0;
+  std::vector<GridResult> results;
   for (const GridRun& run : runs) {
     const RunParameters& p = run.p;
-    const double exactIntegral = ExactStreamIntegral(p, run.t);
-    double y = 0;
-    int rows = 0;
-    double total = 0, dy = 0, previous = 0;
-    for (;;) {
-      const double head = moundex::PointHeight(p, p.siteDistance - 1, y, p.siteDistance + 1, run.t);
-      const double exact = ExactStreamHead(p, y, run.t);
-      if (dump) {
-        std::fprintf(dump, "%d %d %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g\n", index,
-                     p.sourceKind, p.rechargeRate, p.dischargeRate, p.transmissivity, p.specificYield,
-                     p.siteDistance, p.basinWidth, p.basinLength, p.periodEnd, run.t, y, head, exact);
+    GridResult result;
+    result.exactIntegral = ExactStreamIntegral(p, run.t);
+    for (const bool rule : {false, true}) {
+      const Table table = TableOf(p, run.t, rule);
+      TableError& error = rule ? result.after : result.before;
+      error.rows = static_cast<int>(table.heads.size());
+      error.total = table.total;
+      error.exactSum = ExactSumOverStations(p, run.t, table.stations);
+      error.againstStations = Relative(table.total, error.exactSum);
+      error.againstIntegral = Relative(table.total, result.exactIntegral);
+      if (dump && !rule) {
+        for (std::size_t n = 0; n < table.heads.size(); ++n) {
+          std::fprintf(dump, "%zu %d %.17g %.17g %.17g %.17g\n", results.size(), p.sourceKind, table.stations[n],
+                       table.heads[n], ExactStreamHead(p, table.stations[n], run.t),
+                       moundex::StreamHeadReach(p, table.stations[n], run.t));
+        }
       }
-      ++rows;
-      const double previousY = y;
-      y = previousY == 0 ? 100 * SpacingFactor / 8 : SpacingFactor * previousY;
-      total += (head * p.transmissivity + previous) * dy;
-      previous = head * p.transmissivity;
-      dy = y - previousY;
-      if (!(std::fabs(p.transmissivity * dy * head) > 0.0010000000474974513 * std::fabs(total))) break;
-      if (rows > 60) break;
     }
-    if (dump) std::fprintf(dump, "T %d %.17g %.17g\n", index, total, exactIntegral);
-    ++index;
+    results.push_back(result);
   }
   if (dump) std::fclose(dump);
+
+  std::printf("### Stream discharge totals over a grid of %d runs\n\n", GridRuns);
+  std::printf("| tables | count | median | 90 %% | 99 %% | largest | above 1 %% | above 5 %% |\n");
+  std::printf("|---|---|---|---|---|---|---|---|\n");
+  for (const int source : {moundex::RechargePit, moundex::DischargeWell}) {
+    for (const bool rule : {false, true}) {
+      for (const bool stations : {true, false}) {
+        std::vector<double> magnitudes;
+        for (std::size_t n = 0; n < runs.size(); ++n) {
+          if (runs[n].p.sourceKind != source) continue;
+          const TableError& e = rule ? results[n].after : results[n].before;
+          magnitudes.push_back(std::fabs(stations ? e.againstStations : e.againstIntegral));
+        }
+        char label[120];
+        std::snprintf(label, sizeof label, "%s, %s, against %s", source == moundex::RechargePit ? "pits" : "wells",
+                      rule ? "now" : "before the noise rule",
+                      stations ? "(a) exact heads at the stations" : "(b) exact integral");
+        PrintDistribution(label, magnitudes);
+      }
+    }
+  }
+  // The same with the tables that carry a discharge worth reporting: an exact
+  // integral of at least a thousandth of the source's own rate.
+  std::printf("\nTables whose exact discharge is at least 0.1 %% of the source's rate (R W L for a pit, Q for a well):\n\n");
+  std::printf("| tables | count | median | 90 %% | 99 %% | largest | above 1 %% | above 5 %% |\n");
+  std::printf("|---|---|---|---|---|---|---|---|\n");
+  for (const int source : {moundex::RechargePit, moundex::DischargeWell}) {
+    for (const bool rule : {false, true}) {
+      std::vector<double> magnitudes;
+      for (std::size_t n = 0; n < runs.size(); ++n) {
+        if (runs[n].p.sourceKind != source) continue;
+        if (std::fabs(results[n].exactIntegral) < 1e-3 * SourceRate(runs[n].p)) continue;
+        magnitudes.push_back(std::fabs((rule ? results[n].after : results[n].before).againstStations));
+      }
+      char label[120];
+      std::snprintf(label, sizeof label, "%s, %s, against (a)", source == moundex::RechargePit ? "pits" : "wells",
+                    rule ? "now" : "before the noise rule");
+      PrintDistribution(label, magnitudes);
+    }
+  }
+  for (const bool rule : {false, true}) {
+    double worstShare = 0;
+    for (std::size_t n = 0; n < runs.size(); ++n) {
+      const TableError& e = rule ? results[n].after : results[n].before;
+      worstShare = std::fmax(worstShare, std::fabs(e.total - e.exactSum) / SourceRate(runs[n].p));
+    }
+    std::printf("%s the largest difference of a total from (a) is %.2e of the source's rate.\n",
+                rule ? "Now" : "Before the noise rule", worstShare);
+  }
+  int changed = 0;
+  for (const GridResult& r : results) {
+    if (r.before.rows != r.after.rows || r.before.total != r.after.total) ++changed;
+  }
+  std::printf("\nThe noise rule changes %d of the %d tables.\n\n", changed, GridRuns);
+
+  // Worst cases, each as keys to type.
+  for (const bool rule : {false, true}) {
+    for (const bool stations : {true, false}) {
+      std::vector<std::size_t> order(runs.size());
+      for (std::size_t n = 0; n < order.size(); ++n) order[n] = n;
+      auto magnitude = [&](std::size_t n) {
+        const TableError& e = rule ? results[n].after : results[n].before;
+        return std::fabs(stations ? e.againstStations : e.againstIntegral);
+      };
+      std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return magnitude(a) > magnitude(b); });
+      std::printf("Worst %s, against %s:\n\n", rule ? "now" : "before the noise rule",
+                  stations ? "(a) the exact heads at the table's stations" : "(b) the exact integral along the stream");
+      std::printf("| error | rows | total | (a) | (b) | keys |\n|---|---|---|---|---|---|\n");
+      for (std::size_t k = 0; k < 5; ++k) {
+        const std::size_t n = order[k];
+        const TableError& e = rule ? results[n].after : results[n].before;
+        std::printf("| %.2e | %d | %.5e | %.5e | %.5e | `printf %s` |\n", stations ? e.againstStations : e.againstIntegral,
+                    e.rows, e.total, e.exactSum, results[n].exactIntegral, KeysOf(runs[n]).c_str());
+      }
+      std::printf("\n");
+    }
+  }
 }
 
 }  // namespace accuracy
