@@ -133,7 +133,7 @@ void StreamTableRowsOf(CsvWriter& csv, int position, int storedEnd) {
   if (position >= storedEnd) return;
   const double spacingFactor = resultGrid.values[static_cast<std::size_t>(position)];
   const double transmissivity = runParameters.transmissivity;
-  for (const StreamTableRows& rows : StoredStreamTable(position + 1, spacingFactor)) {
+  for (const StreamTableRows& rows : StoredStreamTable(runParameters, plotGeometry, resultGrid, position + 1, storedEnd - 1, spacingFactor)) {
     for (std::size_t n = 0; n < rows.heads.size(); ++n) {
       const std::string distance = ExactNumber(rows.distances[n]);
       csv.Value("stream", "HEAD AT 1 FOOT (FT)", rows.time, distance, rows.heads[n]);
