@@ -79,7 +79,7 @@ void ComputeRun() {
     Label(EndOfRunLabel, EndOfRunLabelX, EndOfRunLabelY);
     PresentScreenIfDue();
     if (StreamTableAsked(p)) {
-      InputText("", false);
+      InputText("", QuestionMark::No);
       ClearScreen();
     }
   }

@@ -23,38 +23,38 @@ constexpr const char* ReplayPause = "PRESS <ENTER> TO CONTINUE ";
 
 void PrintTitleAndHeaders(const RunParameters& p) {
   PrintSpaces(Out, 10);
-  PrintText(Out, p.sourceKind == RechargePit ? "DISCHARGE TO STREAM" : "RECHARGE FROM STREAM", true);
+  PrintText(Out, p.sourceKind == RechargePit ? "DISCHARGE TO STREAM" : "RECHARGE FROM STREAM", TextEnd::EndLine);
   EndLine(Out);
   PrintSpaces(Out, 5);
-  PrintText(Out, "DISTANCE", false);
+  PrintText(Out, "DISTANCE", TextEnd::SameLine);
   TabTo(Out, 17);
-  PrintText(Out, "HEAD", false);
+  PrintText(Out, "HEAD", TextEnd::SameLine);
   TabTo(Out, 25);
-  PrintText(Out, "DISCHARGE/", true);
+  PrintText(Out, "DISCHARGE/", TextEnd::EndLine);
   TabTo(Out, 6);
-  PrintText(Out, "ALONG", false);
+  PrintText(Out, "ALONG", TextEnd::SameLine);
   TabTo(Out, 18);
-  PrintText(Out, "AT", false);
+  PrintText(Out, "AT", TextEnd::SameLine);
   TabTo(Out, 28);
-  PrintText(Out, "UNIT", true);
+  PrintText(Out, "UNIT", TextEnd::EndLine);
   TabTo(Out, 6);
-  PrintText(Out, "STREAM", false);
+  PrintText(Out, "STREAM", TextEnd::SameLine);
   TabTo(Out, 16);
-  PrintText(Out, "1 FOOT", false);
+  PrintText(Out, "1 FOOT", TextEnd::SameLine);
   TabTo(Out, 27);
-  PrintText(Out, "LENGTH", true);
+  PrintText(Out, "LENGTH", TextEnd::EndLine);
   TabTo(Out, 7);
-  PrintText(Out, "(FT)", false);
+  PrintText(Out, "(FT)", TextEnd::SameLine);
   TabTo(Out, 17);
-  PrintText(Out, "(FT)", false);
+  PrintText(Out, "(FT)", TextEnd::SameLine);
   TabTo(Out, 24);
-  PrintText(Out, "(SQ.FT./DAY)", true);
+  PrintText(Out, "(SQ.FT./DAY)", TextEnd::EndLine);
   EndLine(Out);
 }
 
 void PrintOutputTime(const RunParameters& p, const StreamTableRows& rows) {
   PrintNumber(Out, rows.time, Separator::None);
-  PrintText(Out, " DAYS", true);
+  PrintText(Out, " DAYS", TextEnd::EndLine);
   EndLine(Out);
   for (std::size_t n = 0; n < rows.heads.size(); ++n) {
     PrintFormatted(Out, RowPicture, {rows.distances[n], rows.heads[n], rows.heads[n] * p.transmissivity});
@@ -78,7 +78,7 @@ void ComputeAndPrintStreamBlock(int j) {
   const ProfilePlotGeometry& g = plotGeometry;
   if (!StreamTableAsked(p)) return;
   if (!StoreValue(j, StreamSpacingFactor)) {
-    PrintText(Out, StoreFullMessage, true);
+    PrintText(Out, StoreFullMessage, TextEnd::EndLine);
     programState.valueCount = j - 1;
     return;
   }
@@ -88,7 +88,7 @@ void ComputeAndPrintStreamBlock(int j) {
     StreamTableRows rows;
     if (!ComputeStreamTableTime(p, static_cast<double>(k) * p.timeIncrement, resultGrid, j, rows)) {
       // Only whole output times are kept, so that a replay shows what was computed.
-      PrintText(Out, StoreFullMessage, true);
+      PrintText(Out, StoreFullMessage, TextEnd::EndLine);
       break;
     }
     PrintOutputTime(p, rows);
@@ -99,24 +99,24 @@ void ComputeAndPrintStreamBlock(int j) {
 void PrintStoredStreamTable(int position, int lastStored) {
   if (position > lastStored) {
     // The run found no room for the spacing factor and stored no table.
-    PrintText(Out, StoreFullMessage, true);
+    PrintText(Out, StoreFullMessage, TextEnd::EndLine);
     return;
   }
   const RunParameters& p = runParameters;
   const double spacingFactor = resultGrid.values[static_cast<std::size_t>(position)];
   const std::vector<StreamTableRows> table =
-      StoredStreamTable(p, plotGeometry, resultGrid, position + 1, lastStored, spacingFactor);
+      StoredStreamTable(p, plotGeometry, resultGrid, position + 1, spacingFactor, lastStored + 1);
   PrintTitleAndHeaders(p);
   for (std::size_t n = 0; n < table.size(); ++n) {
     PrintOutputTime(p, table[n]);
     if (n + 1 < table.size()) {
       // A printout runs on to its end, as the results table does; the empty
       // line the pause leaves is printed all the same.
-      if (!PrintChannelOnPrinter()) InputText(ReplayPause, false);
+      if (!PrintChannelOnPrinter()) InputText(ReplayPause, QuestionMark::No);
       EndLine(Out);
     }
   }
-  if (static_cast<long long>(table.size()) < OutputTimeCount(plotGeometry)) PrintText(Out, StoreFullMessage, true);
+  if (static_cast<long long>(table.size()) < OutputTimeCount(plotGeometry)) PrintText(Out, StoreFullMessage, TextEnd::EndLine);
 }
 
 }  // namespace moundex

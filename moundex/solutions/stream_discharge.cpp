@@ -97,7 +97,8 @@ bool StreamTableValuesFinite(const RunParameters& p, const ProfilePlotGeometry& 
 }
 
 std::vector<StreamTableRows> StoredStreamTable(const RunParameters& run, const ProfilePlotGeometry& geometry,
-                                               const ResultGrid& store, int j, int lastIndex, double spacingFactor) {
+                                               const ResultGrid& store, int j, double spacingFactor, int storedEnd) {
+  const int lastIndex = storedEnd - 1;
   std::vector<StreamTableRows> table;
   for (long long k = geometry.firstTimeIndex; k <= geometry.lastTimeIndex; ++k) {
     StreamTableRows rows;

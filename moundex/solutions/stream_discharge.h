@@ -44,12 +44,12 @@ bool ComputeStreamTableTime(const RunParameters& p, double time, ResultGrid& sto
 // from index j is a finite number; nothing is stored.
 bool StreamTableValuesFinite(const RunParameters& p, const ProfilePlotGeometry& geometry, int j);
 
-// The stream table of `run` read from `store`, its first head at j and its last
-// value at lastIndex, as a replay reads it: the whole output times stored, with
-// their totals, in order. The stopping rule on the stored heads reaches the rows
-// the run stored; a table cut short by a full store ends before the output time
-// that was not stored.
+// The stream table of `run` read from `store`, its first head at j and its
+// values before storedEnd, as every replay reads it: the whole output times
+// stored, with their totals, in order. The stopping rule on the stored heads
+// reaches the rows the run stored; a table cut short by a full store ends before
+// the output time that was not stored.
 std::vector<StreamTableRows> StoredStreamTable(const RunParameters& run, const ProfilePlotGeometry& geometry,
-                                               const ResultGrid& store, int j, int lastIndex, double spacingFactor);
+                                               const ResultGrid& store, int j, double spacingFactor, int storedEnd);
 
 }  // namespace moundex

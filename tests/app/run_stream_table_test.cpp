@@ -60,8 +60,8 @@ class StreamTable : public testing::RunTest {
   }
   // The stored table as every replay reads it, the first head at `firstHead`.
   static std::vector<StreamTableRows> Stored(int firstHead) {
-    return StoredStreamTable(runParameters, plotGeometry, resultGrid, firstHead, StoredRunEnd(FirstProfileValue()) - 1,
-                             resultGrid.values[static_cast<std::size_t>(firstHead - 1)]);
+    return StoredStreamTable(runParameters, plotGeometry, resultGrid, firstHead,
+                             resultGrid.values[static_cast<std::size_t>(firstHead - 1)], StoredRunEnd(FirstProfileValue()));
   }
   std::vector<std::string> ComputeOnPrinter() {
     BeginRun();
