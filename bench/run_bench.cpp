@@ -111,7 +111,7 @@ void ShowParameterScreenLikePage() {
     moundex::MoveCursor(row, 1);
     moundex::PrintText(moundex::Stream::Screen, std::to_string(row) + ")  PARAMETER OF THE RUN ..........  " +
                                                     std::to_string(row * 25),
-                       false);
+                       moundex::TextEnd::SameLine);
   }
   moundex::PresentScreen();
 }
@@ -141,7 +141,7 @@ void PrepareLongRun(int siteOption) {
   moundex::PrepareRunSetup();
   moundex::plotGeometry = moundex::DeriveRunQuantities(moundex::runParameters);
   moundex::EnterGraphicsMode();
-  moundex::DrawProfileFrame();
+  moundex::DrawProfileFrame(moundex::runParameters, moundex::plotGeometry);
 }
 
 double Milliseconds(Clock::duration span) { return std::chrono::duration<double, std::milli>(span).count(); }

@@ -94,7 +94,7 @@ void BM_SaveComparisonAsImageAndPng(benchmark::State& state) {
   for (auto _ : state) moundex::SaveScreenImage("A:BENCH.PIC");
   moundex::SetImageErrorHandling(moundex::ImageErrorHandling::Off);
   state.counters["image_bytes"] = static_cast<double>(std::filesystem::file_size(folder + "/BENCH.PIC"));
-  state.counters["png_bytes"] = static_cast<double>(std::filesystem::file_size(folder + "/BENCH.png"));
+  state.counters["png_bytes"] = static_cast<double>(std::filesystem::file_size(folder + "/BENCH.PIC.png"));
   moundex::InstallDisk(nullptr);
   std::filesystem::remove_all(folder);
 }

@@ -137,6 +137,9 @@ class ScratchDirectory {
 
 SessionSetup HeadlessSetup(const Options& options, std::string keys, SessionPrinter printer, DriveSetup drives) {
   SessionSetup setup;
+  // Drives holding what only root may open are used without privileges, so
+  // that it fails as it would for a user.
+  setup.unprivileged = HoldsUnreadable(drives) && CanRunUnprivileged();
   setup.drives = std::move(drives);
   setup.program = options.program;
   setup.arguments = {"--display", "headless"};

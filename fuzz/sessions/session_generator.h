@@ -23,7 +23,8 @@ SessionPrinter RandomPrinter(std::uint64_t seed);
 
 // The drives of a random session, like a user's disks after a mishap: mostly
 // folders holding run files whole, cut or corrupted, folders and links under
-// the names of run files and pictures, files and folders only root may open;
+// the names of run files and pictures, files and folders only root may open (a
+// session with them runs without privileges where it can);
 // now and then a drive folder that is missing or a link to itself. A quarter of
 // the sessions keep every drive in their working directory.
 DriveSetup RandomDrives(std::uint64_t seed);

@@ -285,6 +285,15 @@ std::string Mismatch(const SessionOutcome& outcome, Expected expected) {
   return met ? "" : Described(outcome);
 }
 
+bool CanRunUnprivileged() { return !Privileged() || !external::ProgramPath("setpriv").empty(); }
+
+bool HoldsUnreadable(const DriveSetup& drives) {
+  if (!drives.given) return false;
+  const bool folder = std::find(drives.kinds.begin(), drives.kinds.end(), DriveKind::Unreadable) != drives.kinds.end();
+  return folder || std::any_of(drives.entries.begin(), drives.entries.end(),
+                               [](const DriveEntry& entry) { return entry.kind == EntryKind::UnreadableFile; });
+}
+
 SessionOutcome RunSession(const SessionSetup& setup, const std::string& directory) {
   std::string sessionDirectory = directory + "/session-XXXXXX";
   if (mkdtemp(sessionDirectory.data()) == nullptr) throw std::runtime_error("cannot make a directory in " + directory);

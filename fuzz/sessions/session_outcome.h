@@ -77,6 +77,12 @@ struct SessionSetup {
 
 SessionOutcome RunSession(const SessionSetup& setup, const std::string& directory);
 
+// Whether a session can run without privileges here: the fuzzer runs without
+// them, or as root with setpriv to drop them.
+bool CanRunUnprivileged();
+// Whether the drives hold something only root may open.
+bool HoldsUnreadable(const DriveSetup& drives);
+
 // Thrown by RunSession when a session needs a pseudo-terminal and the system
 // cannot open one (a container without /dev/pts, say).
 struct NoPseudoTerminal : std::runtime_error {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -33,7 +34,10 @@ struct PlannedOutput {
 };
 
 [[noreturn]] void Refuse(const std::string& path, const std::string& reason) {
-  throw std::runtime_error("cannot write " + path + ": " + reason);
+  // Appended one by one: g++ 12 warns falsely (-Wrestrict) on a chain of "+".
+  std::string message = "cannot write ";
+  message.append(path).append(": ").append(reason);
+  throw std::runtime_error(message);
 }
 
 bool IsStandardOutput(const struct stat& info) {
@@ -45,13 +49,8 @@ bool IsStandardOutput(const struct stat& info) {
 // The folder and the name of a path as typed ("run.csv" is in ".").
 void SplitPath(const std::string& path, std::string& folder, std::string& name) {
   const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) {
-    folder = ".";
-    name = path;
-  } else {
-    folder = slash == 0 ? "/" : path.substr(0, slash);
-    name = path.substr(slash + 1);
-  }
+  folder = slash == std::string::npos ? std::string(".") : path.substr(0, std::max<std::size_t>(slash, 1));
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // What the output is, and everything that would refuse it found before a byte
@@ -113,7 +112,7 @@ void WriteDirectly(const PlannedOutput& plan) {
   const ExportOutput& output = *plan.output;
   if (plan.kind == OutputKind::StandardOutput) {
     if (!WriteAllTo(STDOUT_FILENO, output.bytes)) {
-      throw std::runtime_error("cannot write " + output.what + " to standard output: " + std::strerror(errno));
+      Refuse(output.what + " to standard output", std::strerror(errno));
     }
     return;
   }

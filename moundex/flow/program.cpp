@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "moundex/console/display.h"
 #include "moundex/console/text_console.h"
 #include "moundex/files/held_runs.h"
 #include "moundex/files/run_file_dialogs.h"
@@ -21,6 +22,7 @@
 #include "moundex/present/single_graphic.h"
 #include "moundex/present/tables.h"
 #include "moundex/solutions/profile_walk.h"
+#include "moundex/solutions/value_store.h"
 
 namespace moundex {
 
@@ -41,24 +43,17 @@ enum ResultsOption {
   ExitOption = 8,
 };
 
-bool IsWholeNumberIn(double number, int low, int high) {
-  return number >= low && number <= high && number == std::floor(number);
-}
 
 // Asks at a fixed place until the answer is a whole number from low to high; a
 // refused answer is asked again at the same place without redrawing.
 int AskChoiceAt(int row, int column, int low, int high) {
   for (;;) {
     MoveCursor(row, column);
-    const double answer = InputNumber(ChoicePrompt, false, true);
+    const double answer = InputNumber(ChoicePrompt, QuestionMark::No, AfterReply::KeepLine);
     if (IsWholeNumberIn(answer, low, high)) return static_cast<int>(answer);
   }
 }
 
-void PrintAt(int row, int column, const char* text) {
-  MoveCursor(row, column);
-  PrintText(Stream::Screen, text, false);
-}
 
 // Which held run the options 1 to 4 show, when several are held; the list is
 // drawn again until the number lies from 1 to fileCount (it need not be whole).
@@ -68,11 +63,11 @@ void AskHeldFileNumber() {
     MoveCursorRow(3);
     for (int i = 1; i <= programState.fileCount; ++i) {
       PrintNumber(Stream::Screen, i, Separator::None);
-      PrintText(Stream::Screen, ") " + programState.heldRuns[static_cast<std::size_t>(i)].name, true);
+      PrintText(Stream::Screen, ") " + programState.heldRuns[static_cast<std::size_t>(i)].name, TextEnd::EndLine);
       EndLine(Stream::Screen);
     }
     EndLine(Stream::Screen);
-    const double number = InputNumber("INPUT FILE NUMBER ", false);
+    const double number = InputNumber("INPUT FILE NUMBER ", QuestionMark::No);
     if (number <= programState.fileCount && number >= 1) {
       programState.selectedFile = number;
       return;
@@ -185,17 +180,17 @@ void DriveOneRun() {
   EditParameters();
   CheckParameters();
   EnterGraphicsMode();
-  if (ProfileAsked(runParameters)) DrawProfileFrame();
+  if (ProfileAsked(runParameters)) DrawProfileFrame(runParameters, plotGeometry);
   ComputeRun();
 }
 
 void ResultsPause() {
   MoveCursor(23, 1);
-  InputText(EndOfRunLabel, false, true);
+  InputText(EndOfRunLabel, QuestionMark::No, AfterReply::KeepLine);
 }
 
 void DrawResultsOptions() {
-  PrintText(Stream::Screen, "OPTIONS", true);
+  PrintText(Stream::Screen, "OPTIONS", TextEnd::EndLine);
   EndLine(Stream::Screen);
   const std::string fileItem =
       programState.filesMode ? "5) READ ANOTHER FILE" : "5) CREATE FILE ";
@@ -207,7 +202,7 @@ void DrawResultsOptions() {
   for (const std::string& item : items) {
     EndLine(Stream::Screen);
     PrintSpaces(Stream::Screen, 7);
-    PrintText(Stream::Screen, item, true);
+    PrintText(Stream::Screen, item, TextEnd::EndLine);
   }
 }
 
@@ -222,6 +217,10 @@ ResultsOutcome ResultsMenu() {
     DrawResultsOptions();
     const int choice = AskChoiceAt(23, 1, DataDisplay, ExitOption);
     programState.menuChoice = choice;
+    // The displays pause before the menu comes back (the single display after
+    // its save); the printout and the file and comparison options return to it
+    // at once.
+    ResultsReturn back = choice < ResultsPrintout ? ResultsReturn::AfterPause : ResultsReturn::AtOnce;
     if (programState.anotherFileRead && programState.fileCount > 1 && choice < CreateOrReadFile) {
       AskHeldFileNumber();
     }
@@ -257,7 +256,7 @@ ResultsOutcome ResultsMenu() {
         }
         break;
       case MultipleGraphicDisplay:
-        CompareMenu();
+        back = CompareMenu();
         break;
       case AnotherRunOption:
         ResetStateForAnotherRun();
@@ -266,11 +265,17 @@ ResultsOutcome ResultsMenu() {
         return ResultsOutcome::Exit;
     }
 
-    // The displays pause before the menu comes back (the single display after
-    // its save); the printout and the file and comparison options return to it
-    // at once.
-    if (programState.menuChoice < static_cast<double>(ResultsPrintout)) ResultsPause();
+    if (back == ResultsReturn::AfterPause) ResultsPause();
   }
+}
+
+void ResetProgramState() {
+  ResetProgramRecords();
+  ResetValueStore();
+  ResetGraphicsState();
+  ResetTablePaging();
+  SetImageErrorHandling(ImageErrorHandling::Off);
+  ResetConsole();
 }
 
 void RunProgram() {

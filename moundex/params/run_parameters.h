@@ -54,6 +54,7 @@ struct RunParameters {
   std::string calculateStreamDischarge = "YES";
   double basinWidth = 0;         // ft; always 1 for a well
   double basinLength = 0;        // ft; always 1 for a well
+  bool operator==(const RunParameters&) const = default;
 };
 
 // One entry of the held-run table. The written behaviour names its fields
@@ -64,6 +65,7 @@ struct HeldRun {
   std::string name;             // the file name as typed, without .DAT
   std::string moundProfile;     // the run's two flags, as its file held them
   std::string streamDischarge;
+  bool operator==(const HeldRun&) const = default;
 };
 
 struct ProgramState {
@@ -89,6 +91,7 @@ struct ProgramState {
 
   // Run setup values.
   double baseLevel = 20;  // vertical plotting base: 159 pit, 20 well
+  bool operator==(const ProgramState&) const = default;
 };
 
 // The two questions of a stream run. Only "YES" asks for the result: a flag that
@@ -112,7 +115,8 @@ void ApplyPitRule();
 void ApplyWellRule();
 // What ANOTHER RUN resets; the run parameters are kept.
 void ResetStateForAnotherRun();
-// Start-up state: defaults not yet loaded, all state zero (used by tests too).
+// Start-up state of the two records: defaults not yet loaded, all state zero.
+// ResetProgramState (flow) resets them with every other piece of state.
 void ResetProgramRecords();
 
 }  // namespace moundex

@@ -25,29 +25,11 @@ constexpr int MostFilesCompared = 3;
 constexpr double GroundLineY = 27.4;    // level 20
 constexpr double BasinFloorY = 32.88;   // level 24
 
-// What a compared file needs for its curves once the frame has been drawn with
-// the common scales: its own times, distances, angle and site.
+// A compared file as it was restored: its run and derived quantities, and one
+// past its last profile value, found with its own depth and value count.
 struct ComparisonRecord {
-  double finalDistance = 0;
-  double distanceIncrement = 0;
-  double angle = 0;
-  double siteDistance = 0;
-  double beginningTime = 0;
-  double finalTime = 0;
-  double timeIncrement = 0;
-  double periodEnd = 0;
-  int siteOption = 0;
-  int valueCount = 0;
-  long long firstTimeIndex = 0;
-  long long lastTimeIndex = 0;
-  int firstDistanceIndex = 0;
-  long long lastDistanceIndex = 0;
-  double cosAngle = 0;
-  double angleRadians = 0;
-  double basinHalfExtent = 0;
-  // Whether the file stored a profile, and one past its last profile value: the
-  // file's own, where the other records would take the last file's.
-  std::string calculateMoundProfile;
+  RunParameters run;
+  ProfilePlotGeometry geometry;
   int profileEnd = 0;
 };
 
@@ -66,14 +48,7 @@ struct CommonPictureValues {
   double pixelsPerFootX = 10000;
 };
 
-bool IsWholeNumberIn(double number, int low, int high) {
-  return number >= low && number <= high && number == std::floor(number);
-}
 
-void PrintAt(int row, int column, const char* text) {
-  MoveCursor(row, column);
-  PrintText(Stream::Screen, text, false);
-}
 
 void DrawCompareOptions() {
   ClearScreen();
@@ -87,7 +62,7 @@ void DrawCompareOptions() {
 int AskCompareItem() {
   for (;;) {
     MoveCursor(16, 1);
-    const double answer = InputNumber("ENTER THE NUMBER OF YOUR CHOICE ", false, true);
+    const double answer = InputNumber("ENTER THE NUMBER OF YOUR CHOICE ", QuestionMark::No, AfterReply::KeepLine);
     if (IsWholeNumberIn(answer, PrintOutResults, ExitToPreviousMenu)) return static_cast<int>(answer);
   }
 }
@@ -98,8 +73,8 @@ void ListHeldFiles() {
   MoveCursor(3, 1);
   for (int i = 1; i <= programState.fileCount; ++i) {
     PrintNumber(Stream::Screen, i, Separator::None);
-    PrintText(Stream::Screen, std::string(1, CursorLeftCharacter), false);
-    PrintText(Stream::Screen, ") " + programState.heldRuns[static_cast<std::size_t>(i)].name, true);
+    PrintText(Stream::Screen, std::string(1, CursorLeftCharacter), TextEnd::SameLine);
+    PrintText(Stream::Screen, ") " + programState.heldRuns[static_cast<std::size_t>(i)].name, TextEnd::EndLine);
   }
 }
 
@@ -109,7 +84,7 @@ void ChooseFilesToCompare() {
   for (;;) {
     ListHeldFiles();
     EndLine(Stream::Screen);
-    const double count = InputNumber("HOW MANY FILES DO YOU WANT TO COMPARE   MAXIMUM OF THREE FILES ", false);
+    const double count = InputNumber("HOW MANY FILES DO YOU WANT TO COMPARE   MAXIMUM OF THREE FILES ", QuestionMark::No);
     if (IsWholeNumberIn(count, 1, most)) {
       s.compareCount = static_cast<int>(count);
       break;
@@ -117,9 +92,9 @@ void ChooseFilesToCompare() {
   }
   for (int n = 1; n <= s.compareCount; ++n) {
     for (;;) {
-      PrintText(Stream::Screen, "ENTER THE NUMBER FOR FILE ", false);
+      PrintText(Stream::Screen, "ENTER THE NUMBER FOR FILE ", TextEnd::SameLine);
       PrintNumber(Stream::Screen, n, Separator::None);
-      const double file = InputNumber("", false);
+      const double file = InputNumber("", QuestionMark::No);
       if (IsWholeNumberIn(file, 1, s.fileCount)) {
         s.compareFiles[static_cast<std::size_t>(n)] = static_cast<int>(file);
         break;
@@ -152,11 +127,11 @@ void PrintComparedResults() {
     const int k = s.compareFiles[static_cast<std::size_t>(n)];
     s.selectedFile = k;
     RestoreHeldFile(k);
-    PrintText(Stream::Printer, "FILE NUMBER", false);
+    PrintText(Stream::Printer, "FILE NUMBER", TextEnd::SameLine);
     PrintNumber(Stream::Printer, n, Separator::None);
-    PrintText(Stream::Printer, "IS " + s.heldRuns[static_cast<std::size_t>(k)].name, true);
+    PrintText(Stream::Printer, "IS " + s.heldRuns[static_cast<std::size_t>(k)].name, TextEnd::EndLine);
     WriteResultsPrintout();
-    PrintText(Stream::Printer, std::string(1, PageEjectCharacter), true);
+    PrintText(Stream::Printer, std::string(1, PageEjectCharacter), TextEnd::EndLine);
   }
   // One job with every heading and page eject in it: a spooler prints no blank
   // sheet between the files or after them.
@@ -176,58 +151,13 @@ void ReadAnotherRunFile() {
 }
 
 ComparisonRecord RecordOfRestoredRun(int firstValue) {
-  const RunParameters& p = runParameters;
-  const ProfilePlotGeometry& g = plotGeometry;
-  ComparisonRecord r;
-  r.finalDistance = p.finalDistance;
-  r.distanceIncrement = p.distanceIncrement;
-  r.angle = p.angle;
-  r.siteDistance = p.siteDistance;
-  r.beginningTime = p.beginningTime;
-  r.finalTime = p.finalTime;
-  r.timeIncrement = p.timeIncrement;
-  r.periodEnd = p.periodEnd;
-  r.siteOption = p.siteOption;
-  r.valueCount = programState.valueCount;
-  r.firstTimeIndex = g.firstTimeIndex;
-  r.lastTimeIndex = g.lastTimeIndex;
-  r.firstDistanceIndex = g.firstDistanceIndex;
-  r.lastDistanceIndex = g.lastDistanceIndex;
-  r.cosAngle = g.cosAngle;
-  r.angleRadians = g.angleRadians;
-  r.basinHalfExtent = g.basinHalfExtent;
-  r.calculateMoundProfile = p.calculateMoundProfile;
-  // Found with the file's own depth and value count, which the common picture
-  // values replace before the curves are drawn.
-  r.profileEnd = ProfileBlockEnd(p, g, resultGrid, programState.valueCount, firstValue);
-  return r;
+  return {runParameters, plotGeometry,
+          ProfileBlockEnd(runParameters, plotGeometry, resultGrid, programState.valueCount, firstValue)};
 }
 
-void RestoreFromRecord(const ComparisonRecord& r) {
-  RunParameters& p = runParameters;
-  ProfilePlotGeometry& g = plotGeometry;
-  p.periodEnd = r.periodEnd;
-  p.timeIncrement = r.timeIncrement;
-  p.beginningTime = r.beginningTime;
-  p.finalTime = r.finalTime;
-  p.finalDistance = r.finalDistance;
-  p.siteOption = r.siteOption;
-  g.firstTimeIndex = r.firstTimeIndex;
-  g.lastTimeIndex = r.lastTimeIndex;
-  p.distanceIncrement = r.distanceIncrement;
-  p.angle = r.angle;
-  g.angleRadians = r.angleRadians;
-  g.firstDistanceIndex = r.firstDistanceIndex;
-  g.lastDistanceIndex = r.lastDistanceIndex;
-  g.cosAngle = r.cosAngle;
-  programState.valueCount = r.valueCount;
-  p.siteDistance = r.siteDistance;
-  p.calculateMoundProfile = r.calculateMoundProfile;
-}
-
-void TakeIntoCommonValues(CommonPictureValues& common) {
-  const RunParameters& p = runParameters;
-  const ProfilePlotGeometry& g = plotGeometry;
+void TakeIntoCommonValues(const ComparisonRecord& r, CommonPictureValues& common) {
+  const RunParameters& p = r.run;
+  const ProfilePlotGeometry& g = r.geometry;
   if (g.pixelsPerFootY < common.pixelsPerFootY) common.pixelsPerFootY = g.pixelsPerFootY;
   if (p.depthOrThickness > common.depthOrThickness) common.depthOrThickness = p.depthOrThickness;
   const double extent = p.siteOption == StreamInVicinity ? p.finalDistance + p.siteDistance : p.finalDistance;
@@ -249,16 +179,24 @@ void GatherComparedFiles(CommonPictureValues& common, ComparisonRecords& records
     const int k = s.compareFiles[static_cast<std::size_t>(n)];
     s.selectedFile = k;
     RestoreHeldFile(k);
-    TakeIntoCommonValues(common);
-    records[static_cast<std::size_t>(n)] = RecordOfRestoredRun(HeldRunFirstValue(k));
+    ComparisonRecord& record = records[static_cast<std::size_t>(n)];
+    record = RecordOfRestoredRun(HeldRunFirstValue(k));
+    TakeIntoCommonValues(record, common);
   }
 }
 
+// The picture every compared file is drawn in.
+struct CommonFrame {
+  RunParameters run;
+  ProfilePlotGeometry geometry;
+};
+
 // The frame of the widest file with the largest depth and the smallest vertical
-// scale; its other inputs are those of the last file restored.
-void DrawCommonFrame(const CommonPictureValues& common) {
-  RunParameters& p = runParameters;
-  ProfilePlotGeometry& g = plotGeometry;
+// scale; its other inputs are those of the last file compared.
+CommonFrame DrawCommonFrame(const CommonPictureValues& common, const ComparisonRecord& last) {
+  CommonFrame frame{last.run, last.geometry};
+  RunParameters& p = frame.run;
+  ProfilePlotGeometry& g = frame.geometry;
   p.finalDistance = common.finalDistance;
   p.depthOrThickness = common.depthOrThickness;
   g.pixelsPerFootY = common.pixelsPerFootY;
@@ -266,19 +204,37 @@ void DrawCommonFrame(const CommonPictureValues& common) {
   p.siteDistance = common.siteDistance;
   g.originX = common.originX;
   p.siteOption = common.siteOption;
-  DrawProfileFrame();
+  DrawProfileFrame(p, g);
+  return frame;
+}
+
+// A compared file's curves: its own times, distances, angle and site, drawn with
+// the frame's scales and from the frame's base level.
+RunParameters CurveRun(const ComparisonRecord& r, const CommonFrame& frame) {
+  RunParameters run = r.run;
+  run.sourceKind = frame.run.sourceKind;
+  return run;
+}
+
+ProfilePlotGeometry CurveGeometry(const ComparisonRecord& r, const CommonFrame& frame) {
+  ProfilePlotGeometry geometry = r.geometry;
+  geometry.pixelsPerFootX = frame.geometry.pixelsPerFootX;
+  geometry.pixelsPerFootY = frame.geometry.pixelsPerFootY;
+  geometry.originX = frame.geometry.originX;
+  return geometry;
 }
 
 // File n's basin in its colour, with the ground line over it kept green.
-void DrawComparedBasin(const ComparisonRecord& r, int colour) {
-  const double halfWidth = r.basinHalfExtent * plotGeometry.pixelsPerFootX;
-  const auto left = static_cast<float>(plotGeometry.originX - halfWidth);
-  const auto right = static_cast<float>(plotGeometry.originX + halfWidth);
+void DrawComparedBasin(const ComparisonRecord& r, const CommonFrame& frame, int colour) {
+  const ProfilePlotGeometry& g = frame.geometry;
+  const double halfWidth = r.geometry.basinHalfExtent * g.pixelsPerFootX;
+  const auto left = static_cast<float>(g.originX - halfWidth);
+  const auto right = static_cast<float>(g.originX + halfWidth);
   DrawBox(left, static_cast<float>(GroundLineY), right, static_cast<float>(BasinFloorY), colour);
   DrawLine(left, static_cast<float>(GroundLineY), right, static_cast<float>(GroundLineY));
 }
 
-void DrawComparedCurves(const ComparisonRecords& records) {
+void DrawComparedCurves(const ComparisonRecords& records, const CommonFrame& frame) {
   ProgramState& s = programState;
   // A fresh picture: the titles start on the first caption row again, also when
   // the picture is drawn again after a failed save.
@@ -286,16 +242,15 @@ void DrawComparedCurves(const ComparisonRecords& records) {
   for (int n = 1; n <= s.compareCount; ++n) {
     const ComparisonRecord& r = records[static_cast<std::size_t>(n)];
     const int k = s.compareFiles[static_cast<std::size_t>(n)];
-    RestoreFromRecord(r);
     s.selectedFile = k;
     s.plotColour = n;
-    graphicsLabel.y = 8 * s.titleLine + 28;
     ++s.titleLine;
-    PlotStoredRun(HeldRunFirstValue(k), r.profileEnd);
     // The title's anchor, kept whether or not the title fitted.
-    const double titleX = graphicsLabel.x;
-    const double titleY = graphicsLabel.y;
-    DrawComparedBasin(r, n);
+    const GraphicsLabel title = PlotStoredRun(CurveRun(r, frame), CurveGeometry(r, frame), HeldRunFirstValue(k),
+                                              r.profileEnd, StoredRunPicture::Comparison, s.titleLine);
+    const double titleX = title.x;
+    const double titleY = title.y;
+    DrawComparedBasin(r, frame, n);
     DrawLine(1, static_cast<float>(titleY + 20), static_cast<float>(titleX - 11), static_cast<float>(titleY + 20), n);
   }
 }
@@ -322,8 +277,8 @@ void DrawChosenPicture() {
   CommonPictureValues common;
   ComparisonRecords records;
   GatherComparedFiles(common, records);
-  DrawCommonFrame(common);
-  DrawComparedCurves(records);
+  const CommonFrame frame = DrawCommonFrame(common, records[static_cast<std::size_t>(s.compareCount)]);
+  DrawComparedCurves(records, frame);
 }
 
 void ShowComparison() {
@@ -351,23 +306,21 @@ void ShowComparison() {
   // Given up at a disk error: the comparison menu comes back at once.
   if (gaveUp) return;
   MoveCursor(22, 1);
-  InputText(EndOfRunLabel, false, true);
+  InputText(EndOfRunLabel, QuestionMark::No, AfterReply::KeepLine);
 }
 
-void CompareMenu() {
+ResultsReturn CompareMenu() {
   ProgramState& s = programState;
   for (;;) {
     DrawCompareOptions();
     const int item = AskCompareItem();
-    s.menuChoice = item;
     if (item == ReadAFile) {
       ReadAnotherRunFile();
       continue;
     }
     if (item == ExitToPreviousMenu) {
       ClearScreen();
-      s.menuChoice = 6;
-      return;
+      return ResultsReturn::AtOnce;
     }
     if (s.anotherFileRead && s.fileCount > 1) ChooseFilesToCompare();
     if (item == PrintOutResults) PrintComparedResults();

@@ -5,9 +5,13 @@
 
 namespace moundex {
 
-// Item 6 of the results options; returns with menuChoice 6, so that the results
-// menu is drawn again without a pause.
-void CompareMenu();
+// How the results options come back after an option: after the pause under
+// what it showed, or at once.
+enum class ResultsReturn { AfterPause, AtOnce };
+
+// Item 6 of the results options; its pictures pause on their own, so the
+// results options come back at once.
+ResultsReturn CompareMenu();
 // The picture of item 2: the run just computed when no file is held, held file 1
 // alone while no files were chosen, else the comparison of the chosen files.
 void DrawChosenPicture();

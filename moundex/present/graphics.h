@@ -14,8 +14,12 @@ struct GraphicsLabel {
   std::string text;
   double x = 0;
   double y = 0;
+  bool operator==(const GraphicsLabel&) const = default;
 };
 extern GraphicsLabel graphicsLabel;
+
+// As the program starts: no label written, the last point drawn at (0, 0).
+void ResetGraphicsState();
 
 void EnterGraphicsMode();
 // Coordinates are single precision and rounded half to even; parts outside the

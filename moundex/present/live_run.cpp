@@ -57,7 +57,7 @@ int ComputeAndDrawProfileBlock() {
     if (computation.surfaceReached) {
       Label(SurfaceMessage, SurfaceLabelX, SurfaceLabelY);
     } else {
-      PlotProfilePoint(point, previous);
+      PlotProfilePoint(runParameters, plotGeometry, point, previous);
     }
     PresentScreenIfDue();
   }
@@ -78,7 +78,7 @@ void ComputeRun() {
     Label(EndOfRunLabel, EndOfRunLabelX, EndOfRunLabelY);
     PresentScreenIfDue();
     if (StreamTableAsked(p)) {
-      InputText("", false);
+      InputText("", QuestionMark::No);
       ClearScreen();
     }
   }

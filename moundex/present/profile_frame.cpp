@@ -42,14 +42,13 @@ constexpr double CaptionInset = 8;   // the final distance caption at the left
 std::string WholeNumberText(double value) { return NumberText(std::floor(value + 0.5)); }
 
 // Whether the stream or boundary line lies inside the picture.
-bool SiteLineInPicture() {
-  const RunParameters& p = runParameters;
+bool SiteLineInPicture(const RunParameters& p, const ProfilePlotGeometry& g) {
   if (p.siteOption == NoStream) return false;
-  return !(p.finalDistance > 0 && p.finalDistance * plotGeometry.cosAngle + SmallOffset < p.siteDistance);
+  return !(p.finalDistance > 0 && p.finalDistance * g.cosAngle + SmallOffset < p.siteDistance);
 }
 
-void DrawFrameWithoutSiteLine() {
-  const auto x0 = static_cast<float>(plotGeometry.originX);
+void DrawFrameWithoutSiteLine(const ProfilePlotGeometry& g) {
+  const auto x0 = static_cast<float>(g.originX);
   DrawLine(1, BottomLine, PictureRight, BottomLine);
   DrawLine(x0, TopLine, x0, BottomLine);
   Label(NumberText(0), 24, 206.7);
@@ -57,10 +56,10 @@ void DrawFrameWithoutSiteLine() {
   DrawLine(PictureRight - MarkLength, LowerMark, PictureRight, LowerMark);
 }
 
-void DrawStreamSketch() {
-  const auto x0 = static_cast<float>(plotGeometry.originX);
-  const auto basin = static_cast<float>(plotGeometry.basinHalfExtentPx);
-  const bool pit = runParameters.sourceKind == RechargePit;
+void DrawStreamSketch(const RunParameters& p, const ProfilePlotGeometry& g) {
+  const auto x0 = static_cast<float>(g.originX);
+  const auto basin = static_cast<float>(g.basinHalfExtentPx);
+  const bool pit = p.sourceKind == RechargePit;
   if (pit) {
     DrawLine(PictureRight, BottomLine, PictureRight, ChannelBottom);  // channel cut below the water table
     DrawLineTo(SiteLineX, ChannelBottom);
@@ -81,9 +80,8 @@ void DrawStreamSketch() {
   PrintVerticalLabel({"STREAM", 0, pit ? 146.59 : 49.32});
 }
 
-void DrawFrameWithSiteLine() {
-  const RunParameters& p = runParameters;
-  const auto x0 = static_cast<float>(plotGeometry.originX);
+void DrawFrameWithSiteLine(const RunParameters& p, const ProfilePlotGeometry& g) {
+  const auto x0 = static_cast<float>(g.originX);
   DrawLine(0, BottomLine, PictureRight, BottomLine);
   Label(NumberText(std::floor(10 * p.finalDistance + 0.5) / 10), CaptionInset, CaptionRow);
   DrawLine(x0, TopLine, x0, BottomLine);
@@ -91,9 +89,9 @@ void DrawFrameWithSiteLine() {
   if (p.siteOption == ImpermeableBoundary) {
     PrintVerticalLabel({"BOUNDARY", 0, 135.63});
   } else {
-    DrawStreamSketch();
+    DrawStreamSketch(p, g);
   }
-  Label(WholeNumberText(p.siteDistance / plotGeometry.cosAngle), PictureRight, CaptionRow);
+  Label(WholeNumberText(p.siteDistance / g.cosAngle), PictureRight, CaptionRow);
 }
 
 // A tick of the bottom line at x.
@@ -109,11 +107,11 @@ void DrawTickColumns(double x1, double x2) {
   for (long long column = first; column <= last; ++column) DrawTick(static_cast<double>(column));
 }
 
-void DrawDistanceTicks() {
-  const double x0 = plotGeometry.originX;
-  const double increment = runParameters.distanceIncrement;
-  const double scale = plotGeometry.pixelsPerFootX;
-  const long long count = plotGeometry.lastDistanceIndex;
+void DrawDistanceTicks(const RunParameters& p, const ProfilePlotGeometry& g) {
+  const double x0 = g.originX;
+  const double increment = p.distanceIncrement;
+  const double scale = g.pixelsPerFootX;
+  const long long count = g.lastDistanceIndex;
   const auto offset = [&](long long k) { return static_cast<double>(k) * increment * scale; };
   const double step = offset(1);
   // An infinite or undefined step puts every tick off the page.
@@ -148,14 +146,13 @@ void DrawDistanceTicks() {
   }
 }
 
-void DrawBasin() {
-  const RunParameters& p = runParameters;
-  const double x0 = plotGeometry.originX;
-  const double basin = plotGeometry.basinHalfExtentPx;
+void DrawBasin(const RunParameters& p, const ProfilePlotGeometry& g) {
+  const double x0 = g.originX;
+  const double basin = g.basinHalfExtentPx;
   const std::string caption = p.sourceKind == RechargePit ? " BASIN" : "  WELL";
   if (x0 - 12 > 14) {
     Label(caption, x0 - 12, 16.8);
-    if (p.finalDistance <= plotGeometry.basinHalfExtent) {
+    if (p.finalDistance <= g.basinHalfExtent) {
       DrawLine(0, BasinFloor, PictureRight, BasinFloor);  // the whole profile lies inside the basin
       return;
     }
@@ -177,8 +174,7 @@ void DrawBasin() {
 
 }  // namespace
 
-void DrawProfileFrame() {
-  const RunParameters& p = runParameters;
+void DrawProfileFrame(const RunParameters& p, const ProfilePlotGeometry& g) {
   const bool pit = p.sourceKind == RechargePit;
   EnterGraphicsMode();
 
@@ -186,9 +182,9 @@ void DrawProfileFrame() {
   const auto captionWidth = static_cast<int>(WholeNumberText(p.depthOrThickness).size()) * 6 + 3;
   DrawLine(static_cast<float>(2 * captionWidth), TopLine, PictureRight, TopLine);
 
-  const bool siteLineShown = SiteLineInPicture();
-  if (siteLineShown) DrawFrameWithSiteLine();
-  else DrawFrameWithoutSiteLine();
+  const bool siteLineShown = SiteLineInPicture(p, g);
+  if (siteLineShown) DrawFrameWithSiteLine(p, g);
+  else DrawFrameWithoutSiteLine(g);
 
   if (pit) {
     Label("GROUND", 492, 12.33);
@@ -207,13 +203,13 @@ void DrawProfileFrame() {
   DrawLine(PictureRight - MarkLength, MiddleMark, PictureRight, MiddleMark);
   DrawLine(PictureRight - MarkLength, UpperMark, PictureRight, UpperMark);
 
-  Label(NumberText(0), p.finalDistance == 0 ? 16 : plotGeometry.originX + 12, CaptionRow);
-  DrawDistanceTicks();
+  Label(NumberText(0), p.finalDistance == 0 ? 16 : g.originX + 12, CaptionRow);
+  DrawDistanceTicks(p, g);
 
   Label(NumberText(std::floor(5 * p.depthOrThickness + 0.5) / 10), 16, 106.8);
   Label(WholeNumberText(p.depthOrThickness), 16, 24);
 
-  DrawBasin();
+  DrawBasin(p, g);
 
   if (programState.graphicsReplay == 0 && !programState.filesMode) {
     Label("TIME", 18, 260.3);

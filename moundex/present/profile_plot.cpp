@@ -16,27 +16,26 @@ namespace {
 constexpr double CentreValueReach = static_cast<double>(191.8f);
 
 // Pixel row of a height: zero height on the row of the base level, heights up.
-double HeightRow(double value) {
-  return static_cast<double>(SketchScale) * programState.baseLevel - value * plotGeometry.pixelsPerFootY;
+double HeightRow(const ProfilePlotGeometry& g, double value) {
+  return static_cast<double>(SketchScale) * programState.baseLevel - value * g.pixelsPerFootY;
 }
 
 }  // namespace
 
-void PlotProfilePoint(const ProfilePoint& point, const ProfilePoint& previous) {
-  const RunParameters& p = runParameters;
-  const ProfilePlotGeometry& g = plotGeometry;
+void PlotProfilePoint(const RunParameters& p, const ProfilePlotGeometry& g, const ProfilePoint& point,
+                      const ProfilePoint& previous) {
   const long long i = point.distanceIndex;
 
   if (i == 0) {
     if (point.value * g.pixelsPerFootY <= CentreValueReach) {
-      PlotPoint(static_cast<float>(g.originX), static_cast<float>(HeightRow(point.value)));
+      PlotPoint(static_cast<float>(g.originX), static_cast<float>(HeightRow(g, point.value)));
     }
     return;
   }
 
   if (previous.index < 0) return;
-  const double previousRow = HeightRow(previous.value);
-  const double row = HeightRow(point.value);
+  const double previousRow = HeightRow(g, previous.value);
+  const double row = HeightRow(g, point.value);
   const double reach = static_cast<double>(i) * p.distanceIncrement;
   const double previousX = static_cast<double>(i - 1) * p.distanceIncrement * g.pixelsPerFootX;
   double currentX = reach * g.pixelsPerFootX;

@@ -5,8 +5,10 @@
 
 namespace moundex {
 
-// Draws the point as the dot at the centre or as the segment from the previous
-// point of its curve (none when previous.index is -1), in plotColour.
-void PlotProfilePoint(const ProfilePoint& point, const ProfilePoint& previous);
+// Draws the point of `run` as the dot at the centre or as the segment from the
+// previous point of its curve (none when previous.index is -1), with the scales
+// of `geometry`, in plotColour.
+void PlotProfilePoint(const RunParameters& run, const ProfilePlotGeometry& geometry, const ProfilePoint& point,
+                      const ProfilePoint& previous);
 
 }  // namespace moundex

@@ -17,18 +17,19 @@ namespace moundex {
 
 namespace {
 
-void LabelSurfaceReached(long long timeIndex) {
-  const std::string text = std::string(SurfaceMessageBy) +
-                           NumberText(static_cast<double>(timeIndex) * runParameters.timeIncrement) + " DAYS";
-  Label(text, 8, graphicsLabel.y);
+// The row of the surface message, over the picture.
+constexpr double SurfaceCaptionY = 28;
+
+void LabelSurfaceReached(const RunParameters& p, long long timeIndex) {
+  const std::string text =
+      std::string(SurfaceMessageBy) + NumberText(static_cast<double>(timeIndex) * p.timeIncrement) + " DAYS";
+  Label(text, 8, SurfaceCaptionY);
 }
 
 // "MOUND AT", the last output time, "DAYS" under the picture of the run just
 // computed. Each time is written over the previous one; its two trailing blanks
 // clear what a longer earlier time left.
-void LabelComputedRunCaption() {
-  const RunParameters& p = runParameters;
-  const ProfilePlotGeometry& g = plotGeometry;
+void LabelComputedRunCaption(const RunParameters& p, const ProfilePlotGeometry& g) {
   Label("MOUND AT", 262, 243.86);
   Label("DAYS", 276, 265.78);
   const int lastWidth = static_cast<int>(NumberText(static_cast<double>(g.lastTimeIndex) * p.timeIncrement).size());
@@ -40,55 +41,55 @@ void LabelComputedRunCaption() {
 
 // The held file's name and times, centred on x = 278 on the row of its title
 // line. The anchor stays in graphicsLabel even when the title does not fit.
-void LabelHeldRunTitle() {
-  const RunParameters& p = runParameters;
+void LabelHeldRunTitle(const RunParameters& p, int titleLine) {
   const std::string title = programState.heldRuns[static_cast<std::size_t>(SelectedFileSlot())].name + " AT" +
                             NumberText(p.beginningTime) + " TO" + NumberText(p.finalTime) + " BY" +
                             NumberText(p.timeIncrement) + " DAYS";
   graphicsLabel.text = title;
   graphicsLabel.x = 278 - 6 * static_cast<int>(title.size());
-  graphicsLabel.y = 8 * programState.titleLine * static_cast<double>(SketchScale) + 232.9;
+  graphicsLabel.y = 8 * titleLine * static_cast<double>(SketchScale) + 232.9;
   if (graphicsLabel.x > 6 && graphicsLabel.y < 267.15) PrintLabel(graphicsLabel);
 }
 
 }  // namespace
 
-void PlotStoredRun(int firstValue) { PlotStoredRun(firstValue, StoredRunEnd(firstValue)); }
-
-void PlotStoredRun(int firstValue, int storedEnd) {
-  programState.baseLevel = runParameters.sourceKind == RechargePit ? 159 : 20;
-  ProfileWalk walk = StartProfileWalk(runParameters, plotGeometry, &resultGrid, firstValue, std::min(storedEnd, ResultGridSize));
+GraphicsLabel PlotStoredRun(const RunParameters& run, const ProfilePlotGeometry& geometry, int firstValue,
+                            int storedEnd, StoredRunPicture picture, int titleLine) {
+  programState.baseLevel = run.sourceKind == RechargePit ? 159 : 20;
+  ProfileWalk walk =
+      StartProfileWalk(run, geometry, &resultGrid, firstValue, std::min(storedEnd, ResultGridSize));
   ProfilePoint point;
   ProfilePoint previous;
   while (NextProfilePoint(walk, point, previous)) {
     // The run stored the value that reached the surface but never drew it, and
-    // stored nothing after it in its profile block. Compared runs (titleLine not
-    // 0) are drawn whole, to the end the caller found with the run's own depth.
-    if (programState.titleLine == 0 && ValueReachesSurface(runParameters, point.value)) {
-      LabelSurfaceReached(point.timeIndex);
+    // stored nothing after it in its profile block.
+    if (picture != StoredRunPicture::Comparison && ValueReachesSurface(run, point.value)) {
+      LabelSurfaceReached(run, point.timeIndex);
       break;
     }
-    PlotProfilePoint(point, previous);
+    PlotProfilePoint(run, geometry, point, previous);
   }
-  if (programState.filesMode) LabelHeldRunTitle();
-  else LabelComputedRunCaption();
+  if (programState.filesMode) LabelHeldRunTitle(run, titleLine);
+  else LabelComputedRunCaption(run, geometry);
+  return graphicsLabel;
 }
 
 bool ShowSingleGraphic(PictureRequest request) {
   const RunParameters& p = runParameters;
   // No run at hand (READ FILES answered with STOP) has no points either.
-  if (request == PictureRequest::FromResultsMenu && (!ProfileAsked(p) || !RunAtHand())) {
+  if (request != PictureRequest::ForComparison && (!ProfileAsked(p) || !RunAtHand())) {
     ClearScreen();
-    PrintText(Stream::Screen, "NO GRAPHICS POINTS, PLEASE REENTER", true);
+    PrintText(Stream::Screen, "NO GRAPHICS POINTS, PLEASE REENTER", TextEnd::EndLine);
     EndLine(Stream::Screen);
     return false;
   }
   programState.plotColour = 3;
   programState.titleLine = 0;
   programState.graphicsReplay = 1;
-  DrawProfileFrame();
-  graphicsLabel.y = 8 * programState.titleLine + 28;
-  PlotStoredRun(FirstProfileValue());
+  DrawProfileFrame(p, plotGeometry);
+  const int firstValue = FirstProfileValue();
+  PlotStoredRun(p, plotGeometry, firstValue, StoredRunEnd(firstValue),
+                request == PictureRequest::ForExport ? StoredRunPicture::Export : StoredRunPicture::SingleDisplay);
   return true;
 }
 

@@ -26,16 +26,15 @@ constexpr int LinesPerPage = 23;
 // Lines written since the last pause of the results table on the screen.
 int lineCount = 1;
 
-void ParameterLine(int blanks, const char* label, double value, const char* unit) {
-  PrintSpaces(Out, blanks);
-  PrintText(Out, label, false);
-  PrintNumber(Out, value, Separator::None);
-  PrintText(Out, unit, true);
-}
-
-void AnswerLine(int blanks, const char* label, const std::string& answer) {
-  PrintSpaces(Out, blanks);
-  PrintText(Out, std::string(label) + answer, true);
+void ParameterLine(const ShownParameter& shown, const RunParameters& p) {
+  PrintSpaces(Out, shown.blanks);
+  if (shown.flag != nullptr) {
+    PrintText(Out, std::string(shown.label) + p.*shown.flag, TextEnd::EndLine);
+    return;
+  }
+  PrintText(Out, shown.label, TextEnd::SameLine);
+  PrintNumber(Out, p.*shown.number, Separator::None);
+  PrintText(Out, shown.unit, TextEnd::EndLine);
 }
 
 void ScreenEmptyLine() { EndLine(Stream::Screen); }
@@ -44,7 +43,7 @@ void PageIfFull(TablePaging paging) {
   if (lineCount > LinesPerPage && paging == TablePaging::PauseOnScreen) {
     lineCount = 1;
     ScreenEmptyLine();
-    InputText(PagePause, true);
+    InputText(PagePause, QuestionMark::Yes);
     ScreenEmptyLine();
   }
 }
@@ -64,13 +63,10 @@ void TimeSeparatorsThrough(long long& separated, long long timeIndex) {
 void ProfileRow(const ProfilePoint& point, TablePaging paging) {
   const RunParameters& p = runParameters;
   const double time = static_cast<double>(point.timeIndex) * p.timeIncrement;
-  // The crossing row stands where the profile line meets the stream or boundary.
-  const double distance = point.side == PointSide::Crossing
-                              ? p.siteDistance / plotGeometry.cosAngle
-                              : static_cast<double>(point.distanceIndex) * p.distanceIncrement;
+  const double distance = PointDistance(p, plotGeometry, point);
   if (ValueReachesSurface(p, point.value)) {
     EndLine(Out);
-    PrintText(Out, std::string(SurfaceMessageBy) + NumberText(time) + " DAYS", true);
+    PrintText(Out, std::string(SurfaceMessageBy) + NumberText(time) + " DAYS", TextEnd::EndLine);
   }
   PrintFormatted(Out, RowPicture, {time, distance, point.value});
   EndLine(Out);
@@ -118,7 +114,7 @@ void KeepLastLineAbovePause() {
 void ReplayStreamTable(int position, int lastStored) {
   if (position > lastStored) {
     // The run found no room for the spacing factor and stored no table.
-    PrintText(Out, StoreFullMessage, true);
+    PrintText(Out, StoreFullMessage, TextEnd::EndLine);
     return;
   }
   const double spacingFactor = resultGrid.values[static_cast<std::size_t>(position)];
@@ -127,39 +123,58 @@ void ReplayStreamTable(int position, int lastStored) {
 
 }  // namespace
 
+std::vector<ShownParameter> ParametersShown(const RunParameters& p) {
+  using P = RunParameters;
+  const auto number = [](int blanks, const char* label, const char* unit, const char* csvName, double P::*field) {
+    return ShownParameter{blanks, label, unit, csvName, field, nullptr};
+  };
+  const auto flag = [](int blanks, const char* label, const char* csvName, std::string P::*field) {
+    return ShownParameter{blanks, label, "", csvName, nullptr, field};
+  };
+  const bool well = p.sourceKind == DischargeWell;
+  std::vector<ShownParameter> shown;
+  if (well) {
+    shown.push_back(number(5, "DISCHARGE RATE = ", " GPM", "DISCHARGE RATE (GPM)", &P::dischargeRate));
+  } else {
+    shown.push_back(number(6, "RECHARGE RATE = ", " FT/DAY", "RECHARGE RATE (FT/DAY)", &P::rechargeRate));
+  }
+  shown.insert(shown.end(), {
+      number(5, "TRANSMISSIVITY = ", " SQ.FT/DAY", "TRANSMISSIVITY (SQ.FT/DAY)", &P::transmissivity),
+      number(5, "SPECIFIC YIELD = ", "", "SPECIFIC YIELD", &P::specificYield),
+      number(5, "BEGINNING TIME = ", " DAYS", "BEGINNING TIME (DAYS)", &P::beginningTime),
+      number(9, "FINAL TIME = ", " DAYS", "FINAL TIME (DAYS)", &P::finalTime),
+      number(5, "TIME INCREMENT = ", " DAYS", "TIME INCREMENT (DAYS)", &P::timeIncrement),
+      number(4, "TIME OF CUT OFF = ", " DAYS", "TIME OF CUT OFF (DAYS)", &P::periodEnd),
+      number(1, "BEGINNING DISTANCE = ", " FT", "BEGINNING DISTANCE (FT)", &P::beginningDistance),
+      number(5, "FINAL DISTANCE = ", " FT", "FINAL DISTANCE (FT)", &P::finalDistance),
+      number(1, "DISTANCE INCREMENT = ", " FT", "DISTANCE INCREMENT (FT)", &P::distanceIncrement),
+  });
+  if (well) {
+    shown.push_back(number(0, "SATURATED THICKNESS = ", " FT", "SATURATED THICKNESS (FT)", &P::depthOrThickness));
+  } else {
+    shown.insert(shown.end(), {
+        number(14, "DEPTH = ", " FT", "DEPTH (FT)", &P::depthOrThickness),
+        number(14, "WIDTH = ", " FT", "WIDTH (FT)", &P::basinWidth),
+        number(13, "LENGTH = ", " FT", "LENGTH (FT)", &P::basinLength),
+    });
+  }
+  shown.push_back(number(14, "ANGLE = ", " DEGREES", "ANGLE (DEGREES)", &P::angle));
+  if (p.siteOption == ImpermeableBoundary) {
+    shown.push_back(number(1, " BOUNDARY DISTANCE = ", " FEET", "BOUNDARY DISTANCE (FT)", &P::siteDistance));
+  } else if (p.siteOption == StreamInVicinity) {
+    shown.insert(shown.end(), {
+        number(1, "   STREAM DISTANCE = ", " FEET", "STREAM DISTANCE (FT)", &P::siteDistance),
+        flag(6, "MOUND PROFILE   ", "MOUND PROFILE", &P::calculateMoundProfile),
+        flag(3, "STREAM DISCHARGE   ", "STREAM DISCHARGE", &P::calculateStreamDischarge),
+    });
+  }
+  return shown;
+}
+
 void DataDisplayBody() {
   const RunParameters& p = runParameters;
-  const bool well = p.sourceKind == DischargeWell;
   MoveCursorRow(3);
-  if (well) {
-    ParameterLine(5, "DISCHARGE RATE = ", p.dischargeRate, " GPM");
-  } else {
-    ParameterLine(6, "RECHARGE RATE = ", p.rechargeRate, " FT/DAY");
-  }
-  ParameterLine(5, "TRANSMISSIVITY = ", p.transmissivity, " SQ.FT/DAY");
-  ParameterLine(5, "SPECIFIC YIELD = ", p.specificYield, "");
-  ParameterLine(5, "BEGINNING TIME = ", p.beginningTime, " DAYS");
-  ParameterLine(9, "FINAL TIME = ", p.finalTime, " DAYS");
-  ParameterLine(5, "TIME INCREMENT = ", p.timeIncrement, " DAYS");
-  ParameterLine(4, "TIME OF CUT OFF = ", p.periodEnd, " DAYS");
-  ParameterLine(1, "BEGINNING DISTANCE = ", p.beginningDistance, " FT");
-  ParameterLine(5, "FINAL DISTANCE = ", p.finalDistance, " FT");
-  ParameterLine(1, "DISTANCE INCREMENT = ", p.distanceIncrement, " FT");
-  if (well) {
-    ParameterLine(0, "SATURATED THICKNESS = ", p.depthOrThickness, " FT");
-  } else {
-    ParameterLine(14, "DEPTH = ", p.depthOrThickness, " FT");
-    ParameterLine(14, "WIDTH = ", p.basinWidth, " FT");
-    ParameterLine(13, "LENGTH = ", p.basinLength, " FT");
-  }
-  ParameterLine(14, "ANGLE = ", p.angle, " DEGREES");
-  if (p.siteOption == ImpermeableBoundary) {
-    ParameterLine(1, " BOUNDARY DISTANCE = ", p.siteDistance, " FEET");
-  } else if (p.siteOption == StreamInVicinity) {
-    ParameterLine(1, "   STREAM DISTANCE = ", p.siteDistance, " FEET");
-    AnswerLine(6, "MOUND PROFILE   ", p.calculateMoundProfile);
-    AnswerLine(3, "STREAM DISCHARGE   ", p.calculateStreamDischarge);
-  }
+  for (const ShownParameter& shown : ParametersShown(p)) ParameterLine(shown, p);
 }
 
 void ResultsTableBody(TablePaging paging) {
@@ -170,15 +185,15 @@ void ResultsTableBody(TablePaging paging) {
   int position = firstValue;
 
   if (ProfileAsked(p)) {
-    PrintText(Out, "      TIME           DISTANCE             HEIGHT", true);
-    PrintText(Out, "     (DAYS)            (FT)                (FT)", true);
+    PrintText(Out, "      TIME           DISTANCE             HEIGHT", TextEnd::EndLine);
+    PrintText(Out, "     (DAYS)            (FT)                (FT)", TextEnd::EndLine);
     position = ProfileRows(firstValue, storedEnd, paging);
     if (!streamTable) return;
     ScreenEmptyLine();
     ScreenEmptyLine();
     ScreenEmptyLine();
     if (paging == TablePaging::PauseOnScreen) {
-      InputText(StreamTablePause, true);
+      InputText(StreamTablePause, QuestionMark::Yes);
       ScreenEmptyLine();
     }
   }
@@ -190,6 +205,8 @@ void ShowDataDisplay() {
   ClearScreen();
   DataDisplayBody();
 }
+
+void ResetTablePaging() { lineCount = 1; }
 
 void ShowResultsTable() {
   ClearScreen();

@@ -137,6 +137,11 @@ bool NextProfilePoint(ProfileWalk& walk, ProfilePoint& point, ProfilePoint& prev
   return false;
 }
 
+double PointDistance(const RunParameters& run, const ProfilePlotGeometry& geometry, const ProfilePoint& point) {
+  return point.side == PointSide::Crossing ? run.siteDistance / geometry.cosAngle
+                                           : static_cast<double>(point.distanceIndex) * run.distanceIncrement;
+}
+
 bool ValueReachesSurface(const RunParameters& run, double value) { return value >= run.depthOrThickness; }
 
 int SelectedFileSlot() {

@@ -61,6 +61,10 @@ ProfileWalk StartProfileWalk(const RunParameters& run, const ProfilePlotGeometry
 // output time (or past the last one).
 bool NextProfilePoint(ProfileWalk& walk, ProfilePoint& point, ProfilePoint& previous);
 
+// The distance a stored point stands for in the tables: its own distance, or
+// for the crossing, where the profile line meets the stream or boundary.
+double PointDistance(const RunParameters& run, const ProfilePlotGeometry& geometry, const ProfilePoint& point);
+
 // Whether a stored profile value ends the profile block: the mound has reached
 // the surface. The run stores that value and nothing after it in the block.
 bool ValueReachesSurface(const RunParameters& run, double value);

@@ -9,6 +9,7 @@
 #include "moundex/console/text_console.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/solutions/groundwater.h"
+#include "moundex/solutions/mound_reach.h"
 #include "moundex/solutions/value_store.h"
 #include "moundex/solutions/stream_discharge.h"
 
@@ -67,15 +68,28 @@ HeightArguments ArgumentsOf(const RunParameters& p, const ProfilePlotGeometry& g
   return {x, y, xi, t};
 }
 
+// The height stored for a point whose approximated height is given: a pit's
+// value above what its mound can reach there is the approximations' noise (far
+// from the basin the rectangle function of very unequal arguments errs by more
+// than the mound), and is stored as 0.
+double KeptHeight(const RunParameters& p, const ProfilePlotGeometry& geometry, const ProfilePoint& point,
+                  double sinAngle, double approximated) {
+  const HeightArguments a = ArgumentsOf(p, geometry, point, sinAngle);
+  return HeightWithinReach(p, approximated, a.x, a.y, a.xi, a.t);
+}
+
 // The height stored for a point: the source and its image, or the value at the
-// stream (0) or boundary line.
+// stream (0) or boundary line, as KeptHeight keeps it.
 double ComputedHeight(const RunParameters& p, const ProfilePlotGeometry& geometry, const ProfilePoint& point,
                       double sinAngle) {
   const HeightArguments a = ArgumentsOf(p, geometry, point, sinAngle);
-  if (point.side == PointSide::Crossing) {
-    return p.siteOption == ImpermeableBoundary ? BoundaryCrossingValue(p, a.x, a.y, a.xi, a.t) : 0.0;
+  double approximated = 0.0;
+  if (point.side != PointSide::Crossing) {
+    approximated = PointHeight(p, a.x, a.y, a.xi, a.t);
+  } else if (p.siteOption == ImpermeableBoundary) {
+    approximated = BoundaryCrossingValue(p, a.x, a.y, a.xi, a.t);
   }
-  return PointHeight(p, a.x, a.y, a.xi, a.t);
+  return HeightWithinReach(p, approximated, a.x, a.y, a.xi, a.t);
 }
 
 // Computes the heights of `point` and of the near and far points the walk gives
@@ -110,7 +124,8 @@ double NextHeight(ProfileComputation& computation, const ProfilePoint& point) {
   if (ahead.next >= ahead.count || ahead.indexes[ahead.next] != point.index) {
     ComputeHeightsAhead(computation, point, ahead);
   }
-  return ahead.heights[ahead.next++];
+  const double approximated = ahead.heights[ahead.next++];
+  return KeptHeight(*computation.walk.run, *computation.walk.geometry, point, computation.sinAngle, approximated);
 }
 
 }  // namespace
@@ -217,7 +232,7 @@ bool ComputeNextProfileValue(ProfileComputation& computation, ProfilePoint& poin
 void ComputeStreamBlock(int j) {
   if (!StreamTableAsked(runParameters)) return;
   if (!StoreValue(j, StreamSpacingFactor)) {
-    PrintText(Stream::PrintChannel, StoreFullMessage, true);
+    PrintText(Stream::PrintChannel, StoreFullMessage, TextEnd::EndLine);
     programState.valueCount = j - 1;
     return;
   }
@@ -230,7 +245,8 @@ namespace {
 
 // The heads of one output time's stream table, 1 ft from the stream at points
 // spaced along it, from index j: false, with nothing stored, when the last head
-// would lie beyond the store. The stopping rule is the printed table's.
+// would lie beyond the store. The heads and the stopping rule are the printed
+// table's (a test compares the two).
 bool StoreStreamTableTime(const RunParameters& p, double time, ResultGrid& store, int& j) {
   const double transmissivity = p.transmissivity;
   std::vector<double> heads;

@@ -11,6 +11,7 @@
 #include "moundex/console/text_console.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/solutions/groundwater.h"
+#include "moundex/solutions/mound_reach.h"
 #include "moundex/solutions/profile_walk.h"
 #include "moundex/solutions/value_store.h"
 #include "moundex/solutions/run_computation.h"
@@ -29,50 +30,12 @@ constexpr const char* ReplayPause = "PRESS <ENTER> TO CONTINUE ";
 
 using OutputTimeRows = StreamTableRows;
 
-constexpr double SqrtPi = 1.7724538509055160273;
-
-// The integral of exp(-a / s) ds over from..to: the integrand grows with s, and
-// the integral from 0 is below to^2 exp(-a / to) / (a + to), whose derivative is
-// never smaller than the integrand.
-double DecayIntegral(double a, double from, double to) {
-  return std::fmin(to - from, to * to / (a + to)) * std::exp(-a / to);
-}
-
-// The integral of exp(-a / s) / sqrt(s) ds over from..to: the integrand is at
-// most its peak (at s = 2a, or the nearer end) over the whole range, and the
-// integral from 0 is below to^1.5 exp(-a / to) / (a + to / 2), as above.
-double RootDecayIntegral(double a, double from, double to) {
-  if (a == 0) return 2 * (std::sqrt(to) - std::sqrt(from));
-  const double peak = std::fmin(std::fmax(2 * a, from), to);
-  const double highest = std::exp(-a / peak) / std::sqrt(peak);
-  return std::fmin((to - from) * highest, to * std::sqrt(to) * std::exp(-a / to) / (a + to / 2));
-}
-
 }  // namespace
-
-// The pit's head 1 ft from the stream is R / (4 Sy) times the integral, over the
-// recharge still acting at t, of the image difference along the stream's normal
-// and the basin's width seen from y, both Gaussian masses of width
-// sigma(s) = sqrt(4 T s / Sy). Each is bounded from above: the difference by
-// 4 / (sqrt(pi) sigma) exp(-c^2 / sigma^2), c the gap from the basin's end to the
-// point; the width by 2, or beyond it (d = y - W/2 > 0) by erfc(d / sigma), at
-// most exp(-d^2 / sigma^2) and at most sigma exp(-d^2 / sigma^2) / (d sqrt(pi)).
-double StreamHeadReach(const RunParameters& p, double y, double t) {
-  const double coefficient = p.rechargeRate / (4 * p.specificYield);
-  const double from = t > p.periodEnd ? t - p.periodEnd : 0.0;
-  const double scale = p.specificYield / (4 * p.transmissivity);  // 1 / sigma^2 = scale / s
-  const double gap = std::fmax(0.0, p.siteDistance - 1 - p.basinLength / 2);
-  const double beyond = y - p.basinWidth / 2;
-  if (beyond <= 0) return coefficient * 8 / SqrtPi * std::sqrt(scale) * RootDecayIntegral(gap * gap * scale, from, t);
-  const double a = (gap * gap + beyond * beyond) * scale;
-  return std::fmin(coefficient * 4 / (SqrtPi * SqrtPi * beyond) * DecayIntegral(a, from, t),
-                   coefficient * 4 / SqrtPi * std::sqrt(scale) * RootDecayIntegral(a, from, t));
-}
 
 double StreamTableHead(const RunParameters& p, double y, double t, const std::vector<double>& earlierHeads) {
   const double head = PointHeight(p, p.siteDistance - 1, y, p.siteDistance + 1, t);
   // A well's heads are differences of accurate drawdowns and need no such test.
-  if (p.sourceKind != RechargePit || !(head > StreamHeadReach(p, y, t))) return head;
+  if (p.sourceKind != RechargePit || !(head > NoiseMargin * StreamHeadReach(p, y, t))) return head;
   // A head that falls from the row before is kept whatever its size, so that a
   // table whose heads decay does not change.
   if (!earlierHeads.empty() && std::fabs(head) < std::fabs(earlierHeads.back())) return head;
@@ -118,9 +81,8 @@ void PrintTitleAndHeaders() {
 // in compute mode, read from the store in replay mode. The stopping rule depends
 // only on the heads, so replay reaches the rows the computation stored. Returns
 // false, with no rows kept, when a head would lie beyond lastIndex.
-bool CollectRows(StreamTableMode mode, int j, double time, double spacingFactor, int lastIndex,
-                 OutputTimeRows& rows) {
-  const RunParameters& p = runParameters;
+bool CollectRows(const RunParameters& p, const ResultGrid& store, StreamTableMode mode, int j, double time,
+                 double spacingFactor, int lastIndex, OutputTimeRows& rows) {
   const double transmissivity = p.transmissivity;
   rows = OutputTimeRows{};
   double y = 0;
@@ -132,7 +94,7 @@ bool CollectRows(StreamTableMode mode, int j, double time, double spacingFactor,
       return false;
     }
     const double head = mode == StreamTableMode::Compute ? StreamTableHead(p, y, time, rows.heads)
-                                                         : resultGrid.values[static_cast<std::size_t>(position)];
+                                                         : store.values[static_cast<std::size_t>(position)];
     rows.distances.push_back(y);
     rows.heads.push_back(head);
     const double previousY = y;
@@ -178,27 +140,30 @@ bool StreamTableValuesFinite(int j) {
   // The same output times as the table: it stops where the store is full.
   for (long long k = g.firstTimeIndex; k <= g.lastTimeIndex; ++k) {
     const double time = static_cast<double>(k) * p.timeIncrement;
-    if (!CollectRows(StreamTableMode::Compute, j, time, StreamSpacingFactor, ValueStoreLastIndex, rows)) return true;
+    if (!CollectRows(p, resultGrid, StreamTableMode::Compute, j, time, StreamSpacingFactor, ValueStoreLastIndex, rows)) return true;
     if (!RowsFinite(rows)) return false;
     j += static_cast<int>(rows.heads.size());
   }
   return true;
 }
 
-std::vector<StreamTableRows> StoredStreamTable(int j, double spacingFactor) {
-  const RunParameters& p = runParameters;
-  const ProfilePlotGeometry& g = plotGeometry;
-  const int lastIndex = StoredRunEnd(FirstProfileValue()) - 1;
+std::vector<StreamTableRows> StoredStreamTable(const RunParameters& run, const ProfilePlotGeometry& geometry,
+                                               const ResultGrid& store, int j, double spacingFactor, int storedEnd) {
   std::vector<StreamTableRows> table;
-  for (long long k = g.firstTimeIndex; k <= g.lastTimeIndex; ++k) {
+  for (long long k = geometry.firstTimeIndex; k <= geometry.lastTimeIndex; ++k) {
     StreamTableRows rows;
-    const double time = static_cast<double>(k) * p.timeIncrement;
-    if (!CollectRows(StreamTableMode::Replay, j, time, spacingFactor, lastIndex, rows)) break;
+    const double time = static_cast<double>(k) * run.timeIncrement;
+    if (!CollectRows(run, store, StreamTableMode::Replay, j, time, spacingFactor, storedEnd - 1, rows)) break;
     rows.time = time;
     j += static_cast<int>(rows.heads.size());
     table.push_back(std::move(rows));
   }
   return table;
+}
+
+std::vector<StreamTableRows> StoredStreamTable(int j, double spacingFactor) {
+  return StoredStreamTable(runParameters, plotGeometry, resultGrid, j, spacingFactor,
+                           StoredRunEnd(FirstProfileValue()));
 }
 
 void StreamDischargeTable(StreamTableMode mode, int j, double spacingFactor) {
@@ -210,7 +175,7 @@ void StreamDischargeTable(StreamTableMode mode, int j, double spacingFactor) {
 
   OutputTimeRows rows;
   bool haveRows = g.firstTimeIndex <= g.lastTimeIndex &&
-                  CollectRows(mode, j, static_cast<double>(g.firstTimeIndex) * p.timeIncrement, spacingFactor,
+                  CollectRows(p, resultGrid, mode, j, static_cast<double>(g.firstTimeIndex) * p.timeIncrement, spacingFactor,
                               lastIndex, rows);
   for (long long k = g.firstTimeIndex; k <= g.lastTimeIndex; ++k) {
     const double time = static_cast<double>(k) * p.timeIncrement;
@@ -229,7 +194,7 @@ void StreamDischargeTable(StreamTableMode mode, int j, double spacingFactor) {
     if (k == g.lastTimeIndex) break;
 
     const double nextTime = static_cast<double>(k + 1) * p.timeIncrement;
-    haveRows = CollectRows(mode, j, nextTime, spacingFactor, lastIndex, rows);
+    haveRows = CollectRows(p, resultGrid, mode, j, nextTime, spacingFactor, lastIndex, rows);
     if (mode == StreamTableMode::Replay && haveRows) {
       // A printout runs on to its end, as the results table does; the empty
       // line the pause leaves is printed all the same.

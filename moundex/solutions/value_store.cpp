@@ -5,4 +5,9 @@ namespace moundex {
 ResultGrid resultGrid;
 ProfilePlotGeometry plotGeometry;
 
+void ResetValueStore() {
+  resultGrid = ResultGrid{};
+  plotGeometry = ProfilePlotGeometry{};
+}
+
 }  // namespace moundex

@@ -13,6 +13,7 @@ inline constexpr int ResultGridSize = ValueStoreLastIndex + 1;  // 4001 values
 struct ResultGrid {
   std::array<double, ResultGridSize> values{};
   int writePosition = 0;  // next index a run writes; 0 at start and after ANOTHER RUN
+  bool operator==(const ResultGrid&) const = default;
 };
 
 struct ProfilePlotGeometry {
@@ -27,9 +28,13 @@ struct ProfilePlotGeometry {
   double pixelsPerFootX = 0;
   double originX = 0;
   double basinHalfExtentPx = 0;
+  bool operator==(const ProfilePlotGeometry&) const = default;
 };
 
 extern ResultGrid resultGrid;
 extern ProfilePlotGeometry plotGeometry;
+
+// Both as the program starts: an empty store and no derived quantities.
+void ResetValueStore();
 
 }  // namespace moundex

@@ -151,24 +151,35 @@ TEST_F(Comparison, TheWidestFileGivesTheFrameAndTheFirstOfEqualOnesWins) {
   const ProfilePlotGeometry streamLayout = plotGeometry;
   const RunFileRecord plain500 = ComputedRun(RechargePit, NoStream, finalDistance(500));
   const RunFileRecord stream300 = ComputedRun(RechargePit, StreamInVicinity, finalDistance(300));  // 500
+  const double stream300OriginX = plotGeometry.originX;
+  const double plainOriginX = 278;
   struct Case {
     std::vector<int> files;
     bool streamFrame;
+    double originX;
   };
-  for (const Case& c : {Case{{1, 2}, true}, Case{{2, 1}, true}, Case{{2, 3}, false}, Case{{3, 2}, true}}) {
+  for (const Case& c : {Case{{1, 2}, true, streamLayout.originX}, Case{{2, 1}, true, streamLayout.originX},
+                        Case{{2, 3}, false, plainOriginX}, Case{{3, 2}, true, stream300OriginX}}) {
     Hold({{"STREAM", stream}, {"PLAIN", plain500}, {"STREAM300", stream300}});
     programState.compareCount = static_cast<int>(c.files.size());
     for (std::size_t n = 0; n < c.files.size(); ++n) programState.compareFiles[n + 1] = c.files[n];
     ASSERT_TRUE(ShowWithoutSave());
     const std::string label = "files " + std::to_string(c.files[0]) + "," + std::to_string(c.files[1]);
     EXPECT_EQ(TextAt(13, 69, 1) == "S", c.streamFrame) << label << ": STREAM down column 69";
+    // The frame's vertical line through the origin, and its first distance tick
+    // right of it, show the layout the frame was drawn with.
+    const auto lineThroughOrigin = [](double originX) {
+      const int x = static_cast<int>(std::nearbyint(originX));
+      int lit = 0;
+      for (int y = 40; y <= 200; ++y) lit += PixelAt(x, y) != 0;
+      return lit == 161;
+    };
+    EXPECT_TRUE(lineThroughOrigin(c.originX)) << label;
+    EXPECT_EQ(lineThroughOrigin(plainOriginX), !c.streamFrame) << label;
     if (c.streamFrame && c.files == std::vector<int>{1, 2}) {
-      EXPECT_DOUBLE_EQ(plotGeometry.originX, streamLayout.originX) << label;
-      EXPECT_DOUBLE_EQ(plotGeometry.pixelsPerFootX, streamLayout.pixelsPerFootX) << label;
+      const double firstTick = streamLayout.originX + 100 * streamLayout.pixelsPerFootX;
+      EXPECT_EQ(PixelAt(static_cast<int>(std::nearbyint(firstTick)), 214), ForegroundColour) << label;
       EXPECT_EQ(TextAt(18, 69, 3), "200") << label << ": the stream's distance";
-    }
-    if (!c.streamFrame) {
-      EXPECT_DOUBLE_EQ(plotGeometry.originX, 278) << label;
     }
   }
 }
@@ -266,7 +277,7 @@ class CompareMenuSession : public Comparison {
   bool MenuWith(const std::string& keys) {
     session_.display->Type(keys);
     try {
-      CompareMenu();
+      returned = CompareMenu();
       return true;
     } catch (const InputEnded&) {
       return false;
@@ -278,6 +289,7 @@ class CompareMenuSession : public Comparison {
     const RunFileRecord well = ComputedRun(DischargeWell, NoStream);
     Hold({{"PLAIN", noStream}, {"WALL", boundary}, {"WELL", well}});
   }
+  ResultsReturn returned = ResultsReturn::AfterPause;
   std::string PrintoutOfHeldFile(int k) {
     session_.printer->output.clear();
     programState.selectedFile = k;
@@ -293,7 +305,7 @@ class CompareMenuSession : public Comparison {
 TEST_F(CompareMenuSession, MenuRefusesAnswersInPlaceAndItemFourReturnsWithoutPause) {
   HoldThree();
   EXPECT_TRUE(MenuWith("0\n5\n1.5\n\n4\n"));
-  EXPECT_EQ(programState.menuChoice, 6);
+  EXPECT_EQ(returned, ResultsReturn::AtOnce);
   for (int row = 1; row <= PageRows; ++row) EXPECT_EQ(TrimmedRow(row), "") << "row " << row;
   EXPECT_TRUE(session_.display->keys.empty());
 

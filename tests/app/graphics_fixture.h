@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "moundex/console/screen_page.h"
+#include "moundex/flow/program.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/solutions/run_computation.h"
 #include "moundex/solutions/value_store.h"
@@ -48,6 +49,7 @@ inline void UseStreamRunToTheLine() {
 class PictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetProgramState();
     StartScriptedSession();
     Page().Clear();
     UseDefaultRun(RechargePit, NoStream);

@@ -61,7 +61,7 @@ TEST_F(FrameTest, DefaultRunGeometryIsTheWorkedOne) {
 }
 
 TEST_F(FrameTest, NoStreamPitCaptions) {
-  DrawProfileFrame();
+  DrawProfileFrame(runParameters, plotGeometry);
   EXPECT_EQ(TextAt(1, 61, 7), "GROUND ");
   EXPECT_EQ(TextAt(2, 1, 4), " 25 ");
   EXPECT_EQ(TextAt(2, 33, 6), "BASIN ");
@@ -78,7 +78,7 @@ TEST_F(FrameTest, NoStreamPitCaptions) {
 }
 
 TEST_F(FrameTest, NoStreamPitLines) {
-  DrawProfileFrame();
+  DrawProfileFrame(runParameters, plotGeometry);
   // Top line from x = 2 * (6 * 3 + 3) = 42; the depth caption "25" sits left of it.
   EXPECT_EQ(PixelAt(41, 27), 0);
   EXPECT_TRUE(HorizontalRun(27, 42, 250));
@@ -105,19 +105,19 @@ TEST_F(FrameTest, NoStreamPitLines) {
 
 TEST_F(FrameTest, ReplayLeavesOutTheLivePlotCaptions) {
   programState.graphicsReplay = 1;
-  DrawProfileFrame();
+  DrawProfileFrame(runParameters, plotGeometry);
   EXPECT_EQ(TrimmedRow(21), "");
   EXPECT_EQ(TextAt(19, 30, 13), std::string(13, ' '));
 
   programState.graphicsReplay = 0;
   programState.filesMode = true;
-  DrawProfileFrame();
+  DrawProfileFrame(runParameters, plotGeometry);
   EXPECT_EQ(TrimmedRow(21), "");
 }
 
 TEST_F(FrameTest, StreamPitSketch) {
   UseDefaultRun(RechargePit, StreamInVicinity);
-  DrawProfileFrame();
+  DrawProfileFrame(runParameters, plotGeometry);
   EXPECT_EQ(TextAt(15, 2, 3), " 0 ");      // foot of the depth axis moves up a row
   EXPECT_EQ(TextAt(16, 1, 60), std::string(60, ' '));
   for (int row = 13; row <= 17; ++row) EXPECT_EQ(TextAt(row, 69, 1), std::string(1, "STREA"[row - 13]));
@@ -147,7 +147,7 @@ TEST_F(FrameTest, StreamPitSketch) {
 
 TEST_F(FrameTest, StreamWellSketch) {
   UseDefaultRun(DischargeWell, StreamInVicinity);
-  DrawProfileFrame();
+  DrawProfileFrame(runParameters, plotGeometry);
   for (int row = 4; row <= 9; ++row) EXPECT_EQ(TextAt(row, 69, 1), std::string(1, "STREAM"[row - 4]));
   EXPECT_EQ(TextAt(2, 6, 11), "WATER TABLE");
   EXPECT_EQ(TextAt(1, 61, 6), "      ");     // no ground surface caption
@@ -162,7 +162,7 @@ TEST_F(FrameTest, StreamWellSketch) {
 
 TEST_F(FrameTest, BoundaryIsOnlyNamed) {
   UseDefaultRun(RechargePit, ImpermeableBoundary);
-  DrawProfileFrame();
+  DrawProfileFrame(runParameters, plotGeometry);
   for (int row = 12; row <= 17; ++row) EXPECT_EQ(TextAt(row, 69, 1), std::string(1, "BOUNDA"[row - 12]));
   EXPECT_EQ(TextAt(18, 69, 4), "200 ");
   EXPECT_EQ(TextAt(19, 69, 1), "Y");
@@ -173,7 +173,7 @@ TEST_F(FrameTest, BoundaryIsOnlyNamed) {
 
 TEST_F(FrameTest, StreamProfileEndingOnTheLine) {
   UseStreamRunToTheLine();
-  DrawProfileFrame();
+  DrawProfileFrame(runParameters, plotGeometry);
   EXPECT_EQ(TextAt(2, 4, 6), "BASIN ");
   EXPECT_EQ(TextAt(18, 1, 3), "00 ");   // the left distance 0, then the origin at x = 16
   EXPECT_EQ(TextAt(18, 69, 4), "200 ");  // the stream distance is not overwritten
@@ -189,7 +189,7 @@ TEST_F(FrameTest, StreamProfileEndingOnTheLine) {
 
 TEST_F(FrameTest, TicksBetweenTheFrameAndX580AreDrawn) {
   plotGeometry.pixelsPerFootX = 0.73;  // ticks 73 px apart: the fourth at 570
-  DrawProfileFrame();
+  DrawProfileFrame(runParameters, plotGeometry);
   EXPECT_TRUE(VerticalRun(570, 211, 218));
   // No tick on the left edge here, which shows the bottom line start at x = 1.
   EXPECT_EQ(PixelAt(0, 218), 0);
@@ -217,7 +217,7 @@ TEST_F(FrameTest, DenseTicksFillTheBandUpToTheirLastColumns) {
       plotGeometry.originX = c.finalDistance * plotGeometry.pixelsPerFootX;
     }
     plotGeometry.basinHalfExtentPx = plotGeometry.basinHalfExtent * plotGeometry.pixelsPerFootX;
-    DrawProfileFrame();
+    DrawProfileFrame(runParameters, plotGeometry);
     for (int x = 0; x <= c.lastLit; ++x) {
       ASSERT_TRUE(VerticalRun(x, 211, 217)) << "site " << c.siteOption << ", x " << x;
     }
@@ -226,13 +226,13 @@ TEST_F(FrameTest, DenseTicksFillTheBandUpToTheirLastColumns) {
 }
 
 TEST_F(FrameTest, DefaultPitFrameMatchesItsPicture) {
-  DrawProfileFrame();
+  DrawProfileFrame(runParameters, plotGeometry);
   ExpectPageMatchesReference("frame_pit_no_stream");
 }
 
 TEST_F(FrameTest, StreamPitFrameMatchesItsPicture) {
   UseDefaultRun(RechargePit, StreamInVicinity);
-  DrawProfileFrame();
+  DrawProfileFrame(runParameters, plotGeometry);
   ExpectPageMatchesReference("frame_pit_stream");
 }
 

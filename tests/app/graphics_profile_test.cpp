@@ -37,7 +37,7 @@ ProfilePoint StoredPoint(int j, long long i, PointSide side) {
 
 void PlotStored(int j, long long i, PointSide side, int jp = -1) {
   const ProfilePoint previous = jp < 0 ? ProfilePoint{} : StoredPoint(jp, i - 1, side);
-  PlotProfilePoint(StoredPoint(j, i, side), previous);
+  PlotProfilePoint(runParameters, plotGeometry, StoredPoint(j, i, side), previous);
 }
 
 class ProfilePointTest : public PictureTest {
@@ -134,7 +134,7 @@ TEST_F(StreamProfileTest, EachValueJoinsThePreviousValueOfItsSide) {
     EXPECT_EQ(point.side, c.side) << "value " << c.j;
     EXPECT_EQ(previous.index, c.previous) << "value " << c.j;
     Page().Clear();
-    PlotProfilePoint(point, previous);
+    PlotProfilePoint(runParameters, plotGeometry, point, previous);
     EXPECT_EQ(PixelAt(c.startX, c.startRow), 3) << "value " << c.j;
     EXPECT_EQ(PixelAt(c.endX, c.endRow), 3) << "value " << c.j;
     if (c.wrongStartRow != c.startRow) {
@@ -283,8 +283,7 @@ TEST_F(SingleGraphicTest, ComparedRunsDoNotShowTheSurfaceMessage) {
   StoreValues(0, {5, 4, 25, 3});
   programState.valueCount = 3;
   programState.titleLine = 1;
-  graphicsLabel.y = 36;
-  PlotStoredRun(0);
+  PlotStoredRun(runParameters, plotGeometry, 0, StoredRunEnd(0), StoredRunPicture::Comparison, 1);
   EXPECT_EQ(TrimmedRow(3), "");
   EXPECT_EQ(PixelAt(348, Row(4)), 3);
   EXPECT_EQ(PixelAt(348, Row(3)), 0);
@@ -373,7 +372,7 @@ TEST_F(SingleGraphicTest, ReplayRedrawsTheLivePicture) {
     runParameters.periodEnd = c.finalTime;  // recharge throughout
     plotGeometry = DeriveRunQuantities(runParameters);
     programState.plotColour = 3;
-    DrawProfileFrame();
+    DrawProfileFrame(runParameters, plotGeometry);
     ComputeRun();
     // The surface message replaces the pixels of its row; live and replayed
     // messages differ in length, so that row is left out of the comparison.

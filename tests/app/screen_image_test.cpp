@@ -23,7 +23,7 @@ using ScreenImageTest = PictureTest;
 // A picture with every kind of mark: frame lines and captions in colour 2, and
 // lines in the three curve colours.
 void DrawSamplePicture() {
-  DrawProfileFrame();
+  DrawProfileFrame(runParameters, plotGeometry);
   DrawLine(278, 217.83f, 500, 100, 1);
   DrawLine(278, 217.83f, 450, 60, 3);
   DrawBox(240, 27.4f, 316, 32.88f, 1);
@@ -198,7 +198,7 @@ TEST_F(ScreenImageTest, LongErrorMessagesWrapAfterTheirRunsOfSpaces) {
                        Case{72, "press any key"}}) {
     ClearScreen();
     MoveCursor(5, 1);
-    PrintText(Stream::Screen, ImageErrorFor(c.code, ImageErrorHandling::Full).message, true);
+    PrintText(Stream::Screen, ImageErrorFor(c.code, ImageErrorHandling::Full).message, TextEnd::EndLine);
     EXPECT_EQ(TrimmedRow(6), c.secondRow) << "code " << c.code;
     EXPECT_EQ(RowText(5).back(), ' ') << "code " << c.code;
   }

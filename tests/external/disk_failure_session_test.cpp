@@ -67,8 +67,15 @@ class DiskFailureSession : public ::testing::Test {
     if (unprivileged && ::geteuid() == 0) {
       command.insert(command.begin(), {ProgramPath("setpriv"), "--reuid=" + std::to_string(NobodyId),
                                        "--regid=" + std::to_string(NobodyId), "--clear-groups"});
-      // The user without privileges needs the way in and the drives it writes.
-      for (fs::path p = directory_; p != p.root_path(); p = p.parent_path()) ::chmod(p.c_str(), 0755);
+      // The user without privileges needs the way in (search permission added to
+      // the folders above, whose other bits stay as they are) and the drives it
+      // writes, which are this test's own.
+      for (fs::path p = fs::path(directory_).parent_path(); p != p.root_path(); p = p.parent_path()) {
+        struct stat info {};
+        if (::stat(p.c_str(), &info) == 0 && (info.st_mode & S_IXOTH) == 0) {
+          ::chmod(p.c_str(), (info.st_mode & 07777) | S_IXOTH);
+        }
+      }
       for (const char* writable : {"", "/A", "/B"}) ::chmod((directory_ + writable).c_str(), 0777);
     }
     ProcessOptions options;

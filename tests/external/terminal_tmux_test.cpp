@@ -233,7 +233,8 @@ TEST_F(TerminalInTmux, CtrlZStopsTheProgramAsAJobAndFgDrawsItAgain) {
 }
 
 TEST_F(TerminalInTmux, TerminationSignalsRestoreTheTerminal) {
-  // The wrapper is run by dash, which leaves the terminal as the program left it.
+  // The wrapper runs under /bin/sh (dash on Debian), which leaves the terminal as
+  // the program left it.
   for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU}) {
     SetUp();
     Start(100, 30);

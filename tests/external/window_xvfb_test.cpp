@@ -7,6 +7,7 @@
 #include <png.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -381,6 +382,12 @@ TEST_F(WindowOnXvfb, WelltideWindowCarriesTheClassOfItsDesktopEntryAndAnIcon) {
   ASSERT_EQ(wantedClass, "welltide");
   ProcessOptions options = ForProgram();
   options.environment.push_back("QT_QPA_PLATFORM=xcb");
+  // The keyboard library under the toolkit's X connection copies strings by
+  // length that are not terminated, which strict string checks take for an
+  // overflow of its own buffer.
+  if (const char* asan = std::getenv("ASAN_OPTIONS")) {
+    options.environment.push_back(std::string("ASAN_OPTIONS=") + asan + ":strict_string_checks=0");
+  }
   program_ = std::make_unique<BackgroundProcess>(std::vector<std::string>{WELLTIDE_BINARY}, options);
   std::string window;
   ASSERT_TRUE(WaitForNamedWindow("^Welltide$", window)) << "no welltide window appeared";

@@ -9,7 +9,10 @@
 
 #include "files_fixture.h"
 #include "moundex/files/run_file.h"
+#include "moundex/flow/program.h"
 #include "moundex/params/run_parameters.h"
+#include "moundex/solutions/run_computation.h"
+#include "moundex/solutions/value_store.h"
 
 namespace moundex {
 namespace {
@@ -186,12 +189,24 @@ TEST(RunFileText, StreamFilesAreCheckedWithTheirFlagsAndDistance) {
     for (const std::string& line : lines) text += " " + line + " \r\n";
     return text + mound + "\r\n" + stream + "\r\n 1 \r\n 2 \r\n";
   };
+  // A current run unlike the files, whatever ran before: a well with a
+  // boundary, and its quantities.
+  ResetProgramState();
+  LoadDefaults();
+  runParameters.sourceKind = DischargeWell;
+  runParameters.siteOption = ImpermeableBoundary;
+  runParameters.siteDistance = 350;
+  plotGeometry = DeriveRunQuantities(runParameters);
+  const RunParameters runBefore = runParameters;
+  const ProfilePlotGeometry geometryBefore = plotGeometry;
+
   RunFileRecord record;
   EXPECT_EQ(ReadRunFileText(streamFile("NO", "NO", "200"), 0, record), RunFileReading::Foreign);
   EXPECT_EQ(ReadRunFileText(streamFile("YES", "YES", "100"), 0, record), RunFileReading::Foreign);
   EXPECT_EQ(ReadRunFileText(streamFile("YES", "YES", "200"), 0, record), RunFileReading::Read);
   // The checks leave the current run record and its quantities as they were.
-  EXPECT_EQ(runParameters.siteOption, 0);
+  EXPECT_TRUE(runParameters == runBefore);
+  EXPECT_TRUE(plotGeometry == geometryBefore);
 }
 
 TEST(RunFileText, MemoryLimitsOfTheValueStore) {

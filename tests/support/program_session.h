@@ -34,9 +34,9 @@ class ProgramSession : public ::testing::Test {
  protected:
   void SetUp() override { StartSession(); }
 
-  // Start-up state of the records (defaults not loaded) and a fresh console.
+  // The program's start-up state (defaults not loaded) and a fresh console.
   void StartSession() {
-    ResetProgramRecords();
+    ResetProgramState();
     session_ = StartScriptedSession();
   }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "moundex/flow/program.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/present/graphics.h"
 #include "moundex/present/live_run.h"
@@ -60,7 +61,7 @@ inline void ChooseRun(int source, int site) {
 class RunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetProgramRecords();
+    ResetProgramState();
     session_ = StartScriptedSession();
     LoadDefaults();
   }

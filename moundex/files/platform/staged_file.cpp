@@ -43,21 +43,6 @@ DiskResult WriteFailure(int error, const std::string& operation, const std::stri
   return SystemFailure(error, operation, path);
 }
 
-// The contents flushed to the disk and the descriptor closed, with the errors
-// a full or failing disk reports only then.
-DiskResult FlushAndClose(int& fd, const std::string& path) {
-  if (::fsync(fd) != 0 && errno != EINVAL) {
-    const int error = errno;
-    ::close(fd);
-    fd = -1;
-    return WriteFailure(error, "write", path);
-  }
-  const int closed = ::close(fd);
-  fd = -1;
-  if (closed != 0) return WriteFailure(errno, "write", path);
-  return {};
-}
-
 // A name nobody can guess, so that no other process (not even one with our
 // process number) shares it.
 std::string FreshAsideName() {
@@ -74,14 +59,16 @@ std::string FreshAsideName() {
   return std::string(".moundex-") + text + ".tmp";
 }
 
-bool SameFile(const struct stat& info, dev_t device, ino_t inode) {
-  return info.st_dev == device && info.st_ino == inode;
+// The contents flushed to the disk, with the errors a full or failing disk
+// reports only then.
+DiskResult Flush(int fd, const std::string& path) {
+  if (::fsync(fd) != 0 && errno != EINVAL) return WriteFailure(errno, "write", path);
+  return {};
 }
 
-// Removes `path` only while it is the file of that identity.
-void RemoveIfItIs(const std::string& path, dev_t device, ino_t inode) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) == 0 && SameFile(info, device, inode)) ::unlink(path.c_str());
+void CloseDescriptor(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
 }
 
 // The errors by which a file system says it cannot do the operation at all, as
@@ -128,42 +115,38 @@ StagedFile::~StagedFile() {
 
 DiskResult StagedFile::Write(const std::string& folder, const std::string& name, std::string_view contents,
                              std::optional<mode_t> permissions) {
+  if (placed_) Finish();
   DropAside();
   folder_ = folder;
   name_ = name;
   contents_.assign(contents);
   permissions_ = permissions;
   placed_ = false;
+  createdName_ = false;
   bool unsupported = false;
-  DiskResult result = WriteUnnamed(contents, unsupported);
-  if (unsupported) result = WriteNamed(contents);
+  DiskResult result = WriteUnnamed(unsupported);
+  if (unsupported) result = WriteNamed();
   if (result.Failed()) DropAside();
   return result;
 }
 
-DiskResult StagedFile::WriteUnnamed(std::string_view contents, bool& unsupported) {
+DiskResult StagedFile::WriteUnnamed(bool& unsupported) {
   fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd_ < 0) {
     // EISDIR: a kernel older than unnamed files.
     unsupported = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOSYS;
     return WriteFailure(errno, "create", FinalPath());
   }
-  struct stat info {};
-  if (::fstat(fd_, &info) != 0) return WriteFailure(errno, "create", FinalPath());
-  device_ = info.st_dev;
-  inode_ = info.st_ino;
   if (permissions_ && ::fchmod(fd_, *permissions_) != 0) return WriteFailure(errno, "create", FinalPath());
-  if (DiskResult result = WriteAll(fd_, contents, FinalPath()); result.Failed()) return result;
-  // Flushed, but kept open: without a name the descriptor is the file.
-  if (::fsync(fd_) != 0 && errno != EINVAL) return WriteFailure(errno, "write", FinalPath());
-  return {};
+  if (DiskResult result = WriteAll(fd_, contents_, FinalPath()); result.Failed()) return result;
+  return Flush(fd_, FinalPath());
 }
 
-DiskResult StagedFile::WriteNamed(std::string_view contents) {
+DiskResult StagedFile::WriteNamed() {
   DropAside();
   for (int attempt = 0; attempt < NameTries && fd_ < 0; ++attempt) {
     const std::string candidate = FreshAsideName();
-    fd_ = ::open((folder_ + "/" + candidate).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    fd_ = ::open(PathOf(candidate).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
       asideName_ = candidate;
     } else if (errno != EEXIST) {
@@ -171,13 +154,9 @@ DiskResult StagedFile::WriteNamed(std::string_view contents) {
     }
   }
   if (fd_ < 0) return WriteFailure(EEXIST, "create", FinalPath());
-  struct stat info {};
-  if (::fstat(fd_, &info) != 0) return WriteFailure(errno, "create", FinalPath());
-  device_ = info.st_dev;
-  inode_ = info.st_ino;
   if (permissions_ && ::fchmod(fd_, *permissions_) != 0) return WriteFailure(errno, "create", FinalPath());
-  if (DiskResult result = WriteAll(fd_, contents, FinalPath()); result.Failed()) return result;
-  return FlushAndClose(fd_, FinalPath());
+  if (DiskResult result = WriteAll(fd_, contents_, FinalPath()); result.Failed()) return result;
+  return Flush(fd_, FinalPath());
 }
 
 // The unnamed file gets a fresh name of its own, for the renames that need one;
@@ -186,14 +165,12 @@ DiskResult StagedFile::NameTheUnnamed() {
   if (!asideName_.empty()) return {};
   for (int attempt = 0; attempt < NameTries; ++attempt) {
     const std::string candidate = FreshAsideName();
-    if (LinkOpenFile(fd_, folder_ + "/" + candidate) == 0) {
+    if (LinkOpenFile(fd_, PathOf(candidate)) == 0) {
       asideName_ = candidate;
-      ::close(fd_);
-      fd_ = -1;
       return {};
     }
     if (errno == EEXIST) continue;
-    if (IsUnsupported(errno) || errno == ENOENT) return WriteNamed(contents_);
+    if (IsUnsupported(errno) || errno == ENOENT) return WriteNamed();
     return WriteFailure(errno, "create", FinalPath());
   }
   return WriteFailure(EEXIST, "create", FinalPath());
@@ -204,7 +181,8 @@ DiskResult StagedFile::PutInPlace(WriteMode mode, Undoable undoable) {
   DiskResult result = mode == WriteMode::KeepExisting ? PlaceWithoutReplacing() : PlaceReplacing(undoable);
   if (result.Failed()) return result;
   placed_ = true;
-  DropAside();
+  if (!asideName_.empty()) RemoveIfItHolds(asideName_, fd_);  // a hard link's second name
+  asideName_.clear();
   FlushFolder(folder_);
   return {};
 }
@@ -224,7 +202,7 @@ DiskResult StagedFile::PlaceWithoutReplacing() {
     if (!IsUnsupported(errno) && errno != ENOENT) return WriteFailure(errno, "create", finalPath);
     return WriteFinalNameExclusively();
   }
-  const std::string asidePath = folder_ + "/" + asideName_;
+  const std::string asidePath = PathOf(asideName_);
   if (::renameat2(AT_FDCWD, asidePath.c_str(), AT_FDCWD, finalPath.c_str(), RENAME_NOREPLACE) == 0) {
     asideName_.clear();
     createdName_ = true;
@@ -234,7 +212,7 @@ DiskResult StagedFile::PlaceWithoutReplacing() {
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return WriteFailure(errno, "create", finalPath);
   if (::link(asidePath.c_str(), finalPath.c_str()) == 0) {
     createdName_ = true;
-    return {};  // the aside name goes with DropAside
+    return {};
   }
   if (errno == EEXIST) return SystemFailure(EEXIST, "create", finalPath);
   if (!IsUnsupported(errno)) return WriteFailure(errno, "create", finalPath);
@@ -247,25 +225,19 @@ DiskResult StagedFile::WriteFinalNameExclusively() {
   const std::string finalPath = FinalPath();
   int fd = ::open(finalPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return WriteFailure(errno, "create", finalPath);
-  struct stat info {};
-  const bool known = ::fstat(fd, &info) == 0;
   DiskResult result;
   if (permissions_ && ::fchmod(fd, *permissions_) != 0) result = WriteFailure(errno, "create", finalPath);
   if (!result.Failed()) result = WriteAll(fd, contents_, finalPath);
-  if (!result.Failed()) {
-    result = FlushAndClose(fd, finalPath);
-  } else {
-    ::close(fd);
-  }
+  if (!result.Failed()) result = Flush(fd, finalPath);
   if (result.Failed()) {
-    if (known) RemoveIfItIs(finalPath, info.st_dev, info.st_ino);
+    RemoveIfItHolds(name_, fd);
+    CloseDescriptor(fd);
     return result;
   }
-  // From here the final name is the file that Undo would remove.
+  // From here the final name is the new file, the one Undo would remove.
   DropAside();
+  fd_ = fd;
   createdName_ = true;
-  device_ = info.st_dev;
-  inode_ = info.st_ino;
   return {};
 }
 
@@ -274,18 +246,21 @@ DiskResult StagedFile::WriteFinalNameExclusively() {
 DiskResult StagedFile::PlaceReplacing(Undoable undoable) {
   const std::string finalPath = FinalPath();
   if (DiskResult named = NameTheUnnamed(); named.Failed()) return named;
-  const std::string asidePath = folder_ + "/" + asideName_;
+  const std::string asidePath = PathOf(asideName_);
   struct stat old {};
   const bool replacing = ::lstat(finalPath.c_str(), &old) == 0;
   if (undoable == Undoable::Yes && replacing && S_ISREG(old.st_mode)) {
-    if (::renameat2(AT_FDCWD, asidePath.c_str(), AT_FDCWD, finalPath.c_str(), RENAME_EXCHANGE) == 0) {
+    int oldFd = ::open(finalPath.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (oldFd >= 0 &&
+        ::renameat2(AT_FDCWD, asidePath.c_str(), AT_FDCWD, finalPath.c_str(), RENAME_EXCHANGE) == 0) {
+      oldFd_ = oldFd;
       oldName_ = asideName_;
-      oldDevice_ = old.st_dev;
-      oldInode_ = old.st_ino;
       asideName_.clear();
       return {};
     }
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return WriteFailure(errno, "create", finalPath);
+    const int error = errno;
+    CloseDescriptor(oldFd);
+    if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) return WriteFailure(error, "create", finalPath);
     // Without the swap the old file cannot be kept: a plain replacement.
   }
   if (::rename(asidePath.c_str(), finalPath.c_str()) != 0) return WriteFailure(errno, "create", finalPath);
@@ -296,32 +271,46 @@ DiskResult StagedFile::PlaceReplacing(Undoable undoable) {
 
 void StagedFile::Undo() {
   if (!placed_) return;
-  const std::string finalPath = FinalPath();
   if (!oldName_.empty()) {
-    const std::string oldPath = folder_ + "/" + oldName_;
-    if (::renameat2(AT_FDCWD, oldPath.c_str(), AT_FDCWD, finalPath.c_str(), RENAME_EXCHANGE) == 0) {
-      RemoveIfItIs(oldPath, device_, inode_);
+    const std::string oldPath = PathOf(oldName_);
+    if (::renameat2(AT_FDCWD, oldPath.c_str(), AT_FDCWD, FinalPath().c_str(), RENAME_EXCHANGE) == 0) {
+      RemoveIfItHolds(oldName_, fd_);
       oldName_.clear();
     }
   } else if (createdName_) {
-    RemoveIfItIs(finalPath, device_, inode_);
+    RemoveIfItHolds(name_, fd_);
   }
   placed_ = false;
   createdName_ = false;
+  CloseAll();
 }
 
 void StagedFile::Finish() {
-  if (!oldName_.empty()) RemoveIfItIs(folder_ + "/" + oldName_, oldDevice_, oldInode_);
+  if (!oldName_.empty()) RemoveIfItHolds(oldName_, oldFd_);
   oldName_.clear();
+  placed_ = false;
+  createdName_ = false;
+  CloseAll();
+}
+
+void StagedFile::RemoveIfItHolds(const std::string& name, int fd) const {
+  struct stat named {}, open {};
+  if (fd < 0 || ::fstat(fd, &open) != 0) return;
+  const std::string path = PathOf(name);
+  if (::lstat(path.c_str(), &named) == 0 && named.st_dev == open.st_dev && named.st_ino == open.st_ino) {
+    ::unlink(path.c_str());
+  }
 }
 
 void StagedFile::DropAside() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
-  if (!asideName_.empty()) RemoveIfItIs(folder_ + "/" + asideName_, device_, inode_);
+  if (!asideName_.empty()) RemoveIfItHolds(asideName_, fd_);
   asideName_.clear();
+  CloseAll();
+}
+
+void StagedFile::CloseAll() {
+  CloseDescriptor(fd_);
+  CloseDescriptor(oldFd_);
 }
 
 DiskResult WriteFileAside(const std::string& folder, const std::string& name, std::string_view contents,

@@ -72,27 +72,29 @@ class StagedFile {
 
  private:
   std::string FinalPath() const { return folder_ + "/" + name_; }
-  DiskResult WriteUnnamed(std::string_view contents, bool& unsupported);
-  DiskResult WriteNamed(std::string_view contents);
+  std::string PathOf(const std::string& name) const { return folder_ + "/" + name; }
+  DiskResult WriteUnnamed(bool& unsupported);
+  DiskResult WriteNamed();
   DiskResult NameTheUnnamed();
   DiskResult PlaceWithoutReplacing();
   DiskResult WriteFinalNameExclusively();
   DiskResult PlaceReplacing(Undoable undoable);
+  // Removes `name` while it holds the file open as `fd`: an open file's
+  // identity cannot pass to another file.
+  void RemoveIfItHolds(const std::string& name, int fd) const;
   void DropAside();
+  void CloseAll();
 
   std::string folder_;
   std::string name_;
   std::string contents_;
   std::optional<mode_t> permissions_;
-  int fd_ = -1;            // the file aside, open until it is placed or dropped
-  std::string asideName_;  // its name in the folder; empty while it has none
-  dev_t device_ = 0;       // the identity of the file aside, so that only it is
-  ino_t inode_ = 0;        // ever removed under a name
+  int fd_ = -1;            // the new file, open until the end
+  std::string asideName_;  // its name aside; empty while it has none
   bool placed_ = false;
   bool createdName_ = false;  // the final name was free, so Undo removes it
-  std::string oldName_;       // where the replaced file waits for Undo or Finish
-  dev_t oldDevice_ = 0;
-  ino_t oldInode_ = 0;
+  int oldFd_ = -1;            // the replaced file, while it waits for Undo or Finish
+  std::string oldName_;       // ... under this name
 };
 
 // Write, PutInPlace and Finish of one file.

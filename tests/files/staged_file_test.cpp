@@ -1,0 +1,102 @@
+// Files written aside and put in place: nothing is seen before they are placed,
+// a taken name is kept, several files are placed or none, and nothing is left
+// of a file that never took its name.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "folder_listing.h"
+#include "moundex/files/platform/staged_file.h"
+#include "test_files.h"
+
+namespace moundex {
+namespace {
+
+using testing::FolderListing;
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+class StagedFiles : public ::testing::Test {
+ protected:
+  void SetUp() override { folder_ = testing::MakeScratchFolder("staged"); }
+  std::string Path(const std::string& name) const { return folder_ + "/" + name; }
+  std::string folder_;
+};
+
+TEST_F(StagedFiles, NothingIsSeenUntilTheFileIsPlacedAndNothingLeftWhenItIsNot) {
+  WriteBytes(Path("RUN.DAT"), "earlier");
+  const auto before = FolderListing(folder_);
+  {
+    StagedFile file;
+    ASSERT_FALSE(file.Write(folder_, "RUN.DAT", "new").Failed());
+    ASSERT_FALSE(file.Write(folder_, "NEW.DAT", "new").Failed());  // written again: the first is dropped
+    EXPECT_EQ(FolderListing(folder_), before);
+  }
+  EXPECT_EQ(FolderListing(folder_), before);
+}
+
+TEST_F(StagedFiles, ATakenNameIsKeptAndAFreeOneTaken) {
+  WriteBytes(Path("RUN.DAT"), "earlier");
+  const auto before = FolderListing(folder_);
+  StagedFile taken;
+  ASSERT_FALSE(taken.Write(folder_, "RUN.DAT", "new").Failed());
+  EXPECT_EQ(taken.PutInPlace(WriteMode::KeepExisting).condition, DiskCondition::FileExists);
+  EXPECT_EQ(FolderListing(folder_), before);
+
+  EXPECT_FALSE(WriteFileAside(folder_, "NEW.DAT", "new", WriteMode::KeepExisting).Failed());
+  EXPECT_FALSE(WriteFileAside(folder_, "RUN.DAT", "replaced", WriteMode::ReplaceExisting).Failed());
+  EXPECT_EQ(FolderListing(folder_).size(), 2u);
+  EXPECT_EQ(ReadBytes(Path("NEW.DAT")), "new");
+  EXPECT_EQ(ReadBytes(Path("RUN.DAT")), "replaced");
+}
+
+// Two files placed, then taken back: the replaced one returns, the new one goes.
+TEST_F(StagedFiles, PlacedFilesAreTakenBackOrKept) {
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "kept" : "taken back");
+    WriteBytes(Path("run.csv"), "earlier");
+    ASSERT_EQ(::chmod(Path("run.csv").c_str(), 0600), 0);
+    std::filesystem::remove(Path("run.png"));
+    const auto before = FolderListing(folder_);
+    StagedFile csv, png;
+    ASSERT_FALSE(csv.Write(folder_, "run.csv", "csv", 0600).Failed());
+    ASSERT_FALSE(png.Write(folder_, "run.png", "png").Failed());
+    ASSERT_FALSE(csv.PutInPlace(WriteMode::ReplaceExisting, Undoable::Yes).Failed());
+    ASSERT_FALSE(png.PutInPlace(WriteMode::KeepExisting, Undoable::Yes).Failed());
+    if (keep) {
+      csv.Finish();
+      png.Finish();
+      EXPECT_EQ(FolderListing(folder_).size(), 2u);
+      EXPECT_EQ(ReadBytes(Path("run.csv")), "csv");
+      EXPECT_EQ(testing::DescribeEntry(Path("run.csv")).substr(0, 9), "file 384 ");
+      EXPECT_EQ(ReadBytes(Path("run.png")), "png");
+    } else {
+      png.Undo();
+      csv.Undo();
+      EXPECT_EQ(FolderListing(folder_), before);
+    }
+  }
+}
+
+// A name that no longer holds the file this process placed is never removed.
+TEST_F(StagedFiles, UndoRemovesOnlyTheFileItPlaced) {
+  StagedFile file;
+  ASSERT_FALSE(file.Write(folder_, "run.png", "ours").Failed());
+  ASSERT_FALSE(file.PutInPlace(WriteMode::KeepExisting, Undoable::Yes).Failed());
+  std::filesystem::remove(Path("run.png"));
+  WriteBytes(Path("run.png"), "someone else's");
+  file.Undo();
+  EXPECT_EQ(ReadBytes(Path("run.png")), "someone else's");
+}
+
+TEST_F(StagedFiles, AFolderThatIsNotThereIsADriveNotReady) {
+  StagedFile file;
+  EXPECT_EQ(file.Write(Path("gone"), "RUN.DAT", "x").condition, DiskCondition::DriveNotReady);
+  EXPECT_TRUE(FolderListing(folder_).empty());
+}
+
+}  // namespace
+}  // namespace moundex
