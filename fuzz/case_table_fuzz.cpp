@@ -38,9 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   for (const moundex::CsvRecord& record : records) {
-    const std::string line = moundex::CsvLine(record.cells);
-    const std::vector<moundex::CsvRecord> again = moundex::ReadCsvRecords(line);
-    FUZZ_CHECK(again.size() == 1 && again[0].cells == record.cells);
+    // After a first line, so that cells that begin with a byte order mark stay.
+    const std::string text2 = "h\r\n" + moundex::CsvLine(record.cells);
+    const std::vector<moundex::CsvRecord> again = moundex::ReadCsvRecords(text2);
+    FUZZ_CHECK(again.size() == 2 && again[1].cells == record.cells);
   }
 
   std::vector<moundex::BatchCase> cases;
