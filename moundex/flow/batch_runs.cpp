@@ -407,6 +407,18 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
                           (made ? ": " + made.message() : std::string()));
   }
   RefuseExistingOutputs(request, outcomes);
+  // With --replace the table itself could be among the files replaced.
+  for (const std::string& name : [&] {
+         std::vector<std::string> written = {ResultsFileName, SummaryFileName};
+         for (const std::string& base : names) written.push_back(base + ".DAT");
+         return written;
+       }()) {
+    std::error_code ignored;
+    if (std::filesystem::equivalent(request.casesFile, std::filesystem::path(request.outFolder) / name, ignored)) {
+      throw BatchUsageError("the table " + request.casesFile + " is " + name +
+                            " of the batch's folder: it would be replaced");
+    }
+  }
 
   const std::string folder = request.outFolder;
   const WriteMode mode = request.replace ? WriteMode::ReplaceExisting : WriteMode::KeepExisting;
