@@ -61,7 +61,6 @@ double DecayIntegralCapped(int halves, double k, double a, double from, double t
   return DecayIntegral(halves, a, from, std::fmin(to, k)) + k * DecayIntegral(halves + 2, a, std::fmax(from, k), to);
 }
 
-
 // The Gaussian mass of the basin's extent [-half, half] seen from `at`, bounded by
 // a constant times exp(-a / s) with a = gap^2 scale: 2 inside the extent; beyond it
 // erfc(gap / sigma) <= exp(-gap^2 / sigma^2) min(1, sigma / (gap sqrt(pi))), and
@@ -96,6 +95,12 @@ double PointHeightReach(const RunParameters& p, double x, double y, double xi, d
   return MoundReach(p, x, y, t);
 }
 
+double HeightWithinReach(const RunParameters& p, double height, double x, double y, double xi, double t) {
+  // The value on a boundary line is stored without the sign clamp: there noise
+  // can also lie far below 0, where the mound is never.
+  if (p.sourceKind == RechargePit && std::fabs(height) > NoiseMargin * PointHeightReach(p, x, y, xi, t)) return 0.0;
+  return height;
+}
 
 // The pit's head 1 ft from the stream (at x = D - 1, its image at D + 1) is
 // R / (4 Sy) times the integral over the recharge still acting at t, s from
@@ -109,13 +114,6 @@ double PointHeightReach(const RunParameters& p, double x, double y, double xi, d
 //   Y <= 2, and beyond the basin's width (d = y - W / 2 > 0) Y <= erfc(d / sigma),
 //   at most exp(-d^2 / sigma^2) and at most sigma exp(-d^2 / sigma^2) / (d sqrt(pi)).
 // With 1 / sigma^2 = scale / s every factor is a power of s times exp(-A / s).
-double HeightWithinReach(const RunParameters& p, double height, double x, double y, double xi, double t) {
-  // The value on a boundary line is stored without the sign clamp: there noise
-  // can also lie far below 0, where the mound is never.
-  if (p.sourceKind == RechargePit && std::fabs(height) > NoiseMargin * PointHeightReach(p, x, y, xi, t)) return 0.0;
-  return height;
-}
-
 double StreamHeadReach(const RunParameters& p, double y, double t) {
   const double coefficient = p.rechargeRate / (4 * p.specificYield);
   const double from = t > p.periodEnd ? t - p.periodEnd : 0.0;
@@ -133,6 +131,5 @@ double StreamHeadReach(const RunParameters& p, double y, double t) {
   return std::fmin(coefficient * 4 / (SqrtPi * SqrtPi * beyond) * DecayIntegralCapped(0, imageFactor, a, from, t),
                    coefficient * 4 / SqrtPi * rootScale * DecayIntegralCapped(1, imageFactor, a, from, t));
 }
-
 
 }  // namespace moundex
