@@ -5,11 +5,12 @@
 #   install-deps.sh --programs  only what building and running the programs needs
 set -euo pipefail
 
-# Compiler and build tools, the libraries of moundex (window, terminal, PNG) and
-# of welltide (Qt 6 Widgets and Print Support).
+# Compiler and build tools, the libraries of moundex (window, terminal, PNG,
+# cairo for the anti-aliased plan map and the font of its labels) and of
+# welltide (Qt 6 Widgets and Print Support).
 program_packages=(
   g++ cmake make pkg-config
-  libsdl2-dev libncurses-dev libpng-dev
+  libsdl2-dev libncurses-dev libpng-dev libcairo2-dev fonts-dejavu-core
   qt6-base-dev
 )
 # GoogleTest, Google Benchmark, Boost.Math (accuracy tool), the tools the tests

@@ -18,10 +18,6 @@ constexpr int NextRecordOffset = 23;
 
 std::size_t Cell(long long index) { return static_cast<std::size_t>(index); }
 
-double StoredCell(long long index) {
-  return index >= 0 && index <= ValueStoreLastIndex ? resultGrid.values[Cell(index)] : 0.0;
-}
-
 }  // namespace
 
 void BeginHeldFiles() {
@@ -35,11 +31,10 @@ bool RunAtHand() {
   return site >= StreamInVicinity && site <= ImpermeableBoundary;
 }
 
-RunFileRecord RecordOfComputedRun() {
-  const RunParameters& run = runParameters;
-  const int n = programState.valueCount;
+RunFileRecord RecordOfRun(const RunParameters& run, double basinHalfExtent, int valueCount, const ResultGrid& store) {
+  const int n = valueCount;
   RunFileRecord record;
-  record.items = ItemsOfRun(run, plotGeometry.basinHalfExtent, n);
+  record.items = ItemsOfRun(run, basinHalfExtent, n);
   record.moundProfile = run.calculateMoundProfile;
   record.streamDischarge = run.calculateStreamDischarge;
   // With a stream table the count is the index of the last value, otherwise the
@@ -47,9 +42,13 @@ RunFileRecord RecordOfComputedRun() {
   const long long lastStored = StreamTableAsked(run) ? n : static_cast<long long>(n) - 1;
   record.values.resize(n >= 0 ? Cell(n) + 1 : 0);
   for (long long i = 0; i <= lastStored && i < static_cast<long long>(record.values.size()); ++i) {
-    record.values[Cell(i)] = StoredCell(i);
+    record.values[Cell(i)] = i <= ValueStoreLastIndex ? store.values[Cell(i)] : 0.0;
   }
   return record;
+}
+
+RunFileRecord RecordOfComputedRun() {
+  return RecordOfRun(runParameters, plotGeometry.basinHalfExtent, programState.valueCount, resultGrid);
 }
 
 DiskResult WriteRunFile(char drive, const std::string& name) {
@@ -76,7 +75,7 @@ DiskResult ReadRunFile(const std::string& path, int k) {
       return {};
     case RunFileReading::OutOfMemory:
       ClearScreen();
-      PrintText(Stream::Screen, OutOfMemoryMessage, true);
+      PrintText(Stream::Screen, OutOfMemoryMessage, TextEnd::EndLine);
       --programState.fileCount;
       return {};
     case RunFileReading::EndedEarly:

@@ -8,6 +8,7 @@
 
 #include "moundex/files/platform/disk.h"
 #include "moundex/files/run_file.h"
+#include "moundex/solutions/value_store.h"
 
 namespace moundex {
 
@@ -29,6 +30,9 @@ DiskResult WriteRunFile(char drive, const std::string& name);
 // value count, and cells 0 to valueCount, the cells past the last value it stored
 // written as 0.
 RunFileRecord RecordOfComputedRun();
+// The same for any run with its derived half-extent and value count, its values
+// read from `store` from cell 0.
+RunFileRecord RecordOfRun(const RunParameters& run, double basinHalfExtent, int valueCount, const ResultGrid& store);
 
 // Reads the file at `path` into held slot k. The file is read aside and placed
 // only when all of it has been read; a failure changes nothing in memory and is

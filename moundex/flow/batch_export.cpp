@@ -1,9 +1,11 @@
 #include "moundex/flow/batch_export.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
+#include <utility>
 
 #include "moundex/console/screen_page.h"
 #include "moundex/files/disk_recovery.h"
@@ -11,6 +13,7 @@
 #include "moundex/files/platform/disk.h"
 #include "moundex/files/run_file.h"
 #include "moundex/files/run_file_dialogs.h"
+#include "moundex/flow/csv_text.h"
 #include "moundex/flow/export_outputs.h"
 #include "moundex/flow/program.h"
 #include "moundex/present/screen_image.h"
@@ -28,26 +31,6 @@ namespace {
 
 constexpr int ExportSlot = 1;
 
-// The shortest text that reads back as the same double, with "." whatever the
-// locale.
-std::string ExactNumber(double value) {
-  if (value == 0) return "0";  // no "-0"
-  char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, written.ptr);
-}
-
-// A field quoted when it holds a comma, a quote or a line break (RFC 4180).
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
 class CsvWriter {
  public:
   CsvWriter() { Line({"section", "quantity", "time (days)", "distance (ft)", "value"}); }
@@ -62,15 +45,7 @@ class CsvWriter {
   std::string text;
 
  private:
-  void Line(std::initializer_list<std::string> fields) {
-    bool first = true;
-    for (const std::string& field : fields) {
-      if (!first) text += ',';
-      text += CsvField(field);
-      first = false;
-    }
-    text += "\r\n";
-  }
+  void Line(std::initializer_list<std::string> fields) { text += CsvLine(fields); }
 };
 
 const char* SiteName(int siteOption) {
@@ -85,8 +60,7 @@ const char* SiteName(int siteOption) {
 }
 
 // The parameters in the order and with the names of the data display.
-void ParameterRows(CsvWriter& csv) {
-  const RunParameters& p = runParameters;
+void ParameterRows(CsvWriter& csv, const RunParameters& p) {
   const bool well = p.sourceKind == DischargeWell;
   csv.Parameter("SOURCE", well ? "DISCHARGE WELL" : "RECHARGE PIT");
   csv.Parameter("SITE", SiteName(p.siteOption));
@@ -99,11 +73,11 @@ void ParameterRows(CsvWriter& csv) {
   }
 }
 
-std::string HeightQuantity(const ProfilePoint& point) {
-  if (ValueReachesSurface(runParameters, point.value)) return "HEIGHT AT THE SURFACE (FT)";
+std::string HeightQuantity(const RunParameters& p, const ProfilePoint& point) {
+  if (ValueReachesSurface(p, point.value)) return "HEIGHT AT THE SURFACE (FT)";
   switch (point.side) {
     case PointSide::Crossing:
-      return runParameters.siteOption == StreamInVicinity ? "HEIGHT AT THE STREAM (FT)"
+      return p.siteOption == StreamInVicinity ? "HEIGHT AT THE STREAM (FT)"
                                                           : "HEIGHT AT THE BOUNDARY (FT)";
     case PointSide::Far:
       return "HEIGHT ON THE FAR SIDE (FT)";
@@ -114,26 +88,27 @@ std::string HeightQuantity(const ProfilePoint& point) {
 
 // The rows of the results table; returns the index after the last profile value,
 // where a stream run stored its spacing factor.
-int ProfileValueRows(CsvWriter& csv, int firstValue, int storedEnd) {
-  const RunParameters& p = runParameters;
-  ProfileWalk walk = StartProfileWalk(runParameters, plotGeometry, &resultGrid, firstValue, storedEnd);
+int ProfileValueRows(CsvWriter& csv, const RunParameters& p, const ProfilePlotGeometry& geometry,
+                     const ResultGrid& store, int firstValue, int storedEnd) {
+  ProfileWalk walk = StartProfileWalk(p, geometry, &store, firstValue, storedEnd);
   ProfilePoint point;
   ProfilePoint previous;
   while (NextProfilePoint(walk, point, previous)) {
     const double time = static_cast<double>(point.timeIndex) * p.timeIncrement;
-    const double distance = PointDistance(p, plotGeometry, point);
-    csv.Value("profile", HeightQuantity(point), time, ExactNumber(distance), point.value);
+    const double distance = PointDistance(p, geometry, point);
+    csv.Value("profile", HeightQuantity(p, point), time, ExactNumber(distance), point.value);
     if (ValueReachesSurface(p, point.value)) break;
   }
   return walk.nextIndex;
 }
 
-void StreamTableRowsOf(CsvWriter& csv, int position, int storedEnd) {
+void StreamTableRowsOf(CsvWriter& csv, const RunParameters& p, const ProfilePlotGeometry& geometry,
+                       const ResultGrid& store, int position, int storedEnd) {
   // A run that found no room for the spacing factor stored no table.
   if (position >= storedEnd) return;
-  const double spacingFactor = resultGrid.values[static_cast<std::size_t>(position)];
-  const double transmissivity = runParameters.transmissivity;
-  for (const StreamTableRows& rows : StoredStreamTable(position + 1, spacingFactor)) {
+  const double spacingFactor = store.values[static_cast<std::size_t>(position)];
+  const double transmissivity = p.transmissivity;
+  for (const StreamTableRows& rows : StoredStreamTable(p, geometry, store, position + 1, spacingFactor, storedEnd)) {
     for (std::size_t n = 0; n < rows.heads.size(); ++n) {
       const std::string distance = ExactNumber(rows.distances[n]);
       csv.Value("stream", "HEAD AT 1 FOOT (FT)", rows.time, distance, rows.heads[n]);
@@ -156,25 +131,58 @@ std::string HeldRunName(const std::string& path) {
 // over the run or over each other: refused before anything is read.
 void RefuseOutputsOverTheRun(const ExportRequest& request) {
   // "-" is standard output, as no file name at all is for --csv.
-  const auto toStandardOutput = [](const std::string& path) { return path.empty() || path == "-"; };
-  if (request.csv && toStandardOutput(request.csvFile) && request.pngFile == "-") {
-    throw ExportUsageError("--csv and --png cannot both go to standard output");
+  std::vector<std::pair<std::string, std::string>> asked;  // option, file
+  if (request.csv) asked.emplace_back("--csv", request.csvFile.empty() ? "-" : request.csvFile);
+  if (!request.pngFile.empty()) asked.emplace_back("--png", request.pngFile);
+  if (!request.map.mapFile.empty()) asked.emplace_back("--map", request.map.mapFile);
+  if (!request.map.gridFile.empty()) asked.emplace_back("--grid", request.map.gridFile);
+  std::vector<std::pair<std::string, std::string>> outputs;  // those that name files
+  std::string toStandardOutput;
+  for (const auto& [option, file] : asked) {
+    if (file != "-") {
+      outputs.emplace_back(option, file);
+    } else if (toStandardOutput.empty()) {
+      toStandardOutput = option;
+    } else {
+      throw ExportUsageError(toStandardOutput + " and " + option + " cannot both go to standard output");
+    }
   }
-  std::vector<std::string> outputs;
-  if (request.csv && !toStandardOutput(request.csvFile)) outputs.push_back(request.csvFile);
-  if (!toStandardOutput(request.pngFile)) outputs.push_back(request.pngFile);
   const auto sameFile = [](const std::string& a, const std::string& b) {
     std::error_code ignored;
     return a == b || std::filesystem::equivalent(a, b, ignored);
   };
   for (std::size_t i = 0; i < outputs.size(); ++i) {
-    if (sameFile(outputs[i], request.runFile)) {
-      throw ExportUsageError("'" + outputs[i] + "' is the run file itself: the run would be lost");
+    if (sameFile(outputs[i].second, request.runFile)) {
+      throw ExportUsageError("'" + outputs[i].second + "' is the run file itself: the run would be lost");
     }
-    if (i > 0 && sameFile(outputs[i], outputs[0])) {
-      throw ExportUsageError("--csv and --png name the same file '" + outputs[i] + "'");
+    for (std::size_t k = 0; k < i; ++k) {
+      if (sameFile(outputs[i].second, outputs[k].second)) {
+        throw ExportUsageError(outputs[k].first + " and " + outputs[i].first + " name the same file '" +
+                               outputs[i].second + "'");
+      }
     }
   }
+}
+
+// The file name after an option that needs one.
+std::string FileAfter(const std::vector<std::string>& arguments, std::size_t& i) {
+  if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+    throw ExportUsageError("option " + arguments[i] + " needs a file name");
+  }
+  return arguments[++i];
+}
+
+// A positive number after an option, read with "." whatever the locale.
+double PositiveNumberAfter(const std::vector<std::string>& arguments, std::size_t& i, const char* unit) {
+  const std::string& option = arguments[i];
+  if (i + 1 >= arguments.size()) throw ExportUsageError("option " + option + " needs a number of " + unit);
+  const std::string& text = arguments[++i];
+  double value = 0;
+  const auto read = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (read.ec != std::errc() || read.ptr != text.data() + text.size() || !std::isfinite(value) || value <= 0) {
+    throw ExportUsageError("option " + option + " needs a positive number of " + unit + ", not '" + text + "'");
+  }
+  return value;
 }
 
 }  // namespace
@@ -188,10 +196,15 @@ ExportRequest ParseExportArguments(const std::vector<std::string>& arguments) {
       // The file is optional: the next argument, unless it is an option.
       if (i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0) request.csvFile = arguments[++i];
     } else if (argument == "--png") {
-      if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
-        throw ExportUsageError("option --png needs a file name");
-      }
-      request.pngFile = arguments[++i];
+      request.pngFile = FileAfter(arguments, i);
+    } else if (argument == "--map") {
+      request.map.mapFile = FileAfter(arguments, i);
+    } else if (argument == "--grid") {
+      request.map.gridFile = FileAfter(arguments, i);
+    } else if (argument == "--time") {
+      request.map.time = PositiveNumberAfter(arguments, i, "days");
+    } else if (argument == "--extent") {
+      request.map.halfExtent = PositiveNumberAfter(arguments, i, "feet");
     } else if (!argument.empty() && argument[0] == '-') {
       throw ExportUsageError("unknown export option '" + argument + "'");
     } else if (request.runFile.empty()) {
@@ -201,7 +214,13 @@ ExportRequest ParseExportArguments(const std::vector<std::string>& arguments) {
     }
   }
   if (request.runFile.empty()) throw ExportUsageError("export needs a run file");
-  if (!request.csv && request.pngFile.empty()) throw ExportUsageError("export needs --csv [FILE] or --png FILE");
+  const bool plan = !request.map.mapFile.empty() || !request.map.gridFile.empty();
+  if (!request.csv && request.pngFile.empty() && !plan) {
+    throw ExportUsageError("export needs --csv [FILE], --png FILE, --map FILE or --grid FILE");
+  }
+  if (!plan && (request.map.time || request.map.halfExtent)) {
+    throw ExportUsageError("--time and --extent go with --map FILE or --grid FILE");
+  }
   RefuseOutputsOverTheRun(request);
   return request;
 }
@@ -231,15 +250,19 @@ void LoadRunFileForExport(const std::string& path) {
   RestoreHeldFile(ExportSlot);
 }
 
-std::string RunCsv() {
+std::string RunCsv(const RunParameters& run, const ProfilePlotGeometry& geometry, const ResultGrid& store,
+                   int firstValue, int valueCount) {
   CsvWriter csv;
-  ParameterRows(csv);
-  const int firstValue = FirstProfileValue();
-  const int storedEnd = StoredRunEnd(firstValue);
+  ParameterRows(csv, run);
+  const int storedEnd = StoredRunEnd(run, valueCount, firstValue);
   int position = firstValue;
-  if (ProfileAsked(runParameters)) position = ProfileValueRows(csv, firstValue, storedEnd);
-  if (StreamTableAsked(runParameters)) StreamTableRowsOf(csv, position, storedEnd);
+  if (ProfileAsked(run)) position = ProfileValueRows(csv, run, geometry, store, firstValue, storedEnd);
+  if (StreamTableAsked(run)) StreamTableRowsOf(csv, run, geometry, store, position, storedEnd);
   return csv.text;
+}
+
+std::string RunCsv() {
+  return RunCsv(runParameters, plotGeometry, resultGrid, FirstProfileValue(), programState.valueCount);
 }
 
 std::vector<std::uint8_t> SingleGraphicPng() {
@@ -260,9 +283,15 @@ void ExportRunFile(const ExportRequest& request) {
     const std::vector<std::uint8_t> bytes = SingleGraphicPng();
     png.assign(bytes.begin(), bytes.end());
   }
+  MapOutputs plan;
+  if (!request.map.mapFile.empty() || !request.map.gridFile.empty()) {
+    plan = MakeMapOutputs(request.map, HeldRunName(request.runFile));
+  }
   std::vector<ExportOutput> outputs;
   if (request.csv) outputs.push_back({request.csvFile, csv, "the CSV"});
   if (!request.pngFile.empty()) outputs.push_back({request.pngFile, png, "the PNG"});
+  if (!request.map.mapFile.empty()) outputs.push_back({request.map.mapFile, plan.png, "the map"});
+  if (!request.map.gridFile.empty()) outputs.push_back({request.map.gridFile, plan.gridCsv, "the grid"});
   WriteExportOutputs(outputs);
 }
 

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "moundex/flow/map_export.h"
+#include "moundex/solutions/value_store.h"
+
 namespace moundex {
 
 struct ExportRequest {
@@ -14,6 +17,7 @@ struct ExportRequest {
   bool csv = false;
   std::string csvFile;  // empty: standard output
   std::string pngFile;  // empty: no picture
+  MapRequest map;       // the plan view and its grid
 };
 
 // An export command line that cannot be understood; its text says why.
@@ -29,7 +33,9 @@ class ExportRefused : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The arguments after "export": RUN.DAT and --csv [FILE] and/or --png FILE.
+// The arguments after "export": RUN.DAT and one or more of --csv [FILE],
+// --png FILE, --map FILE and --grid FILE, with --time T and --extent FT for the
+// last two.
 ExportRequest ParseExportArguments(const std::vector<std::string>& arguments);
 
 // The run file read as READ FILES reads it into held slot 1, with the current
@@ -40,6 +46,10 @@ void LoadRunFileForExport(const std::string& path);
 // shortest exact numbers): a header row, then its parameters, profile heights,
 // and stream table rows with their totals.
 std::string RunCsv();
+// The same for any run with its derived geometry, its values in `store` from
+// `firstValue` and the value count it keeps.
+std::string RunCsv(const RunParameters& run, const ProfilePlotGeometry& geometry, const ResultGrid& store,
+                   int firstValue, int valueCount);
 
 // Draws the single graphic display of that run on the page and returns it as a
 // PNG; throws ExportRefused when the run stored no profile.

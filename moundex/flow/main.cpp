@@ -21,6 +21,7 @@
 #include "moundex/console/screen_page.h"
 #include "moundex/files/platform/disk.h"
 #include "moundex/flow/batch_export.h"
+#include "moundex/flow/batch_runs.h"
 #include "moundex/flow/program.h"
 
 namespace {
@@ -83,11 +84,38 @@ int RunExport(const std::vector<std::string>& arguments) {
   }
 }
 
+// moundex batch: like export, no screen and no keys.
+int RunBatchCommand(const std::vector<std::string>& arguments) {
+  moundex::BatchRequest request;
+  try {
+    request = moundex::ParseBatchArguments(arguments);
+  } catch (const moundex::BatchUsageError& wrong) {
+    ReportError(std::string(wrong.what()) + "\nTry 'moundex --help' for more information.");
+    return UsageStatus;
+  }
+  try {
+    moundex::InstallDisplay(std::make_unique<moundex::HeadlessDisplay>(open("/dev/null", O_RDONLY | O_CLOEXEC)));
+    return moundex::RunBatch(request, stderr);
+  } catch (const moundex::BatchUsageError& wrong) {
+    ReportError(wrong.what());
+    return UsageStatus;
+  } catch (const moundex::CaseTableError& unreadable) {
+    ReportError(request.casesFile + ": " + unreadable.what());
+    return UsageStatus;
+  } catch (const std::exception& failure) {
+    ReportError(failure.what());
+    return FailureStatus;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "export") {
     return RunExport(std::vector<std::string>(argv + 2, argv + argc));
+  }
+  if (argc > 1 && std::string(argv[1]) == "batch") {
+    return RunBatchCommand(std::vector<std::string>(argv + 2, argv + argc));
   }
   moundex::CommandLine options;
   try {

@@ -147,9 +147,9 @@ bool FailedCheck(const RunParameters& run, CheckFailure& failure) {
 void ShowFailure(const CheckFailure& failure) {
   if (failure.clearFirst) ClearScreen();
   MoveCursor(failure.row, 1);
-  PrintText(Stream::Screen, failure.message, true);
+  PrintText(Stream::Screen, failure.message, TextEnd::EndLine);
   if (failure.correction == Correction::ParameterList) {
-    PrintText(Stream::Screen, "", true);
+    PrintText(Stream::Screen, "", TextEnd::EndLine);
     ShowParameterList();
   } else {
     EditItem(failure.item);
@@ -165,8 +165,7 @@ void CheckParameters() {
       plotGeometry = DeriveRunQuantities(runParameters);
       if (!RunValuesFinite()) {
         // A value beyond the range of numbers could be neither shown nor kept.
-        failure = {"THE VALUES ARE TOO LARGE TO COMPUTE: PLEASE CHECK RATE, TRANSMISSIVITY, YIELD.",
-                   true, 1, Correction::ParameterList, 0};
+        failure = {ValuesTooLargeMessage, true, 1, Correction::ParameterList, 0};
       } else {
         return;
       }
@@ -178,6 +177,11 @@ void CheckParameters() {
 bool PassesEveryCheck(const RunParameters& run) {
   CheckFailure failure{};
   return !FailedCheck(run, failure);
+}
+
+std::string FirstCheckRefusal(const RunParameters& run) {
+  CheckFailure failure{};
+  return FailedCheck(run, failure) ? failure.message : "";
 }
 
 bool BadFileNameForm(std::string_view name) {

@@ -78,7 +78,7 @@ void ComputeRun() {
     Label(EndOfRunLabel, EndOfRunLabelX, EndOfRunLabelY);
     PresentScreenIfDue();
     if (StreamTableAsked(p)) {
-      InputText("", false);
+      InputText("", QuestionMark::No);
       ClearScreen();
     }
   }

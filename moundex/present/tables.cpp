@@ -29,12 +29,12 @@ int lineCount = 1;
 void ParameterLine(const ShownParameter& shown, const RunParameters& p) {
   PrintSpaces(Out, shown.blanks);
   if (shown.flag != nullptr) {
-    PrintText(Out, std::string(shown.label) + p.*shown.flag, true);
+    PrintText(Out, std::string(shown.label) + p.*shown.flag, TextEnd::EndLine);
     return;
   }
-  PrintText(Out, shown.label, false);
+  PrintText(Out, shown.label, TextEnd::SameLine);
   PrintNumber(Out, p.*shown.number, Separator::None);
-  PrintText(Out, shown.unit, true);
+  PrintText(Out, shown.unit, TextEnd::EndLine);
 }
 
 void ScreenEmptyLine() { EndLine(Stream::Screen); }
@@ -43,7 +43,7 @@ void PageIfFull(TablePaging paging) {
   if (lineCount > LinesPerPage && paging == TablePaging::PauseOnScreen) {
     lineCount = 1;
     ScreenEmptyLine();
-    InputText(PagePause, true);
+    InputText(PagePause, QuestionMark::Yes);
     ScreenEmptyLine();
   }
 }
@@ -66,7 +66,7 @@ void ProfileRow(const ProfilePoint& point, TablePaging paging) {
   const double distance = PointDistance(p, plotGeometry, point);
   if (ValueReachesSurface(p, point.value)) {
     EndLine(Out);
-    PrintText(Out, std::string(SurfaceMessageBy) + NumberText(time) + " DAYS", true);
+    PrintText(Out, std::string(SurfaceMessageBy) + NumberText(time) + " DAYS", TextEnd::EndLine);
   }
   PrintFormatted(Out, RowPicture, {time, distance, point.value});
   EndLine(Out);
@@ -114,7 +114,7 @@ void KeepLastLineAbovePause() {
 void ReplayStreamTable(int position, int lastStored) {
   if (position > lastStored) {
     // The run found no room for the spacing factor and stored no table.
-    PrintText(Out, StoreFullMessage, true);
+    PrintText(Out, StoreFullMessage, TextEnd::EndLine);
     return;
   }
   const double spacingFactor = resultGrid.values[static_cast<std::size_t>(position)];
@@ -185,15 +185,15 @@ void ResultsTableBody(TablePaging paging) {
   int position = firstValue;
 
   if (ProfileAsked(p)) {
-    PrintText(Out, "      TIME           DISTANCE             HEIGHT", true);
-    PrintText(Out, "     (DAYS)            (FT)                (FT)", true);
+    PrintText(Out, "      TIME           DISTANCE             HEIGHT", TextEnd::EndLine);
+    PrintText(Out, "     (DAYS)            (FT)                (FT)", TextEnd::EndLine);
     position = ProfileRows(firstValue, storedEnd, paging);
     if (!streamTable) return;
     ScreenEmptyLine();
     ScreenEmptyLine();
     ScreenEmptyLine();
     if (paging == TablePaging::PauseOnScreen) {
-      InputText(StreamTablePause, true);
+      InputText(StreamTablePause, QuestionMark::Yes);
       ScreenEmptyLine();
     }
   }

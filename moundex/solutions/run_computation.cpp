@@ -9,6 +9,7 @@
 #include "moundex/console/text_console.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/solutions/groundwater.h"
+#include "moundex/solutions/mound_reach.h"
 #include "moundex/solutions/value_store.h"
 #include "moundex/solutions/stream_discharge.h"
 
@@ -49,24 +50,82 @@ double BoundaryCrossingValue(const RunParameters& p, double x, double y, double 
   return h;
 }
 
-// The height stored for a point: the source and its image, or the value at the
-// stream (0) or boundary line.
-double ComputedHeight(const RunParameters& p, const ProfilePlotGeometry& geometry, const ProfilePoint& point,
-                      double sinAngle) {
+// Where PointHeight is evaluated for a near or far point.
+struct HeightArguments {
+  double x;
+  double y;
+  double xi;
+  double t;
+};
+
+HeightArguments ArgumentsOf(const RunParameters& p, const ProfilePlotGeometry& geometry, const ProfilePoint& point,
+                            double sinAngle) {
   const double t = static_cast<double>(point.timeIndex) * p.timeIncrement;
   const double d = static_cast<double>(point.distanceIndex) * p.distanceIncrement;
   const double x = d * geometry.cosAngle;
   const double y = d * sinAngle;
-  const double xi = 2 * p.siteDistance - x;
-  switch (point.side) {
-    case PointSide::Near:
-      return PointHeight(p, x, y, xi, t);
-    case PointSide::Crossing:
-      return p.siteOption == ImpermeableBoundary ? BoundaryCrossingValue(p, x, y, xi, t) : 0.0;
-    case PointSide::Far:
-      break;
+  const double xi = point.side == PointSide::Far ? 2 * p.siteDistance + x : 2 * p.siteDistance - x;
+  return {x, y, xi, t};
+}
+
+// The height stored for a point whose approximated height is given: a pit's
+// value above what its mound can reach there is the approximations' noise (far
+// from the basin the rectangle function of very unequal arguments errs by more
+// than the mound), and is stored as 0.
+double KeptHeight(const RunParameters& p, const ProfilePlotGeometry& geometry, const ProfilePoint& point,
+                  double sinAngle, double approximated) {
+  const HeightArguments a = ArgumentsOf(p, geometry, point, sinAngle);
+  return HeightWithinReach(p, approximated, a.x, a.y, a.xi, a.t);
+}
+
+// The height stored for a point: the source and its image, or the value at the
+// stream (0) or boundary line, as KeptHeight keeps it.
+double ComputedHeight(const RunParameters& p, const ProfilePlotGeometry& geometry, const ProfilePoint& point,
+                      double sinAngle) {
+  const HeightArguments a = ArgumentsOf(p, geometry, point, sinAngle);
+  double approximated = 0.0;
+  if (point.side != PointSide::Crossing) {
+    approximated = PointHeight(p, a.x, a.y, a.xi, a.t);
+  } else if (p.siteOption == ImpermeableBoundary) {
+    approximated = BoundaryCrossingValue(p, a.x, a.y, a.xi, a.t);
   }
-  return PointHeight(p, x, y, 2 * p.siteDistance + x, t);
+  return HeightWithinReach(p, approximated, a.x, a.y, a.xi, a.t);
+}
+
+// Computes the heights of `point` and of the near and far points the walk gives
+// after it, up to the processor's lane width or the next crossing.
+void ComputeHeightsAhead(const ProfileComputation& computation, const ProfilePoint& point, HeightsAhead& ahead) {
+  const RunParameters& run = *computation.walk.run;
+  const ProfilePlotGeometry& geometry = *computation.walk.geometry;
+  std::array<double, MaxPointLanes> x{}, y{}, xi{}, t{};
+  ahead = HeightsAhead{};
+  ProfileWalk lookAhead = computation.walk;
+  lookAhead.store = nullptr;  // only the points are needed
+  ProfilePoint next = point;
+  ProfilePoint ignored;
+  const int width = PointLaneWidth();
+  do {
+    const HeightArguments a = ArgumentsOf(run, geometry, next, computation.sinAngle);
+    x[ahead.count] = a.x;
+    y[ahead.count] = a.y;
+    xi[ahead.count] = a.xi;
+    t[ahead.count] = a.t;
+    ahead.indexes[ahead.count++] = next.index;
+  } while (ahead.count < width && NextProfilePoint(lookAhead, next, ignored) && next.side != PointSide::Crossing);
+  PointHeights(run, PointBatch{x.data(), y.data(), xi.data(), t.data(), ahead.count}, ahead.heights.data());
+}
+
+// The height of the point the walk just gave, from the heights computed ahead.
+double NextHeight(ProfileComputation& computation, const ProfilePoint& point) {
+  if (point.side == PointSide::Crossing) {
+    return ComputedHeight(*computation.walk.run, *computation.walk.geometry, point, computation.sinAngle);
+  }
+  HeightsAhead& ahead = computation.ahead;
+  if (ahead.next >= ahead.count || ahead.indexes[ahead.next] != point.index) {
+    ComputeHeightsAhead(computation, point, ahead);
+  }
+  const double approximated = ahead.heights[ahead.next++];
+  return KeptHeight(*computation.walk.run, *computation.walk.geometry, point, computation.sinAngle, approximated);
 }
 
 }  // namespace
@@ -163,7 +222,7 @@ ProfileComputation StartProfileComputation(const RunParameters& run, const Profi
 bool ComputeNextProfileValue(ProfileComputation& computation, ProfilePoint& point, ProfilePoint& previous) {
   if (computation.surfaceReached || !NextProfilePoint(computation.walk, point, previous)) return false;
   const RunParameters& run = *computation.walk.run;
-  point.value = ComputedHeight(run, *computation.walk.geometry, point, computation.sinAngle);
+  point.value = NextHeight(computation, point);
   StoreValue(*computation.store, point.index, point.value);  // the walk ends at the end of the store
   computation.store->writePosition = point.index + 1;
   computation.surfaceReached = ValueReachesSurface(run, point.value);
@@ -173,7 +232,7 @@ bool ComputeNextProfileValue(ProfileComputation& computation, ProfilePoint& poin
 void ComputeStreamBlock(int j) {
   if (!StreamTableAsked(runParameters)) return;
   if (!StoreValue(j, StreamSpacingFactor)) {
-    PrintText(Stream::PrintChannel, StoreFullMessage, true);
+    PrintText(Stream::PrintChannel, StoreFullMessage, TextEnd::EndLine);
     programState.valueCount = j - 1;
     return;
   }

@@ -3,17 +3,13 @@
 #include <vector>
 
 #include "moundex/params/run_parameters.h"
+#include "moundex/solutions/value_store.h"
 
 namespace moundex {
 
-// The most a recharge pit's mound can raise the head 1 ft from the stream at y
-// along it by time t: an upper bound of the exact solution, far above the head
-// wherever the head is the mound's, and near 0 where the mound cannot reach.
-double StreamHeadReach(const RunParameters& p, double y, double t);
-
 // The head of the next row of the stream table, after the rows of earlierHeads:
 // PointHeight 1 ft from the stream, or 0 for a pit's head that lies above
-// StreamHeadReach and has not fallen from the row before (the first row has none
+// NoiseMargin times StreamHeadReach (solutions/mound_reach.h) and has not fallen from the row before (the first row has none
 // before it). Such a head is the approximations' noise, not the mound: after the
 // end of the period, or far along the stream, it is the small difference of
 // mounds that each carry their own error. Stored as 0, it ends the output time's
@@ -46,5 +42,8 @@ bool StreamTableValuesFinite(int j);
 // The stream table of the run shown, read from index j as a replay reads it: the
 // whole output times that were stored, with their totals; nothing is printed.
 std::vector<StreamTableRows> StoredStreamTable(int j, double spacingFactor);
+// The same for `run` with its `geometry`, read from `store` before `storedEnd`.
+std::vector<StreamTableRows> StoredStreamTable(const RunParameters& run, const ProfilePlotGeometry& geometry,
+                                               const ResultGrid& store, int j, double spacingFactor, int storedEnd);
 
 }  // namespace moundex

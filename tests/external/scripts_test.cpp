@@ -45,7 +45,8 @@ class SetUpScripts : public ::testing::Test {
 TEST_F(SetUpScripts, InstallDepsUpdatesThenInstallsTheProgramsListOrEverything) {
   const std::string script = std::string(SOURCE_DIR) + "/scripts/install-deps.sh";
   const std::string programs =
-      "g++ cmake make pkg-config libsdl2-dev libncurses-dev libpng-dev qt6-base-dev";
+      "g++ cmake make pkg-config libsdl2-dev libncurses-dev libpng-dev libcairo2-dev fonts-dejavu-core "
+      "qt6-base-dev";
   struct Case {
     std::vector<std::string> arguments;
     bool withTests;

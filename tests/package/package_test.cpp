@@ -172,9 +172,11 @@ TEST_F(DebianPackage, ControlFieldsNameVersionSectionAndFoundDependencies) {
   EXPECT_GT(description.size() - summaryEnd, 200u) << "long description";
   // Worked out from the linked libraries, not written by hand.
   const std::string depends = Field("Depends");
-  for (const char* library : {"libc6", "libstdc++6", "libsdl2-2.0-0", "libncursesw6"}) {
+  for (const char* library : {"libc6", "libstdc++6", "libsdl2-2.0-0", "libncursesw6", "libcairo2"}) {
     EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
   }
+  // The plan map reads its font from the file.
+  EXPECT_NE(depends.find("fonts-dejavu-core"), std::string::npos) << depends;
 #ifdef WITH_WELLTIDE
   EXPECT_NE(depends.find("libqt6widgets6"), std::string::npos) << depends;
 #endif
@@ -273,9 +275,16 @@ TEST(ManualPage, ListsTheOptionsThatHelpLists) {
   const std::set<std::string> fromHelp = HelpOptions(help.output, "  ");
   ASSERT_TRUE(fromHelp.count("--display")) << help.output;
   EXPECT_EQ(ManualPageOptions(page, "OPTIONS"), fromHelp);
-  const std::set<std::string> exportOptions = HelpOptions(help.output, "    ");
-  EXPECT_EQ(exportOptions, (std::set<std::string>{"--csv", "--png"})) << help.output;
+  // The options of export come before the paragraph on batch, those of batch after it.
+  const std::size_t batchAt = help.output.find("\nmoundex batch ");
+  ASSERT_NE(batchAt, std::string::npos) << help.output;
+  const std::set<std::string> exportOptions = HelpOptions(help.output.substr(0, batchAt), "    ");
+  EXPECT_EQ(exportOptions, (std::set<std::string>{"--csv", "--png", "--map", "--grid", "--time", "--extent"}))
+      << help.output;
   EXPECT_EQ(ManualPageOptions(page, "EXPORT"), exportOptions);
+  const std::set<std::string> batchOptions = HelpOptions(help.output.substr(batchAt), "    ");
+  EXPECT_EQ(batchOptions, (std::set<std::string>{"--jobs", "--replace", "--quiet", "--verbose"})) << help.output;
+  EXPECT_EQ(ManualPageOptions(page, "BATCH"), batchOptions);
 }
 
 }  // namespace

@@ -1,0 +1,536 @@
+#include "moundex/flow/batch_runs.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+#include "moundex/files/held_runs.h"
+#include "moundex/files/platform/staged_file.h"
+#include "moundex/files/run_file.h"
+#include "moundex/flow/batch_export.h"
+#include "moundex/flow/csv_text.h"
+#include "moundex/flow/output_files.h"
+#include "moundex/params/checks.h"
+#include "moundex/params/run_parameters.h"
+#include "moundex/solutions/profile_walk.h"
+#include "moundex/solutions/run_computation.h"
+#include "moundex/solutions/stream_discharge.h"
+#include "moundex/solutions/value_store.h"
+
+namespace moundex {
+
+namespace {
+
+constexpr std::size_t LongestBaseName = 8;
+constexpr int MostJobs = 1024;
+constexpr const char* ResultsFileName = "results.csv";
+constexpr const char* SummaryFileName = "summary.csv";
+
+// Where the largest height (or deepest drawdown) of a run's profile lies, and
+// its stream table's totals.
+struct RunFacts {
+  bool profile = false;
+  double peak = 0;
+  double peakTime = 0;
+  double peakDistance = 0;
+  std::string peakSide;
+  bool surface = false;
+  std::vector<std::pair<double, double>> streamTotals;  // output time, total discharge
+};
+
+struct CaseOutcome {
+  std::string name;     // base name of its run file
+  std::string refusal;  // empty: it ran
+  std::string writeFailure;
+  RunParameters run;    // as its run file holds it
+  std::string results;
+  std::string summary;  // its row of the summary up to the stream totals
+  RunFacts facts;
+  bool done = false;
+};
+
+// The stores of one thread: the one a run is computed into, and the one its run
+// file is read back into.
+struct RunStores {
+  ResultGrid computed;
+  ResultGrid readBack;
+};
+
+int JobsNumber(const std::string& text) {
+  int jobs = 0;
+  const auto read = std::from_chars(text.data(), text.data() + text.size(), jobs);
+  if (read.ec != std::errc() || read.ptr != text.data() + text.size() || jobs < 1 || jobs > MostJobs) {
+    throw BatchUsageError("option --jobs needs a whole number from 1 to " + std::to_string(MostJobs) + ", not '" +
+                          text + "'");
+  }
+  return jobs;
+}
+
+std::string UpperName(std::string_view name) {
+  std::string base;
+  for (const char c : name) {
+    const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    const bool kept = (upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9') || upper == '-' || upper == '_';
+    base += kept ? upper : '_';
+  }
+  return base;
+}
+
+const char* SideText(const RunParameters& p, const ProfilePoint& point) {
+  switch (point.side) {
+    case PointSide::Crossing:
+      return p.siteOption == StreamInVicinity ? "AT THE STREAM" : "AT THE BOUNDARY";
+    case PointSide::Far:
+      return "FAR SIDE";
+    default:
+      return "NEAR SIDE";
+  }
+}
+
+// The facts of a run read from `store` as the results table reads it; false
+// when a discharge of its stream table is beyond the range of numbers.
+bool FactsOfRun(const RunParameters& p, const ProfilePlotGeometry& geometry, const ResultGrid& store,
+                int valueCount, RunFacts& facts) {
+  const int end = StoredRunEnd(p, valueCount, 0);
+  int position = 0;
+  if (ProfileAsked(p)) {
+    const bool well = p.sourceKind == DischargeWell;
+    ProfileWalk walk = StartProfileWalk(p, geometry, &store, 0, end);
+    ProfilePoint point;
+    ProfilePoint previous;
+    while (NextProfilePoint(walk, point, previous)) {
+      const bool beyond = well ? point.value < facts.peak : point.value > facts.peak;
+      if (!facts.profile || beyond) {
+        facts.profile = true;
+        facts.peak = point.value;
+        facts.peakTime = static_cast<double>(point.timeIndex) * p.timeIncrement;
+        facts.peakDistance = point.side == PointSide::Crossing
+                                 ? p.siteDistance / geometry.cosAngle
+                                 : static_cast<double>(point.distanceIndex) * p.distanceIncrement;
+        facts.peakSide = SideText(p, point);
+      }
+      if (ValueReachesSurface(p, point.value)) {
+        facts.surface = true;
+        break;
+      }
+    }
+    position = walk.nextIndex;
+  }
+  if (!StreamTableAsked(p) || position >= end) return true;
+  const double spacingFactor = store.values[static_cast<std::size_t>(position)];
+  for (const StreamTableRows& rows : StoredStreamTable(p, geometry, store, position + 1, spacingFactor, end)) {
+    for (const double head : rows.heads) {
+      if (!std::isfinite(head * p.transmissivity)) return false;
+    }
+    if (!std::isfinite(rows.total)) return false;
+    facts.streamTotals.emplace_back(rows.time, rows.total);
+  }
+  return true;
+}
+
+// The rows of an export CSV without its header, each after the run's name.
+std::string ResultRows(const std::string& csv, const std::string& name) {
+  const std::string prefix = CsvField(name) + ",";
+  std::string rows;
+  std::size_t start = csv.find("\r\n") + 2;
+  while (start < csv.size()) {
+    const std::size_t end = csv.find("\r\n", start) + 2;
+    rows += prefix;
+    rows.append(csv, start, end - start);
+    start = end;
+  }
+  return rows;
+}
+
+bool AllFinite(const std::vector<double>& values) {
+  return std::all_of(values.begin(), values.end(), [](double value) { return std::isfinite(value); });
+}
+
+// A run's row of the summary up to its stream totals, without its line end.
+std::string SummaryStart(const BatchCase& c, const CaseOutcome& outcome) {
+  std::vector<std::string> fields = {outcome.name, std::to_string(c.row), c.name};
+  for (std::string& cell : CaseCells(outcome.run)) fields.push_back(std::move(cell));
+  const RunFacts& facts = outcome.facts;
+  if (facts.profile) {
+    fields.push_back(ExactNumber(facts.peak));
+    fields.push_back(ExactNumber(facts.peakTime));
+    fields.push_back(ExactNumber(facts.peakDistance));
+    fields.push_back(facts.peakSide);
+    fields.emplace_back(facts.surface ? "YES" : "NO");
+  } else {
+    fields.insert(fields.end(), 5, "");
+  }
+  std::string line = CsvLine(fields);
+  line.resize(line.size() - 2);
+  return line;
+}
+
+// The rest of the row: the total of each output time of any stream table.
+std::string SummaryEnd(const RunFacts& facts, const std::vector<double>& streamTimes) {
+  std::string end;
+  for (const double time : streamTimes) {
+    const auto found = std::find_if(facts.streamTotals.begin(), facts.streamTotals.end(),
+                                    [&](const auto& total) { return total.first == time; });
+    end += ',';
+    if (found != facts.streamTotals.end()) end += ExactNumber(found->second);
+  }
+  return end + "\r\n";
+}
+
+// One run, on any thread: computed into a store of its own as the program
+// computes it, written as its run file, and read back as READ FILES reads that
+// file, from which its results and facts are taken as export takes them. Its
+// run file text is returned; nothing else is touched.
+std::string ComputeCase(const BatchCase& c, CaseOutcome& outcome, RunStores& stores) {
+  const RunValues values = ComputeRunValues(c.run, stores.computed);
+  const RunFileRecord computed =
+      RecordOfRun(c.run, DeriveRunQuantities(c.run).basinHalfExtent, values.valueCount, stores.computed);
+  // A value beyond the range of numbers could be neither shown nor kept.
+  if (!AllFinite(computed.values)) {
+    outcome.refusal = ValuesTooLargeMessage;
+    return {};
+  }
+  std::string runFile = RunFileText(computed);
+  RunFileRecord record;
+  switch (ReadRunFileText(runFile, 0, record)) {
+    case RunFileReading::Read:
+      break;
+    case RunFileReading::OutOfMemory:
+      // A run that fills the store leaves a file READ FILES cannot hold.
+      outcome.refusal = std::string(OutOfMemoryMessage) + " (its run file would hold " +
+                        std::to_string(computed.values.size()) + " values, READ FILES reads at most " +
+                        std::to_string(ValueStoreLastIndex - 22) + ")";
+      return {};
+    default:
+      outcome.refusal = "its run file could not be read back";
+      return {};
+  }
+  RunParameters& run = outcome.run;
+  ParametersFromItems(record.items.data(), run);
+  run.calculateMoundProfile = record.moundProfile;
+  run.calculateStreamDischarge = record.streamDischarge;
+  const ProfilePlotGeometry geometry = DeriveRunQuantities(run);
+  const int valueCount = static_cast<int>(record.items[ValueCountItem]);
+  std::copy(record.values.begin(), record.values.end(), stores.readBack.values.begin());
+  if (!FactsOfRun(run, geometry, stores.readBack, valueCount, outcome.facts)) {
+    outcome.refusal = ValuesTooLargeMessage;
+    return {};
+  }
+  outcome.results = ResultRows(RunCsv(run, geometry, stores.readBack, 0, valueCount), outcome.name);
+  outcome.summary = SummaryStart(c, outcome);
+  return runFile;
+}
+
+std::string Joined(const std::vector<std::string>& names, std::size_t most) {
+  std::string text;
+  for (std::size_t n = 0; n < names.size() && n < most; ++n) text += (n == 0 ? "" : ", ") + names[n];
+  if (names.size() > most) text += " and " + std::to_string(names.size() - most) + " more";
+  return text;
+}
+
+// Without --replace, no file the batch writes may exist already: found before
+// anything is computed or written.
+// Without --replace, no file the batch may write may exist already: found, from
+// one listing of the folder, before anything is computed or written.
+void RefuseExistingOutputs(const BatchRequest& request, const std::vector<CaseOutcome>& outcomes) {
+  if (request.replace) return;
+  std::set<std::string> present;
+  std::error_code failed;
+  for (std::filesystem::directory_iterator entry(request.outFolder, failed), end; !failed && entry != end;
+       entry.increment(failed)) {
+    present.insert(entry->path().filename().string());
+  }
+  if (failed) throw BatchUsageError("cannot list the folder " + request.outFolder + ": " + failed.message());
+  std::vector<std::string> existing;
+  for (const char* name : {ResultsFileName, SummaryFileName}) {
+    if (present.count(name) != 0) existing.emplace_back(name);
+  }
+  for (const CaseOutcome& outcome : outcomes) {
+    if (outcome.refusal.empty() && present.count(outcome.name + ".DAT") != 0) existing.push_back(outcome.name + ".DAT");
+  }
+  if (!existing.empty()) {
+    throw BatchUsageError("in " + request.outFolder + " " + Joined(existing, 5) +
+                          (existing.size() == 1 ? " exists" : " exist") + "; give --replace to replace them");
+  }
+}
+
+std::string SummaryHeader(const std::vector<double>& streamTimes) {
+  std::vector<std::string> fields = {"run", "row", "name"};
+  for (const std::string& column : CaseColumnNames()) {
+    if (column != "name") fields.push_back(column);
+  }
+  for (const char* column : {"LARGEST HEIGHT OR DRAWDOWN (FT)", "AT TIME (DAYS)", "AT DISTANCE (FT)", "ON SIDE",
+                             "REACHED THE SURFACE"}) {
+    fields.emplace_back(column);
+  }
+  for (const double time : streamTimes) {
+    fields.push_back("TOTAL DISCHARGE AT " + ExactNumber(time) + " DAYS (CUBIC FT./DAY)");
+  }
+  return CsvLine(fields);
+}
+
+using Clock = std::chrono::steady_clock;
+
+// The progress bar on a terminal: runs done and refused, the rate and the time
+// left, redrawn at most ten times a second.
+class Progress {
+ public:
+  Progress(std::FILE* errors, std::size_t total, bool shown) : errors_(errors), total_(total), shown_(shown) {}
+
+  void Update(std::size_t done, std::size_t refused, bool force = false) {
+    if (!shown_) return;
+    const Clock::time_point now = Clock::now();
+    if (!force && now - lastDrawn_ < std::chrono::milliseconds(100)) return;
+    lastDrawn_ = now;
+    constexpr int BarWidth = 30;
+    const double share = total_ == 0 ? 1 : static_cast<double>(done) / static_cast<double>(total_);
+    const int filled = static_cast<int>(share * BarWidth);
+    const double seconds = std::chrono::duration<double>(now - start_).count();
+    const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
+    std::string left = "--";
+    if (rate > 0) left = std::to_string(static_cast<long long>(static_cast<double>(total_ - done) / rate + 0.5)) + " s";
+    std::fprintf(errors_, "\r\033[K[%s%s] %zu/%zu runs, %zu refused, %.0f runs/s, %s left",
+                 std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                 std::string(static_cast<std::size_t>(BarWidth - filled), '.').c_str(), done, total_, refused, rate,
+                 left.c_str());
+    std::fflush(errors_);
+  }
+
+  void Finish() {
+    if (!shown_) return;
+    std::fputs("\r\033[K", errors_);
+    std::fflush(errors_);
+  }
+
+ private:
+  std::FILE* errors_;
+  std::size_t total_;
+  bool shown_;
+  Clock::time_point start_ = Clock::now();
+  Clock::time_point lastDrawn_{};
+};
+
+void Report(std::FILE* errors, const BatchCase& c, const std::string& name, const std::string& refusal) {
+  std::fprintf(errors, "moundex: row %d, run %s: %s\n", c.row, name.c_str(), refusal.c_str());
+}
+
+std::string ReadTable(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw CaseTableError(std::string("cannot be read: ") + std::strerror(errno));
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw CaseTableError("cannot be read to its end");
+  return text.str();
+}
+
+}  // namespace
+
+BatchRequest ParseBatchArguments(const std::vector<std::string>& arguments) {
+  BatchRequest request;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--out") {
+      if (i + 1 >= arguments.size() || arguments[i + 1].empty()) throw BatchUsageError("option --out needs a folder");
+      request.outFolder = arguments[++i];
+    } else if (argument == "--jobs") {
+      if (i + 1 >= arguments.size()) throw BatchUsageError("option --jobs needs a number");
+      request.jobs = JobsNumber(arguments[++i]);
+    } else if (argument == "--replace") {
+      request.replace = true;
+    } else if (argument == "--quiet") {
+      request.quiet = true;
+    } else if (argument == "--verbose") {
+      request.verbose = true;
+    } else if (!argument.empty() && argument[0] == '-') {
+      throw BatchUsageError("unknown batch option '" + argument + "'");
+    } else if (request.casesFile.empty()) {
+      request.casesFile = argument;
+    } else {
+      throw BatchUsageError("one table at a time: '" + argument + "'");
+    }
+  }
+  if (request.casesFile.empty()) throw BatchUsageError("batch needs a table of runs (CASES.csv)");
+  if (request.outFolder.empty()) throw BatchUsageError("batch needs --out DIR, the folder for its files");
+  if (request.quiet && request.verbose) throw BatchUsageError("--quiet and --verbose together");
+  return request;
+}
+
+std::vector<std::string> RunFileBaseNames(const std::vector<BatchCase>& cases) {
+  std::vector<std::string> names;
+  std::set<std::string> taken = {"STOP"};
+  for (const BatchCase& c : cases) {
+    std::string base = UpperName(c.name);
+    if (base.empty()) base = (c.row <= 99999 ? "ROW" : "R") + std::to_string(c.row);
+    if (base.size() > LongestBaseName) base.resize(LongestBaseName);
+    std::string name = base;
+    for (int n = 2; taken.count(name) != 0; ++n) {
+      const std::string suffix = std::to_string(n);
+      name = base.substr(0, std::min(base.size(), LongestBaseName - suffix.size())) + suffix;
+    }
+    taken.insert(name);
+    names.push_back(name);
+  }
+  return names;
+}
+
+std::string BatchResultsHeader() { return CsvLine({"run", "section", "quantity", "time (days)", "distance (ft)", "value"}); }
+
+int RunBatch(const BatchRequest& request, std::FILE* errors) {
+  const std::vector<BatchCase> cases = ReadCases(ReadTable(request.casesFile));
+  const std::vector<std::string> names = RunFileBaseNames(cases);
+  std::vector<CaseOutcome> outcomes(cases.size());
+  std::size_t refused = 0;
+  // The table's own tests here; the checks of the parameter screen with the
+  // computation.
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    outcomes[n].name = names[n];
+    outcomes[n].refusal = cases[n].refusal;
+  }
+  std::error_code made;
+  std::filesystem::create_directories(request.outFolder, made);
+  if (!std::filesystem::is_directory(request.outFolder)) {
+    throw BatchUsageError("cannot make the folder " + request.outFolder +
+                          (made ? ": " + made.message() : std::string()));
+  }
+  RefuseExistingOutputs(request, outcomes);
+
+  const std::string folder = request.outFolder;
+  const WriteMode mode = request.replace ? WriteMode::ReplaceExisting : WriteMode::KeepExisting;
+  // The results go to their file as the runs come, in the order of the rows.
+  OutputFileAside results((std::filesystem::path(folder) / ResultsFileName).string(), request.replace);
+  results.Append(BatchResultsHeader());
+
+  // Each thread takes the next row and computes it into stores of its own; this
+  // thread takes the outcomes in the order of the rows, so that every file and
+  // message is the same whatever the number of threads.
+  std::mutex mutex;
+  std::condition_variable finished;
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> awaited{0};  // the row this thread waits for
+  const auto work = [&] {
+    const auto stores = std::make_unique<RunStores>();
+    for (std::size_t n = next++; n < cases.size(); n = next++) {
+      CaseOutcome& outcome = outcomes[n];
+      try {
+        if (outcome.refusal.empty()) outcome.refusal = FirstCheckRefusal(cases[n].run);
+        if (outcome.refusal.empty()) {
+          const std::string runFile = ComputeCase(cases[n], outcome, *stores);
+          if (outcome.refusal.empty()) {
+            const DiskResult written = WriteFileAside(folder, outcome.name + ".DAT", runFile, mode);
+            if (written.Failed()) outcome.writeFailure = written.Describe();
+          }
+        }
+      } catch (const std::exception& failure) {
+        outcome.writeFailure = failure.what();
+      }
+      {
+        const std::lock_guard<std::mutex> lock(mutex);
+        outcome.done = true;
+      }
+      if (n == awaited) finished.notify_one();
+    }
+  };
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t jobs =
+      std::clamp<std::size_t>(request.jobs > 0 ? static_cast<std::size_t>(request.jobs) : cores, 1,
+                              std::max<std::size_t>(cases.size(), 1));
+  std::vector<std::thread> threads;
+  // Whatever ends this function, the threads are stopped and joined first.
+  struct Joiner {
+    std::vector<std::thread>& threads;
+    std::atomic<std::size_t>& next;
+    std::size_t end;
+    ~Joiner() {
+      next = end;
+      for (std::thread& thread : threads) thread.join();
+    }
+  } joiner{threads, next, cases.size()};
+  for (std::size_t t = 0; t < jobs; ++t) threads.emplace_back(work);
+
+  Progress progress(errors, cases.size(), !request.quiet && ::isatty(::fileno(errors)) == 1);
+  bool failed = false;
+  std::size_t ran = 0;
+  // Appended a megabyte at a time.
+  std::string pending;
+  constexpr std::size_t AppendSize = 1 << 20;
+  std::size_t taken = 0;
+  while (taken < cases.size()) {
+    // Every outcome done since the last look, in row order.
+    std::size_t ready = taken;
+    awaited = taken;
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      finished.wait(lock, [&] { return outcomes[taken].done; });
+      while (ready < cases.size() && outcomes[ready].done) ++ready;
+    }
+    for (; taken < ready; ++taken) {
+      const std::size_t n = taken;
+      CaseOutcome& outcome = outcomes[n];
+      if (!outcome.writeFailure.empty()) {
+        progress.Finish();
+        std::fprintf(errors, "moundex: row %d, run %s: %s\n", cases[n].row, outcome.name.c_str(),
+                     outcome.writeFailure.c_str());
+        failed = true;
+      } else if (!outcome.refusal.empty()) {
+        progress.Finish();
+        Report(errors, cases[n], outcome.name, outcome.refusal);
+        ++refused;
+      } else {
+        pending += outcome.results;
+        ++ran;
+        if (request.verbose) {
+          std::fprintf(errors, "moundex: row %d, run %s: %s.DAT\n", cases[n].row, outcome.name.c_str(),
+                       outcome.name.c_str());
+        }
+      }
+      outcome.results.clear();
+      outcome.results.shrink_to_fit();
+    }
+    if (pending.size() >= AppendSize) {
+      results.Append(pending);
+      pending.clear();
+    }
+    progress.Update(taken, refused);
+  }
+  results.Append(pending);
+  progress.Update(cases.size(), refused, true);
+  progress.Finish();
+
+  std::set<double> times;
+  for (const CaseOutcome& outcome : outcomes) {
+    if (!outcome.refusal.empty() || !outcome.writeFailure.empty()) continue;
+    for (const auto& total : outcome.facts.streamTotals) times.insert(total.first);
+  }
+  const std::vector<double> streamTimes(times.begin(), times.end());
+  std::string summary = SummaryHeader(streamTimes);
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    if (outcomes[n].refusal.empty() && outcomes[n].writeFailure.empty()) {
+      summary += outcomes[n].summary;
+      summary += SummaryEnd(outcomes[n].facts, streamTimes);
+    }
+  }
+  results.PutInPlace();
+  if (const DiskResult written = WriteFileAside(folder, SummaryFileName, summary, mode); written.Failed()) {
+    throw std::runtime_error(written.Describe());
+  }
+  if (request.verbose) {
+    std::fprintf(errors, "moundex: %zu runs, %zu refused, in %s\n", ran, refused, request.outFolder.c_str());
+  }
+  return refused > 0 || failed ? 1 : 0;
+}
+
+}  // namespace moundex

@@ -1,0 +1,375 @@
+#include "moundex/flow/case_table.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "moundex/flow/csv_text.h"
+
+namespace moundex {
+
+namespace {
+
+// The largest specific yield the parameter screen takes: the single-precision
+// value just below 1.
+constexpr double LargestSpecificYield = 0.99999988079071044921875;
+
+enum class Applies { Always, Pit, Well, Stream, Boundary };
+
+// What the parameter screen's editor of the item takes.
+enum class Test { None, Positive, AboveOneFoot, SpecificYield, Angle, Zero, BeyondHalfLength, Flag };
+
+struct Column {
+  const char* name;
+  double RunParameters::*number;       // or
+  std::string RunParameters::*flag;
+  Applies applies;
+  Test test;
+};
+
+// In the order of the parameter screen's items; the editors' tests in that order.
+const Column Columns[] = {
+    {"RECHARGE RATE (FT/DAY)", &RunParameters::rechargeRate, nullptr, Applies::Pit, Test::Positive},
+    {"DISCHARGE RATE (GPM)", &RunParameters::dischargeRate, nullptr, Applies::Well, Test::Positive},
+    {"TRANSMISSIVITY (SQ.FT/DAY)", &RunParameters::transmissivity, nullptr, Applies::Always, Test::Positive},
+    {"SPECIFIC YIELD", &RunParameters::specificYield, nullptr, Applies::Always, Test::SpecificYield},
+    {"BEGINNING TIME (DAYS)", &RunParameters::beginningTime, nullptr, Applies::Always, Test::None},
+    {"FINAL TIME (DAYS)", &RunParameters::finalTime, nullptr, Applies::Always, Test::None},
+    {"TIME INCREMENT (DAYS)", &RunParameters::timeIncrement, nullptr, Applies::Always, Test::None},
+    {"TIME OF CUT OFF (DAYS)", &RunParameters::periodEnd, nullptr, Applies::Always, Test::Positive},
+    {"BEGINNING DISTANCE (FT)", &RunParameters::beginningDistance, nullptr, Applies::Always, Test::Zero},
+    // 0 runs the profile up to the stream or boundary, as a run file may ask; the
+    // checks refuse it without one.
+    {"FINAL DISTANCE (FT)", &RunParameters::finalDistance, nullptr, Applies::Always, Test::None},
+    {"DISTANCE INCREMENT (FT)", &RunParameters::distanceIncrement, nullptr, Applies::Always, Test::None},
+    {"DEPTH (FT)", &RunParameters::depthOrThickness, nullptr, Applies::Pit, Test::AboveOneFoot},
+    {"SATURATED THICKNESS (FT)", &RunParameters::depthOrThickness, nullptr, Applies::Well, Test::AboveOneFoot},
+    {"ANGLE (DEGREES)", &RunParameters::angle, nullptr, Applies::Always, Test::Angle},
+    {"STREAM DISTANCE (FT)", &RunParameters::siteDistance, nullptr, Applies::Stream, Test::BeyondHalfLength},
+    {"BOUNDARY DISTANCE (FT)", &RunParameters::siteDistance, nullptr, Applies::Boundary, Test::BeyondHalfLength},
+    {"MOUND PROFILE", nullptr, &RunParameters::calculateMoundProfile, Applies::Stream, Test::Flag},
+    {"STREAM DISCHARGE", nullptr, &RunParameters::calculateStreamDischarge, Applies::Stream, Test::Flag},
+    {"WIDTH (FT)", &RunParameters::basinWidth, nullptr, Applies::Pit, Test::Positive},
+    {"LENGTH (FT)", &RunParameters::basinLength, nullptr, Applies::Pit, Test::Positive},
+};
+
+constexpr const char* NameColumn = "name";
+constexpr const char* SourceColumn = "SOURCE";
+constexpr const char* SiteColumn = "SITE";
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+bool IsEmptyRecord(const CsvRecord& record) {
+  return std::all_of(record.cells.begin(), record.cells.end(),
+                     [](const std::string& cell) { return Trimmed(cell).empty(); });
+}
+
+// A decimal number with "." whatever the locale; nothing for any other text.
+std::optional<double> NumberIn(std::string_view text) {
+  text = Trimmed(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  double value = 0;
+  const auto read = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || read.ec != std::errc() || read.ptr != text.data() + text.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+bool AppliesTo(Applies applies, const RunParameters& run) {
+  switch (applies) {
+    case Applies::Always:
+      return true;
+    case Applies::Pit:
+      return run.sourceKind == RechargePit;
+    case Applies::Well:
+      return run.sourceKind == DischargeWell;
+    case Applies::Stream:
+      return run.siteOption == StreamInVicinity;
+    case Applies::Boundary:
+      return run.siteOption == ImpermeableBoundary;
+  }
+  return false;
+}
+
+const char* NotHavingIt(Applies applies) {
+  switch (applies) {
+    case Applies::Pit:
+      return "a discharge well";
+    case Applies::Well:
+      return "a recharge pit";
+    case Applies::Stream:
+      return "a run without a stream";
+    default:
+      return "a run without an impermeable boundary";
+  }
+}
+
+// Why the editor of the column would refuse the value, or "".
+std::string EditorRefusal(const Column& column, double value, const RunParameters& run) {
+  const std::string name = column.name;
+  switch (column.test) {
+    case Test::Positive:
+      return value > 0 ? "" : name + " must be more than 0";
+    case Test::AboveOneFoot:
+      return value > 1 ? "" : name + " must be more than 1";
+    case Test::SpecificYield:
+      return value > 0 && value <= LargestSpecificYield ? "" : name + " must be more than 0 and less than 1";
+    case Test::Angle:
+      return value >= -90 && value <= 90 ? "" : name + " must be between -90 and 90";
+    case Test::Zero:
+      return value == 0 ? "" : name + " is always 0";
+    case Test::BeyondHalfLength:
+      return value > run.basinLength / 2 ? ""
+                                         : name + " must be more than half the basin length (" +
+                                               ExactNumber(run.basinLength / 2) + ")";
+    default:
+      return "";
+  }
+}
+
+struct Header {
+  int nameAt = -1;
+  int sourceAt = -1;
+  int siteAt = -1;
+  std::vector<std::pair<const Column*, int>> columns;  // each column given, and its place
+  std::size_t width = 0;
+};
+
+Header ReadHeader(const CsvRecord& record) {
+  Header header;
+  header.width = record.cells.size();
+  std::vector<std::string> unknown;
+  std::vector<std::string> seen;
+  for (std::size_t at = 0; at < record.cells.size(); ++at) {
+    const std::string name = Upper(Trimmed(record.cells[at]));
+    const int place = static_cast<int>(at);
+    if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+      throw CaseTableError("the column '" + std::string(Trimmed(record.cells[at])) + "' is given twice");
+    }
+    seen.push_back(name);
+    if (name == Upper(NameColumn)) {
+      header.nameAt = place;
+    } else if (name == SourceColumn) {
+      header.sourceAt = place;
+    } else if (name == SiteColumn) {
+      header.siteAt = place;
+    } else {
+      const Column* found = std::find_if(std::begin(Columns), std::end(Columns),
+                                         [&](const Column& column) { return name == column.name; });
+      if (found == std::end(Columns)) {
+        unknown.push_back("'" + std::string(Trimmed(record.cells[at])) + "'");
+      } else {
+        header.columns.emplace_back(found, place);
+      }
+    }
+  }
+  if (!unknown.empty()) {
+    std::string list;
+    for (const std::string& name : unknown) list += (list.empty() ? "" : ", ") + name;
+    throw CaseTableError(std::string(unknown.size() == 1 ? "unknown column " : "unknown columns ") + list +
+                         " (the columns are name, SOURCE, SITE and the parameter names of moundex export --csv)");
+  }
+  if (header.sourceAt < 0 || header.siteAt < 0) {
+    throw CaseTableError("the table needs the columns SOURCE and SITE");
+  }
+  return header;
+}
+
+std::string CellAt(const CsvRecord& record, int at) {
+  return at >= 0 && static_cast<std::size_t>(at) < record.cells.size() ? record.cells[static_cast<std::size_t>(at)]
+                                                                         : std::string();
+}
+
+// The run of one row, or the reason it is refused in case.refusal.
+void ReadRun(const Header& header, const CsvRecord& record, BatchCase& c) {
+  if (record.cells.size() > header.width) {
+    c.refusal = "the row has " + std::to_string(record.cells.size()) + " cells, the header " +
+                std::to_string(header.width);
+    return;
+  }
+  RunParameters& run = c.run;
+  const std::string source = Upper(Trimmed(CellAt(record, header.sourceAt)));
+  const std::string site = Upper(Trimmed(CellAt(record, header.siteAt)));
+  if (source == "RECHARGE PIT") {
+    run.sourceKind = RechargePit;
+  } else if (source == "DISCHARGE WELL") {
+    run.sourceKind = DischargeWell;
+  } else {
+    c.refusal = "SOURCE must be RECHARGE PIT or DISCHARGE WELL";
+    return;
+  }
+  if (site == "STREAM IN VICINITY") {
+    run.siteOption = StreamInVicinity;
+  } else if (site == "NO STREAM IN VICINITY") {
+    run.siteOption = NoStream;
+  } else if (site == "IMPERMEABLE BOUNDARY") {
+    run.siteOption = ImpermeableBoundary;
+  } else {
+    c.refusal = "SITE must be STREAM IN VICINITY, NO STREAM IN VICINITY or IMPERMEABLE BOUNDARY";
+    return;
+  }
+  // The screen's defaults, the same for every source and site but for a well's
+  // source of 1 ft by 1 ft.
+  SetDefaults(run);
+  if (run.sourceKind == DischargeWell) {
+    run.basinWidth = 1;
+    run.basinLength = 1;
+  }
+  for (const auto& [column, at] : header.columns) {
+    const std::string_view cell = Trimmed(CellAt(record, at));
+    if (cell.empty()) continue;
+    if (!AppliesTo(column->applies, run)) {
+      c.refusal = std::string(column->name) + " is not a parameter of " + NotHavingIt(column->applies);
+      return;
+    }
+    if (column->flag != nullptr) {
+      const std::string flag = Upper(cell);
+      if (flag != "YES" && flag != "NO") {
+        c.refusal = std::string(column->name) + " must be YES or NO";
+        return;
+      }
+      run.*column->flag = flag;
+      continue;
+    }
+    const std::optional<double> value = NumberIn(cell);
+    if (!value) {
+      c.refusal = std::string(column->name) + " '" + std::string(cell) + "' is not a number";
+      return;
+    }
+    run.*column->number = *value;
+  }
+  // The editors' tests, once every cell is in: the stream distance is compared
+  // with the length of the row's own basin.
+  for (const auto& [column, at] : header.columns) {
+    if (Trimmed(CellAt(record, at)).empty() || column->number == nullptr) continue;
+    c.refusal = EditorRefusal(*column, run.*column->number, run);
+    if (!c.refusal.empty()) return;
+  }
+  // The parameter screen takes a pit's width of exactly 1 ft for a well's and
+  // puts 200 by 200 in its place: the run asked for could not be made there.
+  if (run.sourceKind == RechargePit && run.basinWidth == 1) {
+    c.refusal = "WIDTH (FT) 1 is taken by the parameter screen as a well's, and replaced by 200 by 200";
+  }
+}
+
+}  // namespace
+
+std::vector<CsvRecord> ReadCsvRecords(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  std::vector<CsvRecord> records;
+  CsvRecord record;
+  record.row = 1;
+  std::string cell;
+  std::size_t at = 0;
+  bool cellQuoted = false;
+  const auto endCell = [&] {
+    record.cells.push_back(std::move(cell));
+    cell.clear();
+    cellQuoted = false;
+  };
+  const auto endRecord = [&] {
+    endCell();
+    records.push_back(std::move(record));
+    record = CsvRecord{};
+    record.row = static_cast<int>(records.size()) + 1;
+  };
+  while (at < text.size()) {
+    const char c = text[at];
+    if (c == '"' && cell.empty() && !cellQuoted) {
+      // A quoted cell: up to the quote that is not doubled.
+      ++at;
+      for (;;) {
+        if (at >= text.size()) {
+          throw CaseTableError("row " + std::to_string(record.row) + ": a quoted cell is not closed");
+        }
+        if (text[at] == '"') {
+          if (at + 1 < text.size() && text[at + 1] == '"') {
+            cell += '"';
+            at += 2;
+            continue;
+          }
+          ++at;
+          break;
+        }
+        cell += text[at++];
+      }
+      cellQuoted = true;
+      if (at < text.size() && text[at] != ',' && text[at] != '\r' && text[at] != '\n') {
+        throw CaseTableError("row " + std::to_string(record.row) + ": text after the closing quote of a cell");
+      }
+      continue;
+    }
+    if (c == ',') {
+      endCell();
+      ++at;
+    } else if (c == '\r' || c == '\n') {
+      at += c == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+      endRecord();
+    } else if (cellQuoted) {
+      throw CaseTableError("row " + std::to_string(record.row) + ": text after the closing quote of a cell");
+    } else {
+      cell += c;
+      ++at;
+    }
+  }
+  // A last record without its line end.
+  if (!cell.empty() || cellQuoted || !record.cells.empty()) endRecord();
+  return records;
+}
+
+std::vector<std::string> CaseColumnNames() {
+  std::vector<std::string> names = {NameColumn, SourceColumn, SiteColumn};
+  for (const Column& column : Columns) names.emplace_back(column.name);
+  return names;
+}
+
+std::vector<std::string> CaseCells(const RunParameters& run) {
+  std::vector<std::string> cells;
+  cells.emplace_back(run.sourceKind == DischargeWell ? "DISCHARGE WELL" : "RECHARGE PIT");
+  cells.emplace_back(run.siteOption == StreamInVicinity      ? "STREAM IN VICINITY"
+                     : run.siteOption == ImpermeableBoundary ? "IMPERMEABLE BOUNDARY"
+                                                             : "NO STREAM IN VICINITY");
+  for (const Column& column : Columns) {
+    if (!AppliesTo(column.applies, run)) {
+      cells.emplace_back();
+    } else if (column.flag != nullptr) {
+      cells.push_back(run.*column.flag);
+    } else {
+      cells.push_back(ExactNumber(run.*column.number));
+    }
+  }
+  return cells;
+}
+
+std::vector<BatchCase> ReadCases(std::string_view text) {
+  const std::vector<CsvRecord> records = ReadCsvRecords(text);
+  if (records.empty() || IsEmptyRecord(records.front())) throw CaseTableError("the table has no header row");
+  const Header header = ReadHeader(records.front());
+  std::vector<BatchCase> cases;
+  for (std::size_t n = 1; n < records.size(); ++n) {
+    const CsvRecord& record = records[n];
+    if (IsEmptyRecord(record)) continue;
+    BatchCase c;
+    c.row = record.row;
+    c.name = std::string(Trimmed(CellAt(record, header.nameAt)));
+    ReadRun(header, record, c);
+    cases.push_back(std::move(c));
+  }
+  return cases;
+}
+
+}  // namespace moundex

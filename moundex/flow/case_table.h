@@ -1,0 +1,52 @@
+// The table of runs of moundex batch: CSV (RFC 4180, "." decimals, a UTF-8 BOM
+// allowed), one run a row under a header row whose column names are the
+// parameter names of moundex export --csv, plus "name".
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "moundex/params/run_parameters.h"
+
+namespace moundex {
+
+// A table that cannot be read as a whole; its text says why and where.
+class CaseTableError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct CsvRecord {
+  int row = 0;  // 1 for the first record (the header), as a spreadsheet numbers it
+  std::vector<std::string> cells;
+};
+
+// The records of the text, quoted cells unquoted; CR LF, LF or CR end a record.
+// Throws CaseTableError for a quote left open or text after a closing quote.
+std::vector<CsvRecord> ReadCsvRecords(std::string_view text);
+
+// The names of the columns a table may have: name, SOURCE, SITE, then the
+// parameters.
+std::vector<std::string> CaseColumnNames();
+
+// The cells of a row for this run under every column but name, in the order of
+// CaseColumnNames: empty for a parameter its source or site does not have.
+std::vector<std::string> CaseCells(const RunParameters& run);
+
+struct BatchCase {
+  int row = 0;
+  std::string name;     // the "name" cell, as written
+  RunParameters run;    // the parameter screen's defaults for its source and site, then its cells
+  std::string refusal;  // why the row cannot run; empty when it passed the table's own tests
+};
+
+// The rows of the table, each with its run or with the reason it is refused:
+// a source or site that is not one of the program's, a cell that is not a number
+// or that the parameter screen's editor for it would refuse, a cell for a
+// parameter its source or site does not have. Empty rows are left out. Throws
+// CaseTableError for a header with unknown, repeated or missing columns.
+std::vector<BatchCase> ReadCases(std::string_view text);
+
+}  // namespace moundex

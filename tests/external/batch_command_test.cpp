@@ -1,0 +1,222 @@
+// The moundex batch command from a shell's point of view: its exit status and
+// messages, files that are never replaced unless asked, the same bytes again on
+// a rerun, and a batch killed half-way leaving only whole files.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "process_runner.h"
+
+namespace moundex::external {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* Table =
+    "name,SOURCE,SITE,FINAL TIME (DAYS),DEPTH (FT),RECHARGE RATE (FT/DAY)\r\n"
+    "a,RECHARGE PIT,STREAM IN VICINITY,30,,\r\n"
+    "b,RECHARGE PIT,NO STREAM IN VICINITY,,5,20\r\n"
+    "c,DISCHARGE WELL,IMPERMEABLE BOUNDARY,45,,\r\n";
+
+ProcessResult Batch(const std::vector<std::string>& arguments, const std::string& directory) {
+  std::vector<std::string> command = {MOUNDEX_BINARY, "batch"};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  ProcessOptions options;
+  options.directory = directory;
+  options.timeout = std::chrono::milliseconds(60000);
+  return RunProcess(command, options);
+}
+
+// The names in a folder and their bytes.
+std::vector<std::pair<std::string, std::string>> FilesIn(const std::string& folder) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    files.emplace_back(entry.path().filename().string(), ReadWholeFile(entry.path().string()));
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(BatchCommand, EveryRowRunIsStatusZeroAndARerunGivesTheSameBytes) {
+  const std::string folder = MakeTemporaryDirectory("batch");
+  WriteWholeFile(folder + "/cases.csv", Table);
+  const ProcessResult first = Batch({"cases.csv", "--out", "one"}, folder);
+  EXPECT_EQ(first.status, 0) << first.errors;
+  EXPECT_EQ(first.output + first.errors, "");  // no terminal: no progress bar
+  const auto files = FilesIn(folder + "/one");
+  std::vector<std::string> names;
+  for (const auto& file : files) names.push_back(file.first);
+  EXPECT_EQ(names, (std::vector<std::string>{"A.DAT", "B.DAT", "C.DAT", "results.csv", "summary.csv"}));
+
+  // Into a new folder, and over the same one with --replace: the same bytes.
+  EXPECT_EQ(Batch({"cases.csv", "--out", "two", "--quiet"}, folder).status, 0);
+  EXPECT_EQ(FilesIn(folder + "/two"), files);
+  const ProcessResult again = Batch({"cases.csv", "--out", "one", "--replace"}, folder);
+  EXPECT_EQ(again.status, 0) << again.errors;
+  EXPECT_EQ(FilesIn(folder + "/one"), files);
+
+  // Without --replace nothing is touched.
+  const ProcessResult refused = Batch({"cases.csv", "--out", "one"}, folder);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.errors.find("give --replace to replace them"), std::string::npos) << refused.errors;
+  EXPECT_EQ(FilesIn(folder + "/one"), files);
+
+  // A run file of the batch is one export reads like any other.
+  const ProcessResult exported = RunProcess({MOUNDEX_BINARY, "export", folder + "/one/A.DAT", "--csv"});
+  EXPECT_EQ(exported.status, 0) << exported.errors;
+  EXPECT_NE(files[3].second.find("A," + exported.output.substr(exported.output.find("\r\n") + 2, 30)),
+            std::string::npos);
+  fs::remove_all(folder);
+}
+
+TEST(BatchCommand, RefusedRowsAreReportedAndTheOthersRun) {
+  const std::string folder = MakeTemporaryDirectory("batch");
+  WriteWholeFile(folder + "/cases.csv", std::string(Table) +
+                                            "late,RECHARGE PIT,NO STREAM IN VICINITY,17,,\r\n"
+                                            "wet,RECHARGE PIT,NO STREAM IN VICINITY,,0.5,\r\n");
+  const ProcessResult result = Batch({"cases.csv", "--out", "out", "--verbose"}, folder);
+  EXPECT_EQ(result.status, 1);
+  // In the order of the rows, whatever order the threads finish them in.
+  EXPECT_EQ(result.errors,
+            "moundex: row 2, run A: A.DAT\n"
+            "moundex: row 3, run B: B.DAT\n"
+            "moundex: row 4, run C: C.DAT\n"
+            "moundex: row 5, run LATE: PLEASE MAKE BEGINNING AND FINAL TIMES   INTERGER MULTIPLES OF TIME "
+            "INCREMENT.\n"
+            "moundex: row 6, run WET: DEPTH (FT) must be more than 1\n"
+            "moundex: 3 runs, 2 refused, in out\n");
+  EXPECT_TRUE(fs::exists(folder + "/out/C.DAT"));
+  EXPECT_FALSE(fs::exists(folder + "/out/LATE.DAT"));
+  EXPECT_FALSE(fs::exists(folder + "/out/WET.DAT"));
+  fs::remove_all(folder);
+}
+
+TEST(BatchCommand, WrongCommandLineOrUnreadableTableIsStatusTwoAndWritesNothing) {
+  const std::string folder = MakeTemporaryDirectory("batch");
+  WriteWholeFile(folder + "/cases.csv", Table);
+  WriteWholeFile(folder + "/colours.csv", "SOURCE,SITE,COLOUR,SHADE\r\nRECHARGE PIT,NO STREAM IN VICINITY,1,2\r\n");
+  WriteWholeFile(folder + "/open.csv", "SOURCE,SITE\r\n\"RECHARGE PIT,NO STREAM IN VICINITY\r\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{}, "batch needs a table of runs"},
+      {{"cases.csv"}, "batch needs --out DIR"},
+      {{"cases.csv", "--out", "out", "--jobs", "0"}, "option --jobs needs a whole number from 1 to 1024, not '0'"},
+      {{"cases.csv", "--out", "out", "--fast"}, "unknown batch option '--fast'"},
+      {{"none.csv", "--out", "out"}, "moundex: none.csv: cannot be read: No such file or directory\n"},
+      {{"colours.csv", "--out", "out"}, "moundex: colours.csv: unknown columns 'COLOUR', 'SHADE'"},
+      {{"open.csv", "--out", "out"}, "moundex: open.csv: row 2: a quoted cell is not closed\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const ProcessResult result = Batch(c.arguments, folder);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.errors.find(c.message), std::string::npos) << result.errors;
+    EXPECT_FALSE(fs::exists(folder + "/out/results.csv"));
+  }
+  fs::remove_all(folder);
+}
+
+// Killed at any moment, a batch leaves whole run files or none, and no file in
+// the making under a name of its own.
+TEST(BatchCommand, KilledBatchLeavesOnlyWholeFiles) {
+  const std::string folder = MakeTemporaryDirectory("batch");
+  std::string table = "SOURCE,SITE,FINAL TIME (DAYS),TIME INCREMENT (DAYS),BEGINNING TIME (DAYS)\r\n";
+  // Runs of about 1400 values each.
+  for (int n = 0; n < 6000; ++n) table += "RECHARGE PIT,IMPERMEABLE BOUNDARY,200,1,1\r\n";
+  WriteWholeFile(folder + "/cases.csv", table);
+  for (const int signal : {SIGKILL, SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    const std::string out = folder + "/out" + std::to_string(signal);
+    ProcessOptions options;
+    options.directory = folder;
+    BackgroundProcess batch({MOUNDEX_BINARY, "batch", "cases.csv", "--out", out}, options);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          std::error_code ignored;
+          int made = 0;
+          for (fs::directory_iterator entry(out, ignored), end; !ignored && entry != end; entry.increment(ignored)) {
+            ++made;
+          }
+          return made >= 3;
+        },
+        std::chrono::milliseconds(30000)));
+    ::kill(batch.Pid(), signal);
+    EXPECT_NE(batch.WaitForExit(std::chrono::milliseconds(10000)), 0);
+    ASSERT_FALSE(fs::exists(out + "/results.csv")) << "the batch ended before it was killed; make it longer";
+    const auto files = FilesIn(out);
+    ASSERT_FALSE(files.empty());
+    const std::string whole = files.front().second;
+    EXPECT_EQ(whole.substr(whole.size() - 5), " 0 \r\n");  // a run file's last line
+    int runFiles = 0;
+    for (const auto& [name, bytes] : files) {
+      ASSERT_EQ(name.substr(0, 3), "ROW") << name;
+      ASSERT_EQ(name.substr(name.size() - 4), ".DAT") << name;
+      EXPECT_EQ(bytes, whole) << name;  // every row is the same run
+      ++runFiles;
+    }
+    EXPECT_GE(runFiles, 2);
+  }
+  fs::remove_all(folder);
+}
+
+// What the batch writes on standard error when that is a terminal.
+std::string ErrorsOnATerminal(const std::vector<std::string>& arguments, const std::string& directory) {
+  int master = -1;
+  int slave = -1;
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "no pseudo-terminal";
+  std::vector<std::string> command = {MOUNDEX_BINARY, "batch"};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv = PointersTo(command);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(slave, STDERR_FILENO);
+    ::close(master);
+    ::close(slave);
+    if (::chdir(directory.c_str()) != 0) ::_exit(127);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(slave);
+  std::string written;
+  char buffer[4096];
+  for (;;) {
+    pollfd ready{master, POLLIN, 0};
+    if (::poll(&ready, 1, 20000) <= 0) break;
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n <= 0) break;  // EIO once the child has closed its side
+    written.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(master);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return written;
+}
+
+TEST(BatchCommand, ProgressBarOnlyOnATerminalAndNotWithQuiet) {
+  const std::string folder = MakeTemporaryDirectory("batch");
+  std::string table = "SOURCE,SITE,FINAL TIME (DAYS),TIME INCREMENT (DAYS),BEGINNING TIME (DAYS)\r\n";
+  for (int n = 0; n < 60; ++n) table += "RECHARGE PIT,IMPERMEABLE BOUNDARY,200,1,1\r\n";
+  WriteWholeFile(folder + "/cases.csv", table);
+  const std::string shown = ErrorsOnATerminal({"cases.csv", "--out", "shown"}, folder);
+  EXPECT_NE(shown.find("] 60/60 runs, 0 refused, "), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" runs/s, "), std::string::npos) << shown;
+  // The bar is cleared at the end, leaving the line as it was.
+  EXPECT_EQ(shown.substr(shown.size() - 4), "\r\033[K") << shown;
+  EXPECT_EQ(ErrorsOnATerminal({"cases.csv", "--out", "quiet", "--quiet"}, folder), "");
+  EXPECT_TRUE(fs::exists(folder + "/quiet/summary.csv"));
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace moundex::external

@@ -1,0 +1,264 @@
+// moundex batch inside the program: the table read as RFC 4180 with the
+// parameter screen's defaults and tests, the names of the run files, and a small
+// batch whose run files READ FILES reads back into the printouts of the same
+// runs typed, with its results and summary tables.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files_fixture.h"
+#include "moundex/files/held_runs.h"
+#include "moundex/files/run_file_dialogs.h"
+#include "moundex/flow/batch_export.h"
+#include "moundex/flow/batch_runs.h"
+#include "moundex/flow/case_table.h"
+#include "moundex/params/checks.h"
+#include "moundex/solutions/profile_walk.h"
+
+namespace moundex {
+namespace {
+
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+TEST(CaseTableCsv, ReadsRfc4180Records) {
+  struct Case {
+    const char* text;
+    std::vector<std::vector<std::string>> records;
+  };
+  const Case cases[] = {
+      {"a,b\r\n1,2\r\n", {{"a", "b"}, {"1", "2"}}},
+      {"\xEF\xBB\xBF" "a,b\n1,2", {{"a", "b"}, {"1", "2"}}},  // BOM, LF, no last line end
+      {"a\r\n\"x, \"\"y\"\"\r\nz\",\r\n", {{"a"}, {"x, \"y\"\r\nz", ""}}},
+      {"a,,\r\n,\"\",\r\n", {{"a", "", ""}, {"", "", ""}}},
+      {"a\rb\r", {{"a"}, {"b"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::vector<CsvRecord> records = ReadCsvRecords(c.text);
+    ASSERT_EQ(records.size(), c.records.size());
+    for (std::size_t n = 0; n < records.size(); ++n) {
+      EXPECT_EQ(records[n].row, static_cast<int>(n) + 1);
+      EXPECT_EQ(records[n].cells, c.records[n]);
+    }
+  }
+  for (const char* broken : {"a,\"b\r\n1,2\r\n", "a,\"b\"c\r\n"}) {
+    SCOPED_TRACE(broken);
+    EXPECT_THROW(ReadCsvRecords(broken), CaseTableError);
+  }
+}
+
+TEST(CaseTableHeader, UnknownRepeatedAndMissingColumnsRefuseTheTable) {
+  struct Case {
+    const char* header;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"SOURCE,SITE,DEPTH,Colour",
+       "unknown columns 'DEPTH', 'Colour' (the columns are name, SOURCE, SITE and the parameter names of moundex "
+       "export --csv)"},
+      {"SOURCE,SITE,ANGLE (DEGREES),angle (degrees)", "the column 'angle (degrees)' is given twice"},
+      {"name,SOURCE,DEPTH (FT)", "the table needs the columns SOURCE and SITE"},
+      {"", "the table has no header row"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    try {
+      ReadCases(std::string(c.header) + "\r\nRECHARGE PIT,NO STREAM IN VICINITY,1,2\r\n");
+      ADD_FAILURE() << "no error";
+    } catch (const CaseTableError& error) {
+      EXPECT_EQ(std::string(error.what()), c.message);
+    }
+  }
+}
+
+// A row's run: the defaults of the parameter screen for its source and site,
+// then its cells, read with "." decimals.
+TEST(CaseTableRows, MissingAndEmptyCellsTakeTheScreensDefaults) {
+  const std::vector<BatchCase> cases = ReadCases(
+      "Name, source ,Site,TRANSMISSIVITY (SQ.FT/DAY),WIDTH (FT),STREAM DISTANCE (FT)\r\n"
+      "a,discharge well,stream in vicinity, 2.5e4 ,,\r\n"
+      ",,,,,\r\n"  // an empty row is no run
+      "b,RECHARGE PIT,STREAM IN VICINITY,,150,350\r\n");
+  ASSERT_EQ(cases.size(), 2u);
+  RunParameters well;
+  SetDefaults(well);
+  well.sourceKind = DischargeWell;
+  well.siteOption = StreamInVicinity;
+  well.basinWidth = 1;
+  well.basinLength = 1;
+  well.transmissivity = 25000;
+  const RunParameters& a = cases[0].run;
+  EXPECT_EQ(cases[0].row, 2);
+  EXPECT_EQ(cases[0].name, "a");
+  EXPECT_EQ(cases[0].refusal, "");
+  for (const auto field : {&RunParameters::rechargeRate, &RunParameters::dischargeRate, &RunParameters::transmissivity,
+                           &RunParameters::specificYield, &RunParameters::finalTime, &RunParameters::periodEnd,
+                           &RunParameters::finalDistance, &RunParameters::depthOrThickness,
+                           &RunParameters::siteDistance, &RunParameters::basinWidth, &RunParameters::basinLength}) {
+    EXPECT_EQ(a.*field, well.*field);
+  }
+  EXPECT_EQ(a.sourceKind, DischargeWell);
+  EXPECT_EQ(cases[1].row, 4);
+  EXPECT_EQ(cases[1].run.basinWidth, 150);
+  EXPECT_EQ(cases[1].run.basinLength, 200);
+  EXPECT_EQ(cases[1].run.siteDistance, 350);
+}
+
+TEST(CaseTableRows, CellsTheParameterScreenWouldRefuseRefuseTheRow) {
+  struct Case {
+    const char* row;  // SOURCE,SITE,<column>
+    const char* column;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"DISCHARGE WELL,NO STREAM IN VICINITY,100", "WIDTH (FT)", "WIDTH (FT) is not a parameter of a discharge well"},
+      {"RECHARGE PIT,NO STREAM IN VICINITY,300", "STREAM DISTANCE (FT)",
+       "STREAM DISTANCE (FT) is not a parameter of a run without a stream"},
+      {"RECHARGE PIT,STREAM IN VICINITY,300", "BOUNDARY DISTANCE (FT)",
+       "BOUNDARY DISTANCE (FT) is not a parameter of a run without an impermeable boundary"},
+      {"RECHARGE PIT,NO STREAM IN VICINITY,5", "DISCHARGE RATE (GPM)",
+       "DISCHARGE RATE (GPM) is not a parameter of a recharge pit"},
+      {"RECHARGE PIT,NO STREAM IN VICINITY,\"1,5\"", "SPECIFIC YIELD", "SPECIFIC YIELD '1,5' is not a number"},
+      {"RECHARGE PIT,NO STREAM IN VICINITY,1", "SPECIFIC YIELD", "SPECIFIC YIELD must be more than 0 and less than 1"},
+      {"RECHARGE PIT,NO STREAM IN VICINITY,0", "TRANSMISSIVITY (SQ.FT/DAY)",
+       "TRANSMISSIVITY (SQ.FT/DAY) must be more than 0"},
+      {"DISCHARGE WELL,NO STREAM IN VICINITY,1", "SATURATED THICKNESS (FT)",
+       "SATURATED THICKNESS (FT) must be more than 1"},
+      {"RECHARGE PIT,NO STREAM IN VICINITY,90.5", "ANGLE (DEGREES)", "ANGLE (DEGREES) must be between -90 and 90"},
+      {"RECHARGE PIT,IMPERMEABLE BOUNDARY,100", "BOUNDARY DISTANCE (FT)",
+       "BOUNDARY DISTANCE (FT) must be more than half the basin length (100)"},
+      {"RECHARGE PIT,NO STREAM IN VICINITY,5", "BEGINNING DISTANCE (FT)", "BEGINNING DISTANCE (FT) is always 0"},
+      {"RECHARGE PIT,NO STREAM IN VICINITY,1", "WIDTH (FT)",
+       "WIDTH (FT) 1 is taken by the parameter screen as a well's, and replaced by 200 by 200"},
+      {"RECHARGE PIT,STREAM IN VICINITY,MAYBE", "MOUND PROFILE", "MOUND PROFILE must be YES or NO"},
+      {"RECHARGE PIT,NO STREAM,", "ANGLE (DEGREES)",
+       "SITE must be STREAM IN VICINITY, NO STREAM IN VICINITY or IMPERMEABLE BOUNDARY"},
+      {"PIT,NO STREAM IN VICINITY,", "ANGLE (DEGREES)", "SOURCE must be RECHARGE PIT or DISCHARGE WELL"},
+      {"RECHARGE PIT,NO STREAM IN VICINITY,5,6", "ANGLE (DEGREES)", "the row has 4 cells, the header 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    const std::vector<BatchCase> read =
+        ReadCases(std::string("SOURCE,SITE,") + c.column + "\r\n" + c.row + "\r\n");
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].refusal, c.refusal);
+  }
+  // Accepted at the edges the editors accept.
+  const std::vector<BatchCase> edges =
+      ReadCases("SOURCE,SITE,SPECIFIC YIELD,ANGLE (DEGREES),DEPTH (FT),STREAM DISTANCE (FT),FINAL DISTANCE (FT)\r\n"
+                "RECHARGE PIT,STREAM IN VICINITY,0.9999998,-90,1.01,100.5,0\r\n");
+  EXPECT_EQ(edges[0].refusal, "");
+}
+
+TEST(RunFileNames, FitTheEightCharacterRuleAndNeverRepeat) {
+  const std::vector<std::pair<std::string, int>> given = {
+      {"north pit", 2}, {"North-Pit/2", 3}, {"", 4}, {"stop", 5}, {"averylongname", 6},
+      {"averylongnamex", 7}, {"a.b*c", 8}, {"", 123456}, {"row4", 10}};
+  std::vector<BatchCase> cases;
+  for (const auto& [name, row] : given) {
+    BatchCase c;
+    c.name = name;
+    c.row = row;
+    cases.push_back(c);
+  }
+  EXPECT_EQ(RunFileBaseNames(cases), (std::vector<std::string>{"NORTH_PI", "NORTH-PI", "ROW4", "STOP2", "AVERYLON",
+                                                               "AVERYLO2", "A_B_C", "R123456", "ROW42"}));
+  for (const std::string& name : RunFileBaseNames(cases)) {
+    EXPECT_FALSE(BadFileNameForm(name) || BadFileNameCharacter(name)) << name;
+  }
+}
+
+// A stream run, a run stopped at the surface, a refused row and a well by a
+// boundary, with a quoted name.
+constexpr const char* SmallTable =
+    "name,SOURCE,SITE,RECHARGE RATE (FT/DAY),FINAL TIME (DAYS),DEPTH (FT),STREAM DISTANCE (FT),"
+    "BOUNDARY DISTANCE (FT),DISCHARGE RATE (GPM)\r\n"
+    "north,RECHARGE PIT,STREAM IN VICINITY,,30,,300,,\r\n"
+    "\"dry, hot\",RECHARGE PIT,NO STREAM IN VICINITY,20,,8,,,\r\n"
+    "late,RECHARGE PIT,NO STREAM IN VICINITY,,17,,,,\r\n"
+    "deep well,DISCHARGE WELL,IMPERMEABLE BOUNDARY,,45,,,250,800\r\n";
+
+class Batch : public testing::FilesTest {
+ protected:
+  // The batch of the table into drive A; returns its exit status, with what it
+  // wrote on its error stream in `errors`.
+  int RunOnDriveA(const std::string& table, std::string& errors) {
+    const std::string cases = (root_ / "cases.csv").string();
+    WriteBytes(cases, table);
+    BatchRequest request;
+    request.casesFile = cases;
+    request.outFolder = Drive('A').string();
+    request.jobs = 1;
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* stream = open_memstream(&text, &size);
+    const int status = RunBatch(request, stream);
+    std::fclose(stream);
+    errors.assign(text, size);
+    std::free(text);
+    return status;
+  }
+};
+
+TEST_F(Batch, RunFilesReadBackGiveThePrintoutsOfTheSameRunsTyped) {
+  std::string errors;
+  ASSERT_EQ(RunOnDriveA(SmallTable, errors), 1);
+  EXPECT_EQ(errors,
+            "moundex: row 4, run LATE: PLEASE MAKE BEGINNING AND FINAL TIMES   INTERGER MULTIPLES OF TIME "
+            "INCREMENT.\n");
+  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"DEEP_WEL.DAT", "DRY__HOT.DAT", "NORTH.DAT", "results.csv",
+                                                    "summary.csv"}));
+  const std::vector<BatchCase> cases = ReadCases(SmallTable);
+  const std::vector<std::string> names = RunFileBaseNames(cases);
+  std::string results;
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    if (names[n] == "LATE") continue;
+    SCOPED_TRACE(names[n]);
+    runParameters = cases[n].run;
+    ResetStateForAnotherRun();
+    ComputeRunOf(cases[n].run.sourceKind, cases[n].run.siteOption);
+    const std::string typed = Printout();
+
+    ResetStateForAnotherRun();
+    programState.filesMode = true;
+    BeginHeldFiles();
+    session_.display->Type("a\nn\n" + names[n] + "\n");
+    ReadFilesDialog();
+    ASSERT_EQ(programState.heldRuns[1].name, names[n]);
+    RestoreHeldFile(1);
+    EXPECT_EQ(Printout(), typed);
+    // Its rows of the results are those of export --csv, after its name.
+    const std::string csv = RunCsv();
+    for (std::size_t start = csv.find("\r\n") + 2; start < csv.size();) {
+      const std::size_t end = csv.find("\r\n", start) + 2;
+      results += names[n] + "," + csv.substr(start, end - start);
+      start = end;
+    }
+  }
+  EXPECT_EQ(ReadBytes(Drive('A') / "results.csv"), "run,section,quantity,time (days),distance (ft),value\r\n" + results);
+  testing::ExpectMatchesReference("batch_summary.csv", ReadBytes(Drive('A') / "summary.csv"));
+  testing::ExpectMatchesReference("batch_results.csv", ReadBytes(Drive('A') / "results.csv"));
+}
+
+TEST_F(Batch, ExistingFilesAreKeptUnlessReplaceIsGiven) {
+  std::string errors;
+  ASSERT_EQ(RunOnDriveA(SmallTable, errors), 1);
+  const std::string results = ReadBytes(Drive('A') / "results.csv");
+  WriteBytes(Drive('A') / "NORTH.DAT", "kept");
+  try {
+    RunOnDriveA(SmallTable, errors);
+    ADD_FAILURE() << "no error";
+  } catch (const BatchUsageError& error) {
+    EXPECT_EQ(std::string(error.what()), "in " + Drive('A').string() +
+                                             " results.csv, summary.csv, NORTH.DAT, DRY__HOT.DAT, DEEP_WEL.DAT "
+                                             "exist; give --replace to replace them");
+  }
+  EXPECT_EQ(ReadBytes(Drive('A') / "NORTH.DAT"), "kept");
+}
+
+}  // namespace
+}  // namespace moundex
