@@ -33,7 +33,6 @@ ProcessResult Export(const std::vector<std::string>& arguments, const std::strin
   command.insert(command.end(), arguments.begin(), arguments.end());
   ProcessOptions options;
   options.directory = directory;
-  if (!prefix.empty()) options.environment = TracedEnvironment();
   return RunProcess(command, options);
 }
 
@@ -345,7 +344,8 @@ TEST(ExportCommand, AllOutputsOrNone) {
   const auto before = testing::FolderListing(folder);
   // The first rename puts the CSV in place; the second, the PNG's, fails.
   const ProcessResult result = Export({"RUN.DAT", "--csv", "run.csv", "--png", "run.png"}, folder,
-                                      {strace, "-f", "-o", "/dev/null", "-e", "inject=renameat2:error=EIO:when=2"});
+                                      {strace, "-f", "-o", "/dev/null", "-E", SanitizerOptionsUnderTrace(), "-e",
+                                       "inject=renameat2:error=EIO:when=2"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.errors, "moundex: cannot write run.png: Input/output error\n");
   EXPECT_EQ(testing::FolderListing(folder), before);
@@ -365,7 +365,7 @@ TEST(ExportCommand, WritesWhereTheFileSystemHasNoLinks) {
     const std::string output = folder + "/run.csv";
     WriteWholeFile(folder + "/RUN.DAT", ReadWholeFile(Data("run_file_pit_surface.dat")));
     const std::string log = MakeTemporaryDirectory("export-nolinks-log") + "/strace.log";
-    std::vector<std::string> tracing = {strace, "-f", "-o", log};
+    std::vector<std::string> tracing = {strace, "-f", "-o", log, "-E", SanitizerOptionsUnderTrace()};
     if (!unnamedFiles) {
       // Only the calls on the folder and the output fail, the first open of
       // the folder (the unnamed file) among them.
