@@ -345,6 +345,35 @@ TEST(ExportCommand, AllOutputsOrNone) {
   EXPECT_EQ(testing::FolderListing(folder), before);
 }
 
+// A write that takes nothing (a device at its end, a file system that reports
+// no room that way) is a failure, not a reason to try again for ever: on a
+// device every write takes nothing, on a new file the first one does.
+TEST(ExportCommand, AWriteThatTakesNothingFails) {
+  const std::string strace = UsableStrace();
+  if (strace.empty()) GTEST_SKIP() << "strace cannot trace here";
+  struct Case {
+    std::string output;
+    std::vector<std::string> injection;
+  };
+  const std::vector<Case> cases = {
+      {"/dev/null", {"-P", "/dev/null", "-e", "trace=write", "-e", "inject=write:retval=0"}},
+      {"new.csv", {"-e", "trace=write", "-e", "inject=write:retval=0:when=1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    const std::string folder = MakeTemporaryDirectory("export-nothing-taken");
+    WriteWholeFile(folder + "/RUN.DAT", ReadWholeFile(Data("run_file_pit_surface.dat")));
+    const auto before = testing::FolderListing(folder);
+    std::vector<std::string> tracing = {strace, "-f", "-o", "/dev/null"};
+    tracing.insert(tracing.end(), c.injection.begin(), c.injection.end());
+    const ProcessResult result = Export({"RUN.DAT", "--csv", c.output}, folder, tracing);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.errors, "moundex: cannot write " + c.output + ": No space left on device\n");
+    EXPECT_EQ(testing::FolderListing(folder), before);
+  }
+}
+
 // Where neither a rename that refuses to replace nor a hard link works, the
 // new file is created exclusively under its name; also where the file aside
 // cannot be unnamed and has a name of its own.

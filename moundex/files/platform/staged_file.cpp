@@ -26,10 +26,9 @@ constexpr int NameTries = 100;
 DiskResult WriteAll(int fd, std::string_view contents, const std::string& path) {
   while (!contents.empty()) {
     const ssize_t written = ::write(fd, contents.data(), contents.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return SystemFailure(errno, "write", path);
-    }
+    if (written < 0 && errno == EINTR) continue;
+    // A write that takes nothing would take nothing again: no room for it.
+    if (written <= 0) return SystemFailure(written < 0 ? errno : ENOSPC, "write", path);
     contents.remove_prefix(static_cast<std::size_t>(written));
   }
   return {};
