@@ -327,6 +327,47 @@ TEST(ExportCommand, AKilledExportLeavesNothingBehind) {
   }
 }
 
+// Where the file system has no unnamed files, the file aside has a name: a
+// termination signal while a FIFO waits for its reader removes it before it
+// ends the export, whichever signal it is.
+TEST(ExportCommand, AKilledExportLeavesNoNamedFileAside) {
+  const std::string strace = UsableStrace();
+  if (strace.empty()) GTEST_SKIP() << "strace cannot trace here";
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const std::string folder = MakeTemporaryDirectory("export-killed-named");
+    WriteWholeFile(folder + "/RUN.DAT", ReadWholeFile(Data("run_file_pit_surface.dat")));
+    ASSERT_EQ(::mkfifo((folder + "/pipe").c_str(), 0600), 0);
+    const auto before = testing::FolderListing(folder);
+    ProcessOptions options;
+    options.directory = folder;
+    options.environment = TracedEnvironment();
+    // The unnamed file cannot be made: the first open of the folder fails.
+    BackgroundProcess exporting({strace, "-f", "-o", "/dev/null", "-P", folder, "-P", folder + "/run.csv", "-e",
+                                 "inject=openat:error=EOPNOTSUPP:when=1", MOUNDEX_BINARY, "export",
+                                 folder + "/RUN.DAT", "--csv", folder + "/run.csv", "--png", folder + "/pipe"},
+                                options);
+    const std::string children =
+        "/proc/" + std::to_string(exporting.Pid()) + "/task/" + std::to_string(exporting.Pid()) + "/children";
+    pid_t traced = 0;
+    const auto namedAside = [&] {
+      for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind(".moundex-", 0) == 0) return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          std::istringstream(ReadWholeFile(children)) >> traced;
+          return traced > 0 && namedAside();
+        },
+        std::chrono::seconds(10)));
+    ASSERT_EQ(::kill(traced, signal), 0);
+    EXPECT_EQ(exporting.WaitForExit(std::chrono::seconds(10)), 128 + signal);
+    EXPECT_EQ(testing::FolderListing(folder), before);
+  }
+}
+
 // Both files are put in place or neither: the second failing to take its name
 // gives the first one's earlier file back.
 TEST(ExportCommand, AllOutputsOrNone) {
