@@ -8,8 +8,8 @@
 // (r = x - k ln2/128 in two parts, ln2/128 cut so that k times its first part
 // is exact). exp(r) - 1 - r is the Taylor polynomial r^2/2 + ... + r^6/720;
 // the first term left out, r^7/5040 e^r, is below 2.1E-21 = 2^-68.7 relative.
-// 2^(j/128) r is formed exactly (the table's first part has 26 bits, r is cut
-// into two of 26 and 27), so the sum before the last rounding is within 2^-66
+// 2^(j/128) r is formed exactly (the table's value and r are each cut into a
+// part of 26 bits and the rest), so the sum before the last rounding is within 2^-66
 // of exp(x): the result is the correctly rounded exp(x) but for the few
 // arguments whose exp lies closer than that to a rounding boundary, where it
 // may be one unit in the last place off. Results below 2^-1022 (subnormal) are
@@ -73,10 +73,10 @@ MOUNDEX_LANE_INLINE ScaledExp<V> ExpCore(V x) {
   const V rLo = (rHi - r) - t;
 
   const IntOf<V> j = k & (ExpTableSize - 1);
-  const V hi1 = Gather<V>(ExpTable, j, &ExpTableEntry::hi1);
-  const V hi2 = Gather<V>(ExpTable, j, &ExpTableEntry::hi2);
+  const V scale = Gather<V>(ExpTable, j, &ExpTableEntry::hi);
   const V lo = Gather<V>(ExpTable, j, &ExpTableEntry::lo);
-  const V scale = hi1 + hi2;
+  const V hi1 = TopBits(scale);
+  const V hi2 = scale - hi1;  // exact
   const V r1 = TopBits(r);
   const V r2 = r - r1;
   const V productHi = hi1 * r1;  // exact
@@ -115,10 +115,8 @@ MOUNDEX_LANE_INLINE bool AllInCommonRange(V x) {
   if constexpr (Lane<V>::Width == 1) {
     return std::fabs(x) <= ExpCommonRange;
   } else {
-    for (int l = 0; l < Lane<V>::Width; ++l) {
-      if (!(std::fabs(x[l]) <= ExpCommonRange)) return false;
-    }
-    return true;
+    // |x| as bits is at most those of the limit for every lane (a NaN is above).
+    return MaxLane(BitsOf(Abs(x))) <= std::bit_cast<std::int64_t>(ExpCommonRange);
   }
 }
 

@@ -111,16 +111,27 @@ MOUNDEX_LANE_INLINE V Sqrt(V v) {
   }
 }
 
-// Whether any lane of the mask holds.
+// The largest lane, by halving: lanes of the upper half against the lower.
+MOUNDEX_LANE_INLINE std::int64_t MaxLane(Int4 v) {
+  const Int4 swapped = __builtin_shufflevector(v, v, 2, 3, 0, 1);
+  v = v > swapped ? v : swapped;
+  return v[0] > v[1] ? v[0] : v[1];
+}
+MOUNDEX_LANE_INLINE std::int64_t MaxLane(Int8 v) {
+  const Int8 swapped = __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
+  v = v > swapped ? v : swapped;
+  const Int8 pairs = __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5);
+  v = v > pairs ? v : pairs;
+  return v[0] > v[1] ? v[0] : v[1];
+}
+
+// Whether any lane of the mask (a comparison) holds.
 template <class M>
 MOUNDEX_LANE_INLINE bool Any(M mask) {
-  if constexpr (std::is_same_v<M, bool>) {
-    return mask;
+  if constexpr (std::is_same_v<M, bool> || std::is_same_v<M, int>) {
+    return mask != 0;
   } else {
-    for (int l = 0; l < static_cast<int>(sizeof(M) / sizeof(std::int64_t)); ++l) {
-      if (mask[l] != 0) return true;
-    }
-    return false;
+    return MaxLane(-mask) != 0;  // a lane that holds is -1
   }
 }
 

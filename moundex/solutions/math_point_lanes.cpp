@@ -73,9 +73,13 @@ MOUNDEX_LANE_INLINE V WellRational(V u) {
 
 template <class V>
 MOUNDEX_LANE_INLINE V WellFunctionOf(V u, WellVariant variant) {
-  const V logU = LogOf(u);
-  const V series = WellSeries(u, logU);
-  const V rational = WellRational(u);
+  // Each form only where some lane takes it; a lane that does gets the same bits.
+  const double cutoff = variant == WellVariant::Mound ? MoundCutoff : DrawdownCutoff;
+  const bool seriesUsed = Any(!(u > 1.0));
+  const bool rationalUsed = Any((u >= 1.0) & (u <= cutoff));
+  const V logU = seriesUsed ? LogOf(u) : Splat<V>(0.0);
+  const V series = seriesUsed ? WellSeries(u, logU) : Splat<V>(0.0);
+  const V rational = rationalUsed ? WellRational(u) : Splat<V>(0.0);
   if (variant == WellVariant::Mound) {
     return Select(u < MoundLogOnlyLimit, -logU + WellC0,
                   Select(u < 1.0, series, Select(u <= MoundCutoff, rational, Splat<V>(0.0))));

@@ -110,7 +110,9 @@ double PointHeightReach(const RunParameters& p, double x, double y, double xi, d
 //   at most exp(-d^2 / sigma^2) and at most sigma exp(-d^2 / sigma^2) / (d sqrt(pi)).
 // With 1 / sigma^2 = scale / s every factor is a power of s times exp(-A / s).
 double HeightWithinReach(const RunParameters& p, double height, double x, double y, double xi, double t) {
-  if (p.sourceKind == RechargePit && height > NoiseMargin * PointHeightReach(p, x, y, xi, t)) return 0.0;
+  // The value on a boundary line is stored without the sign clamp: there noise
+  // can also lie far below 0, where the mound is never.
+  if (p.sourceKind == RechargePit && std::fabs(height) > NoiseMargin * PointHeightReach(p, x, y, xi, t)) return 0.0;
   return height;
 }
 
