@@ -295,11 +295,11 @@ TEST(ExportCommand, AKilledExportLeavesNoNamedFileAside) {
     const auto before = testing::FolderListing(folder);
     ProcessOptions options;
     options.directory = folder;
-    options.environment = TracedEnvironment();
     // The unnamed file cannot be made: the first open of the folder fails.
-    BackgroundProcess exporting({strace, "-f", "-o", "/dev/null", "-P", folder, "-P", folder + "/run.csv", "-e",
-                                 "inject=openat:error=EOPNOTSUPP:when=1", MOUNDEX_BINARY, "export",
-                                 folder + "/RUN.DAT", "--csv", folder + "/run.csv", "--png", folder + "/pipe"},
+    BackgroundProcess exporting({strace, "-f", "-o", "/dev/null", "-E", SanitizerOptionsUnderTrace(), "-P", folder,
+                                 "-P", folder + "/run.csv", "-e", "inject=openat:error=EOPNOTSUPP:when=1",
+                                 MOUNDEX_BINARY, "export", folder + "/RUN.DAT", "--csv", folder + "/run.csv", "--png",
+                                 folder + "/pipe"},
                                 options);
     const std::string children =
         "/proc/" + std::to_string(exporting.Pid()) + "/task/" + std::to_string(exporting.Pid()) + "/children";
@@ -360,7 +360,7 @@ TEST(ExportCommand, AWriteThatTakesNothingFails) {
     const std::string folder = MakeTemporaryDirectory("export-nothing-taken");
     WriteWholeFile(folder + "/RUN.DAT", ReadWholeFile(Data("run_file_pit_surface.dat")));
     const auto before = testing::FolderListing(folder);
-    std::vector<std::string> tracing = {strace, "-f", "-o", "/dev/null"};
+    std::vector<std::string> tracing = {strace, "-f", "-o", "/dev/null", "-E", SanitizerOptionsUnderTrace()};
     tracing.insert(tracing.end(), c.injection.begin(), c.injection.end());
     const ProcessResult result = Export({"RUN.DAT", "--csv", c.output}, folder, tracing);
     EXPECT_FALSE(result.timedOut);
