@@ -195,6 +195,12 @@ MOUNDEX_LANE_INLINE V LogOf(V x) {
     if (x >= SmallestNormal && x < Infinity) return LogOfNormal(x, std::int64_t{0});
     return LogAnyRange(x);
   } else {
+    // Every lane normal and finite (as bits, between those of the limits): the
+    // common path inline.
+    const IntOf<V> bits = BitsOf(x);
+    const std::int64_t least = std::bit_cast<std::int64_t>(SmallestNormal);
+    const std::int64_t most = std::bit_cast<std::int64_t>(std::numeric_limits<double>::max());
+    if (MaxLane(bits) <= most && ~MaxLane(~bits) >= least) return LogOfNormal(x, SplatInt<V>(0));
     return LogAnyRangeLanes(x);
   }
 }
