@@ -198,8 +198,4 @@ std::string InputText(std::string_view prompt, QuestionMark questionMark, AfterR
   return AskUntilRead(prompt, questionMark, after, ParseTextReply);
 }
 
-std::string InputText(std::string_view prompt, bool questionMark) {
-  return InputText(prompt, questionMark ? QuestionMark::Yes : QuestionMark::No);
-}
-
 }  // namespace moundex

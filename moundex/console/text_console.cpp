@@ -288,10 +288,6 @@ void PrintText(Stream stream, std::string_view text, TextEnd end) {
   writer.Flush();
 }
 
-void PrintText(Stream stream, std::string_view text, bool endLine) {
-  PrintText(stream, text, endLine ? TextEnd::EndLine : TextEnd::SameLine);
-}
-
 void PrintNumber(Stream stream, double number, Separator separator) {
   StreamWriter writer(stream);
   writer.Fitted(NumberText(number) + " ");

@@ -81,11 +81,6 @@ LeadingNumber ReadLeadingNumber(std::string_view text);
 double InputNumber(std::string_view prompt, QuestionMark questionMark, AfterReply after = AfterReply::EndLine);
 std::string InputText(std::string_view prompt, QuestionMark questionMark, AfterReply after = AfterReply::EndLine);
 
-// The flags as booleans, for the stream table's printing (solutions), which has
-// not been converted yet; every other caller names them.
-void PrintText(Stream stream, std::string_view text, bool endLine);
-std::string InputText(std::string_view prompt, bool questionMark);
-
 // Keyboard. GetKey waits and does not echo; PollKey never waits and returns ""
 // when no key is waiting.
 char GetKey();

@@ -131,15 +131,22 @@ std::string HeldRunName(const std::string& path) {
 // over the run or over each other: refused before anything is read.
 void RefuseOutputsOverTheRun(const ExportRequest& request) {
   // "-" is standard output, as no file name at all is for --csv.
-  const auto toStandardOutput = [](const std::string& path) { return path.empty() || path == "-"; };
-  if (request.csv && toStandardOutput(request.csvFile) && request.pngFile == "-") {
-    throw ExportUsageError("--csv and --png cannot both go to standard output");
+  std::vector<std::pair<std::string, std::string>> asked;  // option, file
+  if (request.csv) asked.emplace_back("--csv", request.csvFile.empty() ? "-" : request.csvFile);
+  if (!request.pngFile.empty()) asked.emplace_back("--png", request.pngFile);
+  if (!request.map.mapFile.empty()) asked.emplace_back("--map", request.map.mapFile);
+  if (!request.map.gridFile.empty()) asked.emplace_back("--grid", request.map.gridFile);
+  std::vector<std::pair<std::string, std::string>> outputs;  // those that name files
+  std::string toStandardOutput;
+  for (const auto& [option, file] : asked) {
+    if (file != "-") {
+      outputs.emplace_back(option, file);
+    } else if (toStandardOutput.empty()) {
+      toStandardOutput = option;
+    } else {
+      throw ExportUsageError(toStandardOutput + " and " + option + " cannot both go to standard output");
+    }
   }
-  std::vector<std::pair<std::string, std::string>> outputs;  // option, file
-  if (request.csv && !toStandardOutput(request.csvFile)) outputs.emplace_back("--csv", request.csvFile);
-  if (!toStandardOutput(request.pngFile)) outputs.emplace_back("--png", request.pngFile);
-  if (!request.map.mapFile.empty()) outputs.emplace_back("--map", request.map.mapFile);
-  if (!request.map.gridFile.empty()) outputs.emplace_back("--grid", request.map.gridFile);
   const auto sameFile = [](const std::string& a, const std::string& b) {
     std::error_code ignored;
     return a == b || std::filesystem::equivalent(a, b, ignored);

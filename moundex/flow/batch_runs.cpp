@@ -407,6 +407,18 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
                           (made ? ": " + made.message() : std::string()));
   }
   RefuseExistingOutputs(request, outcomes);
+  // With --replace the table itself could be among the files replaced.
+  for (const std::string& name : [&] {
+         std::vector<std::string> written = {ResultsFileName, SummaryFileName};
+         for (const std::string& base : names) written.push_back(base + ".DAT");
+         return written;
+       }()) {
+    std::error_code ignored;
+    if (std::filesystem::equivalent(request.casesFile, std::filesystem::path(request.outFolder) / name, ignored)) {
+      throw BatchUsageError("the table " + request.casesFile + " is " + name +
+                            " of the batch's folder: it would be replaced");
+    }
+  }
 
   const std::string folder = request.outFolder;
   const WriteMode mode = request.replace ? WriteMode::ReplaceExisting : WriteMode::KeepExisting;
@@ -416,30 +428,34 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
 
   // Each thread takes the next row and computes it into stores of its own; this
   // thread takes the outcomes in the order of the rows, so that every file and
-  // message is the same whatever the number of threads.
+  // message is the same whatever the number of threads. With one job this thread
+  // computes each row itself just before it takes it.
   std::mutex mutex;
   std::condition_variable finished;
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> awaited{0};  // the row this thread waits for
+  const auto runRow = [&](std::size_t n, RunStores& stores) {
+    CaseOutcome& outcome = outcomes[n];
+    try {
+      if (outcome.refusal.empty()) outcome.refusal = FirstCheckRefusal(cases[n].run);
+      if (outcome.refusal.empty()) {
+        const std::string runFile = ComputeCase(cases[n], outcome, stores);
+        if (outcome.refusal.empty()) {
+          const DiskResult written = WriteFileAside(folder, outcome.name + ".DAT", runFile, mode);
+          if (written.Failed()) outcome.writeFailure = written.Describe();
+        }
+      }
+    } catch (const std::exception& failure) {
+      outcome.writeFailure = failure.what();
+    }
+  };
   const auto work = [&] {
     const auto stores = std::make_unique<RunStores>();
     for (std::size_t n = next++; n < cases.size(); n = next++) {
-      CaseOutcome& outcome = outcomes[n];
-      try {
-        if (outcome.refusal.empty()) outcome.refusal = FirstCheckRefusal(cases[n].run);
-        if (outcome.refusal.empty()) {
-          const std::string runFile = ComputeCase(cases[n], outcome, *stores);
-          if (outcome.refusal.empty()) {
-            const DiskResult written = WriteFileAside(folder, outcome.name + ".DAT", runFile, mode);
-            if (written.Failed()) outcome.writeFailure = written.Describe();
-          }
-        }
-      } catch (const std::exception& failure) {
-        outcome.writeFailure = failure.what();
-      }
+      runRow(n, *stores);
       {
         const std::lock_guard<std::mutex> lock(mutex);
-        outcome.done = true;
+        outcomes[n].done = true;
       }
       if (n == awaited) finished.notify_one();
     }
@@ -459,7 +475,11 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
       for (std::thread& thread : threads) thread.join();
     }
   } joiner{threads, next, cases.size()};
-  for (std::size_t t = 0; t < jobs; ++t) threads.emplace_back(work);
+  // One job is this thread's own, with no thread to hand each row over.
+  if (jobs > 1) {
+    for (std::size_t t = 0; t < jobs; ++t) threads.emplace_back(work);
+  }
+  const std::unique_ptr<RunStores> ownStores = jobs > 1 ? nullptr : std::make_unique<RunStores>();
 
   Progress progress(errors, cases.size(), !request.quiet && ::isatty(::fileno(errors)) == 1);
   bool failed = false;
@@ -471,8 +491,11 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
   while (taken < cases.size()) {
     // Every outcome done since the last look, in row order.
     std::size_t ready = taken;
-    awaited = taken;
-    {
+    if (ownStores) {
+      runRow(taken, *ownStores);
+      ready = taken + 1;
+    } else {
+      awaited = taken;
       std::unique_lock<std::mutex> lock(mutex);
       finished.wait(lock, [&] { return outcomes[taken].done; });
       while (ready < cases.size() && outcomes[ready].done) ++ready;

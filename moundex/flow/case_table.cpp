@@ -189,9 +189,12 @@ Header ReadHeader(const CsvRecord& record) {
   return header;
 }
 
-std::string CellAt(const CsvRecord& record, int at) {
+// The cell in its place, or an empty one for a row that ends before it; the
+// reference lives as long as the record.
+const std::string& CellAt(const CsvRecord& record, int at) {
+  static const std::string missing;
   return at >= 0 && static_cast<std::size_t>(at) < record.cells.size() ? record.cells[static_cast<std::size_t>(at)]
-                                                                         : std::string();
+                                                                         : missing;
 }
 
 // The run of one row, or the reason it is refused in case.refusal.

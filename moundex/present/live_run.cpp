@@ -10,6 +10,7 @@
 #include "moundex/params/run_parameters.h"
 #include "moundex/present/graphics.h"
 #include "moundex/present/profile_plot.h"
+#include "moundex/present/stream_table.h"
 #include "moundex/solutions/value_store.h"
 #include "moundex/solutions/run_computation.h"
 
@@ -82,7 +83,7 @@ void ComputeRun() {
       ClearScreen();
     }
   }
-  ComputeStreamBlock(j);
+  ComputeAndPrintStreamBlock(j);
 }
 
 }  // namespace moundex

@@ -9,9 +9,9 @@
 #include "moundex/console/screen_page.h"
 #include "moundex/console/text_console.h"
 #include "moundex/params/run_parameters.h"
+#include "moundex/present/stream_table.h"
 #include "moundex/solutions/value_store.h"
 #include "moundex/solutions/profile_walk.h"
-#include "moundex/solutions/stream_discharge.h"
 
 namespace moundex {
 
@@ -111,15 +111,6 @@ void KeepLastLineAbovePause() {
   for (int scrolls = lastTextRow - (PauseRow - 1); scrolls > 0; --scrolls) EndLine(Stream::Screen);
 }
 
-void ReplayStreamTable(int position, int lastStored) {
-  if (position > lastStored) {
-    // The run found no room for the spacing factor and stored no table.
-    PrintText(Out, StoreFullMessage, TextEnd::EndLine);
-    return;
-  }
-  const double spacingFactor = resultGrid.values[static_cast<std::size_t>(position)];
-  StreamDischargeTable(StreamTableMode::Replay, position + 1, spacingFactor);
-}
 
 }  // namespace
 
@@ -198,7 +189,7 @@ void ResultsTableBody(TablePaging paging) {
     }
   }
   // The profile walk ends on the spacing factor stored before the stream heads.
-  if (streamTable) ReplayStreamTable(position, storedEnd - 1);
+  if (streamTable) PrintStoredStreamTable(position, storedEnd - 1);
 }
 
 void ShowDataDisplay() {

@@ -23,8 +23,8 @@ double PointHeightReach(const RunParameters& p, double x, double y, double xi, d
 inline constexpr double NoiseMargin = 2.0;
 
 // A profile value as the run stores it: the height the approximations give at
-// (x, y) with the image at xi, or 0 for a pit's height above NoiseMargin times
-// PointHeightReach.
+// (x, y) with the image at xi, or 0 for a pit's height whose magnitude exceeds
+// NoiseMargin times PointHeightReach.
 double HeightWithinReach(const RunParameters& p, double height, double x, double y, double xi, double t);
 
 // The most a recharge pit's mound can raise the head 1 ft from the stream at y

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <vector>
 
-#include "moundex/console/text_console.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/solutions/groundwater.h"
 #include "moundex/solutions/mound_reach.h"
@@ -36,10 +35,6 @@ long long ClampedIndex(double quotient, double limit) {
 long long RoundedIndex(double quotient, double limit) {
   return ClampedIndex(std::floor(quotient + 0.5), limit);
 }
-
-// 0.001 held in single precision: an output time's stream table ends when the
-// next interval would add less than this share of its running total.
-constexpr double StreamTableStopFraction = 0.0010000000474974513;
 
 // The value on an impermeable boundary line: the source and its image, less both
 // after the end of the period, without the sign clamp of PointHeight.
@@ -206,7 +201,7 @@ bool RunValuesFinite() {
   }
   // After the profile block: the spacing factor, then the stream table.
   const int profileEnd = walk.lastPoint.index + 1;
-  return !StreamTableAsked(run) || StreamTableValuesFinite(profileEnd + 1);
+  return !StreamTableAsked(run) || StreamTableValuesFinite(run, geometry, profileEnd + 1);
 }
 
 ProfileComputation StartProfileComputation(const RunParameters& run, const ProfilePlotGeometry& geometry,
@@ -228,50 +223,6 @@ bool ComputeNextProfileValue(ProfileComputation& computation, ProfilePoint& poin
   computation.surfaceReached = ValueReachesSurface(run, point.value);
   return true;
 }
-
-void ComputeStreamBlock(int j) {
-  if (!StreamTableAsked(runParameters)) return;
-  if (!StoreValue(j, StreamSpacingFactor)) {
-    PrintText(Stream::PrintChannel, StoreFullMessage, TextEnd::EndLine);
-    programState.valueCount = j - 1;
-    return;
-  }
-  ++j;
-  resultGrid.writePosition = j;
-  StreamDischargeTable(StreamTableMode::Compute, j, StreamSpacingFactor);
-}
-
-namespace {
-
-// The heads of one output time's stream table, 1 ft from the stream at points
-// spaced along it, from index j: false, with nothing stored, when the last head
-// would lie beyond the store. The heads and the stopping rule are the printed
-// table's (a test compares the two).
-bool StoreStreamTableTime(const RunParameters& p, double time, ResultGrid& store, int& j) {
-  const double transmissivity = p.transmissivity;
-  std::vector<double> heads;
-  double y = 0;
-  double dy = 0;
-  double previousDischarge = 0;
-  double total = 0;
-  for (long long position = j;; ++position) {
-    if (position > ValueStoreLastIndex) return false;
-    const double head = StreamTableHead(p, y, time, heads);
-    heads.push_back(head);
-    const double previousY = y;
-    y = StreamSpacingFactor * previousY;
-    if (previousY == 0) y = 100 * StreamSpacingFactor / 8;
-    total = total + (head * transmissivity + previousDischarge) * dy;
-    previousDischarge = head * transmissivity;
-    dy = y - previousY;
-    if (!(std::fabs(transmissivity * dy * head) > StreamTableStopFraction * std::fabs(total))) break;
-  }
-  for (const double head : heads) StoreValue(store, j++, head);
-  store.writePosition = j;
-  return true;
-}
-
-}  // namespace
 
 RunValues ComputeRunValues(const RunParameters& run, ResultGrid& store) {
   const ProfilePlotGeometry geometry = DeriveRunQuantities(run);
@@ -297,7 +248,8 @@ RunValues ComputeRunValues(const RunParameters& run, ResultGrid& store) {
   }
   store.writePosition = ++j;
   for (long long k = geometry.firstTimeIndex; k <= geometry.lastTimeIndex; ++k) {
-    if (!StoreStreamTableTime(run, static_cast<double>(k) * run.timeIncrement, store, j)) {
+    StreamTableRows rows;
+    if (!ComputeStreamTableTime(run, static_cast<double>(k) * run.timeIncrement, store, j, rows)) {
       values.storeFilled = true;
       break;
     }

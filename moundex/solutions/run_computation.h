@@ -62,10 +62,6 @@ ProfileComputation StartProfileComputation(const RunParameters& run, const Profi
 // that reached the surface; computation.walk.nextIndex is then the write position.
 bool ComputeNextProfileValue(ProfileComputation& computation, ProfilePoint& point, ProfilePoint& previous);
 
-// The stream block of a run that asks for a stream table, from write position j:
-// the spacing factor, then the stream table computed, stored and printed.
-void ComputeStreamBlock(int j);
-
 // What a whole run left in its store.
 struct RunValues {
   // As the program keeps it: the number of profile values, or with a stream

@@ -541,5 +541,46 @@ TEST_F(RunComputation, NoiseFarFromThePitIsStoredAsZero) {
   EXPECT_GE(noisy, 1);  // the approximations' own values there are far from 0
 }
 
+// The value on a boundary line is stored without the sign clamp. After the end
+// of the period, 1,200 ft from a wide pit, it is the difference of two mounds a
+// day and a half apart, and the approximations made it -0.377 ft where the exact
+// value is 6E-08 ft: stored as 0.
+TEST_F(RunComputation, NoiseBelowZeroOnABoundaryLineIsStoredAsZero) {
+  Choose(RechargePit, ImpermeableBoundary);
+  RunParameters& p = runParameters;
+  p.rechargeRate = 9.31;
+  p.transmissivity = 254;
+  p.specificYield = 0.11;
+  p.beginningTime = p.finalTime = p.timeIncrement = 4.92;
+  p.periodEnd = 2.8;
+  p.finalDistance = 2440;
+  p.distanceIncrement = 305;
+  p.angle = -36;
+  p.basinWidth = 1040;
+  p.basinLength = 909;
+  p.siteDistance = 1220;
+  p.depthOrThickness = 1000;
+  Run();
+  ProfileWalk walk = StartProfileWalk(runParameters, plotGeometry, &resultGrid, 0, programState.valueCount);
+  ProfilePoint point;
+  ProfilePoint previous;
+  int crossings = 0;
+  while (NextProfilePoint(walk, point, previous)) {
+    if (point.side != PointSide::Crossing) continue;
+    ++crossings;
+    const double d = static_cast<double>(point.distanceIndex) * p.distanceIncrement;
+    const double x = d * plotGeometry.cosAngle;
+    const double y = d * std::sin(p.angle * DegreesToRadians);
+    const double xi = 2 * p.siteDistance - x;
+    const double t = p.finalTime;
+    const double t2 = t - p.periodEnd;
+    const double approximated = SourceResponse(p, x, y, t) + SourceResponse(p, xi, y, t) -
+                                (SourceResponse(p, xi, y, t2) + SourceResponse(p, x, y, t2));
+    EXPECT_LT(approximated, -0.3);
+    EXPECT_EQ(point.value, 0.0);
+  }
+  EXPECT_EQ(crossings, 1);
+}
+
 }  // namespace
 }  // namespace moundex

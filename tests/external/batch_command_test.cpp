@@ -69,6 +69,15 @@ TEST(BatchCommand, EveryRowRunIsStatusZeroAndARerunGivesTheSameBytes) {
   EXPECT_NE(refused.errors.find("give --replace to replace them"), std::string::npos) << refused.errors;
   EXPECT_EQ(FilesIn(folder + "/one"), files);
 
+  // Nor is the table, when it lies where the batch writes.
+  fs::create_directory(folder + "/three");
+  WriteWholeFile(folder + "/three/summary.csv", Table);
+  const ProcessResult overTable = Batch({"three/summary.csv", "--out", "three", "--replace"}, folder);
+  EXPECT_EQ(overTable.status, 2);
+  EXPECT_NE(overTable.errors.find("it would be replaced"), std::string::npos) << overTable.errors;
+  EXPECT_EQ(ReadWholeFile(folder + "/three/summary.csv"), Table);
+  EXPECT_FALSE(fs::exists(folder + "/three/results.csv"));
+
   // A run file of the batch is one export reads like any other.
   const ProcessResult exported = RunProcess({MOUNDEX_BINARY, "export", folder + "/one/A.DAT", "--csv"});
   EXPECT_EQ(exported.status, 0) << exported.errors;

@@ -211,11 +211,6 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
   }
 }
 
-std::vector<std::string> TracedEnvironment() {
-  const char* options = std::getenv("ASAN_OPTIONS");
-  return {std::string("ASAN_OPTIONS=") + (options ? std::string(options) + ":" : "") + "detect_leaks=0"};
-}
-
 std::string ProgramPath(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::stringstream directories(path ? path : "");
@@ -225,6 +220,11 @@ std::string ProgramPath(const std::string& name) {
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return "";
+}
+
+std::string SanitizerOptionsUnderTrace() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  return std::string("ASAN_OPTIONS=") + (options ? options : "") + ":detect_leaks=0";
 }
 
 std::string MakeTemporaryDirectory(const std::string& label) { return testing::MakeScratchFolder(label); }

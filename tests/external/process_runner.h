@@ -56,12 +56,12 @@ class BackgroundProcess {
 // Polls `condition` every 50 ms until it holds or `timeout` has passed.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
-// The environment entries for a program run under strace: a sanitizer build's
-// leak check cannot work under ptrace, so it is left out.
-std::vector<std::string> TracedEnvironment();
-
 // The full path of a program on the PATH, or "" when it is not installed.
 std::string ProgramPath(const std::string& name);
+
+// The environment entry for a program run under strace: the sanitizers' leak
+// check cannot work under ptrace and would report a fatal error at every exit.
+std::string SanitizerOptionsUnderTrace();
 
 // A fresh directory under the test temporary directory.
 std::string MakeTemporaryDirectory(const std::string& label);

@@ -193,13 +193,20 @@ class Batch : public testing::FilesTest {
     request.casesFile = cases;
     request.outFolder = Drive('A').string();
     request.jobs = 1;
-    char* text = nullptr;
-    std::size_t size = 0;
-    std::FILE* stream = open_memstream(&text, &size);
-    const int status = RunBatch(request, stream);
-    std::fclose(stream);
-    errors.assign(text, size);
-    std::free(text);
+    // Closed and freed also when the batch throws.
+    struct MemoryStream {
+      char* text = nullptr;
+      std::size_t size = 0;
+      std::FILE* file = open_memstream(&text, &size);
+      ~MemoryStream() {
+        if (file != nullptr) std::fclose(file);
+        std::free(text);
+      }
+    } stream;
+    const int status = RunBatch(request, stream.file);
+    std::fclose(stream.file);
+    stream.file = nullptr;
+    errors.assign(stream.text, stream.size);
     return status;
   }
 };

@@ -362,6 +362,8 @@ void ReportStreamGrid(const char* dumpPath) {
   std::vector<GridResult> results;
   int streamReachChecks = 0;
   int streamBeyondReach = 0;
+  std::vector<double> headShares[2];     // pits, wells
+  std::vector<double> headRelatives[2];
   for (const GridRun& run : runs) {
     const RunParameters& p = run.p;
     GridResult result;
@@ -374,6 +376,23 @@ void ReportStreamGrid(const char* dumpPath) {
       error.exactSum = ExactSumOverStations(p, run.t, table.stations);
       error.againstStations = Relative(table.total, error.exactSum);
       error.againstIntegral = Relative(table.total, result.exactIntegral);
+      if (rule) {
+        // Each head against the exact one, as a share of the table's largest exact head.
+        std::vector<double> exactHeads;
+        double largest = 0;
+        for (const double y : table.stations) {
+          exactHeads.push_back(ExactStreamHead(p, y, run.t));
+          largest = std::fmax(largest, std::fabs(exactHeads.back()));
+        }
+        auto& shares = headShares[p.sourceKind == moundex::RechargePit ? 0 : 1];
+        auto& relatives = headRelatives[p.sourceKind == moundex::RechargePit ? 0 : 1];
+        for (std::size_t n = 0; n < table.heads.size() && largest > 0; ++n) {
+          shares.push_back(std::fabs(table.heads[n] - exactHeads[n]) / largest);
+          if (std::fabs(exactHeads[n]) >= 0.01 * largest) {
+            relatives.push_back(std::fabs(table.heads[n] - exactHeads[n]) / std::fabs(exactHeads[n]));
+          }
+        }
+      }
       if (!rule && p.sourceKind == moundex::RechargePit) {
         for (const double y : table.stations) {
           ++streamReachChecks;
@@ -447,6 +466,17 @@ void ReportStreamGrid(const char* dumpPath) {
   std::printf("\nThe noise rule changes %d of the %d tables. Of the %d exact pit heads at the stations, %d lie "
               "above StreamHeadReach.\n\n", changed, GridRuns, streamReachChecks, streamBeyondReach);
   ReportExactHeadCheck(runs);
+  std::printf("Heads of the tables as they stand now, against the exact heads at the same stations:\n\n");
+  std::printf("| heads | count | median | 90 %% | 99 %% | largest | above 1 %% | above 5 %% |\n|---|---|---|---|---|---|---|---|\n");
+  for (int source = 0; source < 2; ++source) {
+    const char* name = source == 0 ? "pits" : "wells";
+    char label[120];
+    std::snprintf(label, sizeof label, "%s, error as a share of the table's largest head", name);
+    PrintDistribution(label, headShares[source]);
+    std::snprintf(label, sizeof label, "%s, relative error of heads of at least 1 %% of the largest", name);
+    PrintDistribution(label, headRelatives[source]);
+  }
+  std::printf("\n");
 
   // Worst cases, each as keys to type.
   for (const bool rule : {false, true}) {
