@@ -6,6 +6,8 @@
 #include <cmath>
 #include <utility>
 
+#include "moundex/solutions/exp_log.h"
+
 namespace moundex {
 
 namespace {
@@ -31,8 +33,8 @@ double DecayIntegral(int halves, double a, double from, double to) {
   if (!(to > from)) return 0.0;
   const double peakAt = halves == 0 ? to : std::fmin(std::fmax(2 * a / halves, from), to);
   double bound = INFINITY;
-  if (peakAt > 0) bound = (to - from) * std::exp(-a / peakAt) * InversePower(halves, peakAt);
-  const double decay = std::exp(-a / to);
+  if (peakAt > 0) bound = (to - from) * Exp(-a / peakAt) * InversePower(halves, peakAt);
+  const double decay = Exp(-a / to);
   switch (halves) {
     case 0:
       bound = std::fmin(bound, std::fmin(to - from, to * to / (a + to) * decay));
@@ -41,8 +43,8 @@ double DecayIntegral(int halves, double a, double from, double to) {
       bound = std::fmin(bound, std::fmin(2 * (std::sqrt(to) - std::sqrt(from)), to * std::sqrt(to) / (a + to / 2) * decay));
       break;
     case 2:
-      if (from > 0) bound = std::fmin(bound, std::log(to / from));
-      if (a > 0) bound = std::fmin(bound, decay * std::log(1 + to / a));
+      if (from > 0) bound = std::fmin(bound, Log(to / from));
+      if (a > 0) bound = std::fmin(bound, decay * Log(1 + to / a));
       break;
     case 3:
       if (from > 0) bound = std::fmin(bound, 2 * (1 / std::sqrt(from) - 1 / std::sqrt(to)));
