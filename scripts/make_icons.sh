@@ -22,10 +22,12 @@ size=48
   echo
   echo 'namespace moundex {'
   echo
+  echo '// clang-format off: eight pixels a row of the picture data'
   echo "const std::array<std::uint32_t, WindowIconSize * WindowIconSize> WindowIconPixels = {{"
   convert "png/moundex-$size.png" -depth 8 rgba:- | od -An -v -tx1 -w32 |
     awk '{ line = " "; for (i = 1; i <= NF; i += 4) line = line " 0x" $(i + 3) $i $(i + 1) $(i + 2) "u,"; print line }'
   echo '}};'
+  echo '// clang-format on'
   echo
   echo '}  // namespace moundex'
 } > ../../moundex/console/platform/window_icon.cpp

@@ -3,6 +3,7 @@
 
 namespace moundex {
 
+// clang-format off: eight pixels a row of the picture data
 const std::array<std::uint32_t, WindowIconSize * WindowIconSize> WindowIconPixels = {{
   0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u,
   0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u,
@@ -293,5 +294,6 @@ const std::array<std::uint32_t, WindowIconSize * WindowIconSize> WindowIconPixel
   0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u,
   0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u,
 }};
+// clang-format on
 
 }  // namespace moundex
