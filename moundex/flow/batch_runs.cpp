@@ -15,8 +15,6 @@
 #include <sstream>
 #include <thread>
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 
 #include "moundex/files/held_runs.h"
 #include "moundex/files/platform/staged_file.h"
@@ -39,6 +37,7 @@ constexpr std::size_t LongestBaseName = 8;
 constexpr int MostJobs = 1024;
 constexpr const char* ResultsFileName = "results.csv";
 constexpr const char* SummaryFileName = "summary.csv";
+constexpr std::chrono::milliseconds LookInterval{2};
 
 // Where the largest height (or deepest drawdown) of a run's profile lies, and
 // its stream table's totals.
@@ -60,7 +59,6 @@ struct CaseOutcome {
   std::string results;
   std::string summary;  // its row of the summary up to the stream totals
   RunFacts facts;
-  bool done = false;
 };
 
 // The stores of one thread: the one a run is computed into, and the one its run
@@ -408,13 +406,15 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
   }
   RefuseExistingOutputs(request, outcomes);
   // With --replace the table itself could be among the files replaced.
-  for (const std::string& name : [&] {
-         std::vector<std::string> written = {ResultsFileName, SummaryFileName};
-         for (const std::string& base : names) written.push_back(base + ".DAT");
-         return written;
-       }()) {
-    std::error_code ignored;
-    if (std::filesystem::equivalent(request.casesFile, std::filesystem::path(request.outFolder) / name, ignored)) {
+  std::error_code notThere;
+  const std::filesystem::path table(request.casesFile);
+  const std::filesystem::path tableFolder = table.has_parent_path() ? table.parent_path() : ".";
+  if (std::filesystem::equivalent(tableFolder, request.outFolder, notThere)) {
+    const std::string name = table.filename().string();
+    const bool written = name == ResultsFileName || name == SummaryFileName ||
+                         std::find_if(names.begin(), names.end(),
+                                      [&](const std::string& base) { return base + ".DAT" == name; }) != names.end();
+    if (written) {
       throw BatchUsageError("the table " + request.casesFile + " is " + name +
                             " of the batch's folder: it would be replaced");
     }
@@ -430,10 +430,9 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
   // thread takes the outcomes in the order of the rows, so that every file and
   // message is the same whatever the number of threads. With one job this thread
   // computes each row itself just before it takes it.
-  std::mutex mutex;
-  std::condition_variable finished;
   std::atomic<std::size_t> next{0};
-  std::atomic<std::size_t> awaited{0};  // the row this thread waits for
+  // Set by the thread that computed the row, once its outcome is complete.
+  std::vector<std::atomic<bool>> done(cases.size());
   const auto runRow = [&](std::size_t n, RunStores& stores) {
     CaseOutcome& outcome = outcomes[n];
     try {
@@ -453,11 +452,7 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
     const auto stores = std::make_unique<RunStores>();
     for (std::size_t n = next++; n < cases.size(); n = next++) {
       runRow(n, *stores);
-      {
-        const std::lock_guard<std::mutex> lock(mutex);
-        outcomes[n].done = true;
-      }
-      if (n == awaited) finished.notify_one();
+      done[n].store(true, std::memory_order_release);
     }
   };
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
@@ -495,10 +490,10 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
       runRow(taken, *ownStores);
       ready = taken + 1;
     } else {
-      awaited = taken;
-      std::unique_lock<std::mutex> lock(mutex);
-      finished.wait(lock, [&] { return outcomes[taken].done; });
-      while (ready < cases.size() && outcomes[ready].done) ++ready;
+      // A look every few milliseconds takes the rows in batches: no thread is
+      // woken for each row.
+      while (!done[taken].load(std::memory_order_acquire)) std::this_thread::sleep_for(LookInterval);
+      while (ready < cases.size() && done[ready].load(std::memory_order_acquire)) ++ready;
     }
     for (; taken < ready; ++taken) {
       const std::size_t n = taken;
