@@ -3,18 +3,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
+#include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <thread>
-#include <atomic>
 
 #include "moundex/files/held_runs.h"
 #include "moundex/files/platform/staged_file.h"
@@ -266,6 +266,31 @@ void RefuseExistingOutputs(const BatchRequest& request, const std::vector<CaseOu
   }
 }
 
+// The folder of the batch's files, made when it does not exist.
+void MakeOutFolder(const BatchRequest& request) {
+  std::error_code made;
+  std::filesystem::create_directories(request.outFolder, made);
+  if (!std::filesystem::is_directory(request.outFolder)) {
+    throw BatchUsageError("cannot make the folder " + request.outFolder +
+                          (made ? ": " + made.message() : std::string()));
+  }
+}
+
+// With --replace the table itself could be among the files replaced.
+void RefuseTableAmongOutputs(const BatchRequest& request, const std::vector<std::string>& names) {
+  std::error_code notThere;
+  const std::filesystem::path table(request.casesFile);
+  const std::filesystem::path tableFolder = table.has_parent_path() ? table.parent_path() : ".";
+  if (!std::filesystem::equivalent(tableFolder, request.outFolder, notThere)) return;
+  const std::string name = table.filename().string();
+  const bool written = name == ResultsFileName || name == SummaryFileName ||
+                       std::find_if(names.begin(), names.end(),
+                                    [&](const std::string& base) { return base + ".DAT" == name; }) != names.end();
+  if (written) {
+    throw BatchUsageError("the table " + request.casesFile + " is " + name + " of the batch's folder: it would be replaced");
+  }
+}
+
 std::string SummaryHeader(const std::vector<double>& streamTimes) {
   std::vector<std::string> fields = {"run", "row", "name"};
   for (const std::string& column : CaseColumnNames()) {
@@ -279,6 +304,25 @@ std::string SummaryHeader(const std::vector<double>& streamTimes) {
     fields.push_back("TOTAL DISCHARGE AT " + ExactNumber(time) + " DAYS (CUBIC FT./DAY)");
   }
   return CsvLine(fields);
+}
+
+// The summary of every run that ran, with a column for each output time of any
+// stream table.
+std::string SummaryText(const std::vector<BatchCase>& cases, const std::vector<CaseOutcome>& outcomes) {
+  std::set<double> times;
+  for (const CaseOutcome& outcome : outcomes) {
+    if (!outcome.refusal.empty() || !outcome.writeFailure.empty()) continue;
+    for (const auto& total : outcome.facts.streamTotals) times.insert(total.first);
+  }
+  const std::vector<double> streamTimes(times.begin(), times.end());
+  std::string summary = SummaryHeader(streamTimes);
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    if (outcomes[n].refusal.empty() && outcomes[n].writeFailure.empty()) {
+      summary += outcomes[n].summary;
+      summary += SummaryEnd(outcomes[n].facts, streamTimes);
+    }
+  }
+  return summary;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -385,7 +429,9 @@ std::vector<std::string> RunFileBaseNames(const std::vector<BatchCase>& cases) {
   return names;
 }
 
-std::string BatchResultsHeader() { return CsvLine({"run", "section", "quantity", "time (days)", "distance (ft)", "value"}); }
+std::string BatchResultsHeader() {
+  return CsvLine({"run", "section", "quantity", "time (days)", "distance (ft)", "value"});
+}
 
 int RunBatch(const BatchRequest& request, std::FILE* errors) {
   const std::vector<BatchCase> cases = ReadCases(ReadTable(request.casesFile));
@@ -398,27 +444,9 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
     outcomes[n].name = names[n];
     outcomes[n].refusal = cases[n].refusal;
   }
-  std::error_code made;
-  std::filesystem::create_directories(request.outFolder, made);
-  if (!std::filesystem::is_directory(request.outFolder)) {
-    throw BatchUsageError("cannot make the folder " + request.outFolder +
-                          (made ? ": " + made.message() : std::string()));
-  }
+  MakeOutFolder(request);
   RefuseExistingOutputs(request, outcomes);
-  // With --replace the table itself could be among the files replaced.
-  std::error_code notThere;
-  const std::filesystem::path table(request.casesFile);
-  const std::filesystem::path tableFolder = table.has_parent_path() ? table.parent_path() : ".";
-  if (std::filesystem::equivalent(tableFolder, request.outFolder, notThere)) {
-    const std::string name = table.filename().string();
-    const bool written = name == ResultsFileName || name == SummaryFileName ||
-                         std::find_if(names.begin(), names.end(),
-                                      [&](const std::string& base) { return base + ".DAT" == name; }) != names.end();
-    if (written) {
-      throw BatchUsageError("the table " + request.casesFile + " is " + name +
-                            " of the batch's folder: it would be replaced");
-    }
-  }
+  RefuseTableAmongOutputs(request, names);
 
   const std::string folder = request.outFolder;
   const WriteMode mode = request.replace ? WriteMode::ReplaceExisting : WriteMode::KeepExisting;
@@ -528,19 +556,7 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
   progress.Update(cases.size(), refused, true);
   progress.Finish();
 
-  std::set<double> times;
-  for (const CaseOutcome& outcome : outcomes) {
-    if (!outcome.refusal.empty() || !outcome.writeFailure.empty()) continue;
-    for (const auto& total : outcome.facts.streamTotals) times.insert(total.first);
-  }
-  const std::vector<double> streamTimes(times.begin(), times.end());
-  std::string summary = SummaryHeader(streamTimes);
-  for (std::size_t n = 0; n < cases.size(); ++n) {
-    if (outcomes[n].refusal.empty() && outcomes[n].writeFailure.empty()) {
-      summary += outcomes[n].summary;
-      summary += SummaryEnd(outcomes[n].facts, streamTimes);
-    }
-  }
+  const std::string summary = SummaryText(cases, outcomes);
   results.PutInPlace();
   if (const DiskResult written = WriteFileAside(folder, SummaryFileName, summary, mode); written.Failed()) {
     throw std::runtime_error(written.Describe());
