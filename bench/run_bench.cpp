@@ -111,7 +111,7 @@ void ShowParameterScreenLikePage() {
     moundex::MoveCursor(row, 1);
     moundex::PrintText(moundex::Stream::Screen, std::to_string(row) + ")  PARAMETER OF THE RUN ..........  " +
                                                     std::to_string(row * 25),
-                       false);
+                       moundex::TextEnd::SameLine);
   }
   moundex::PresentScreen();
 }

@@ -8,10 +8,12 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "moundex/params/run_parameters.h"
 #include "moundex/solutions/exp_log.h"
 #include "moundex/solutions/groundwater.h"
+#include "moundex/solutions/point_lanes.h"
 
 namespace {
 
@@ -236,5 +238,73 @@ BENCHMARK_CAPTURE(BM_PointHeight, well_stream_after_period, int{moundex::Dischar
                   OffAxisX, OffAxisY);
 BENCHMARK_CAPTURE(BM_PointHeightFloor, well_stream_after_period, int{moundex::DischargeWell},
                   OffAxisX, OffAxisY);
+
+}  // namespace
+
+// The 4000-point profile of the NumPy peer (bench/numpy_peer.py): the default
+// run, a stream (or boundary) 200 ft out, points at 30 degrees up to the line,
+// t = 30 days after a period that ended at 15. One point at a time through
+// PointHeight, and the same points in the lanes the processor has.
+namespace {
+
+constexpr int PeerPoints = 4000;
+
+struct PeerProfile {
+  std::vector<double> x, y, xi, t;
+  PeerProfile() {
+    const double reach = 200.0 / std::cos(30.0 * moundex::DegreesToRadians);
+    for (int i = 0; i < PeerPoints; ++i) {
+      const double d = reach * i / PeerPoints;
+      x.push_back(d * std::cos(30.0 * moundex::DegreesToRadians));
+      y.push_back(d * std::sin(30.0 * moundex::DegreesToRadians));
+      xi.push_back(2.0 * 200.0 - x.back());
+      t.push_back(30.0);
+    }
+  }
+};
+
+void UsePeerRun(int sourceKind, int siteOption) {
+  UseDefaultRun(sourceKind, siteOption);
+  moundex::runParameters.siteDistance = 200;
+  moundex::runParameters.periodEnd = 15;
+}
+
+void BM_PeerProfile(benchmark::State& state, int sourceKind, int siteOption) {
+  UsePeerRun(sourceKind, siteOption);
+  const PeerProfile profile;
+  std::vector<double> heights(PeerPoints);
+  for (auto _ : state) {
+    for (int i = 0; i < PeerPoints; ++i) {
+      heights[i] = moundex::PointHeight(moundex::runParameters, profile.x[i], profile.y[i], profile.xi[i], profile.t[i]);
+    }
+    benchmark::DoNotOptimize(heights.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["points"] = PeerPoints;
+}
+
+void BM_PeerProfileLanes(benchmark::State& state, int sourceKind, int siteOption) {
+  UsePeerRun(sourceKind, siteOption);
+  const PeerProfile profile;
+  std::vector<double> heights(PeerPoints);
+  const moundex::PointBatch batch{profile.x.data(), profile.y.data(), profile.xi.data(), profile.t.data(), PeerPoints};
+  for (auto _ : state) {
+    moundex::PointHeights(moundex::runParameters, batch, heights.data());
+    benchmark::DoNotOptimize(heights.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["points"] = PeerPoints;
+  state.counters["lanes"] = moundex::PointLaneWidth();
+}
+
+BENCHMARK_CAPTURE(BM_PeerProfile, pit_stream, int{moundex::RechargePit}, int{moundex::StreamInVicinity})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PeerProfileLanes, pit_stream, int{moundex::RechargePit}, int{moundex::StreamInVicinity})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PeerProfile, well_boundary, int{moundex::DischargeWell}, int{moundex::ImpermeableBoundary})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PeerProfileLanes, well_boundary, int{moundex::DischargeWell},
+                  int{moundex::ImpermeableBoundary})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

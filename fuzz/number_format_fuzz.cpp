@@ -1,6 +1,7 @@
 // The free number format and the three pictures of the tables on arbitrary
-// doubles: nothing thrown, a bounded text of printable characters, and the same
-// text every time. A fourth picture taken from the input tries other fields.
+// doubles: nothing thrown, a bounded text of printable characters, the same
+// text every time, and a finite number's text read back as a finite number (as
+// a run file is). A fourth picture taken from the input tries other fields.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -168,6 +169,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::isfinite(number) && number != 0) {
       FUZZ_CHECK(text[0] == (number < 0 ? '-' : ' '));
       FUZZ_CHECK(ShownDigits(text) == ReferenceDigits(std::fabs(number)));
+    }
+    if (std::isfinite(number)) {
+      const moundex::LeadingNumber back = moundex::ReadLeadingNumber(std::string_view(text).substr(text[0] == ' '));
+      FUZZ_CHECK(back.length == text.size() - (text[0] == ' ') && !back.outOfRange && std::isfinite(back.value));
     }
     CheckFixedFields(number);
   }

@@ -13,12 +13,13 @@ program_packages=(
   libsdl2-dev libncurses-dev libpng-dev libcairo2-dev fonts-dejavu-core
   qt6-base-dev
 )
-# GoogleTest, Google Benchmark, Boost.Math (accuracy tool), the tools the tests
+# GoogleTest, Google Benchmark, Boost.Math (accuracy tool), NumPy and SciPy (the
+# peer of the solutions benchmark, bench/numpy_peer.py), the tools the tests
 # drive (tmux, a virtual X display, xdotool, ImageMagick), the package checks,
 # and clang with libFuzzer and the sanitizer runtimes.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  libboost-dev
+  libboost-dev python3-numpy python3-scipy
   tmux xvfb xauth x11-apps xdotool imagemagick strace
   dpkg-dev file lintian desktop-file-utils appstream man-db
   clang-14 libclang-rt-14-dev llvm-14

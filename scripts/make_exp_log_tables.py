@@ -4,8 +4,7 @@ project's own exp and log, computed to 60 digits with Python's decimal module
 and rounded to doubles.
 
 exp: T[j] = 2^(j/128) as hi + lo (hi the double nearest, lo the double nearest
-the rest), and hi cut into hi1 (its top 26 bits) and hi2 = hi - hi1, so that
-hi1 times a 26-bit number is exact.
+the rest).
 log: log(1 + j/128) as hi + lo, hi a multiple of 2^-41 (so that m ln2_hi + hi
 is exact for every exponent m), and 1 / (1 + j/128) as the double nearest.
 Run it after changing the table size; the output is checked in."""
@@ -44,16 +43,13 @@ lines.append('#include "moundex/solutions/exp_log_tables.h"')
 lines.append("")
 lines.append("namespace moundex {")
 lines.append("")
-lines.append("// 2^(j/128): hi1, hi2, lo.")
+lines.append("// 2^(j/128): hi, lo.")
 lines.append("const ExpTableEntry ExpTable[ExpTableSize] = {")
 two = Decimal(2)
 for j in range(N):
     value = (two.ln() * Decimal(j) / Decimal(N)).exp()
     hi, lo = hi_lo(value)
-    hi1 = top_26_bits(hi)
-    hi2 = hi - hi1
-    assert hi1 + hi2 == hi
-    lines.append(f"    {{{literal(hi1)}, {literal(hi2)}, {literal(lo)}}},")
+    lines.append(f"    {{{literal(hi)}, {literal(lo)}}},")
 lines.append("};")
 lines.append("")
 lines.append("// log(1 + j/128): hi, lo; 1 / (1 + j/128).")

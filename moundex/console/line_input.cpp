@@ -63,16 +63,16 @@ std::string ReadTypedLine() {
 
 // Shows the prompt and reads lines until `parse` accepts one.
 template <typename Parse>
-auto AskUntilRead(std::string_view prompt, bool questionMark, bool keepLine, Parse parse) {
+auto AskUntilRead(std::string_view prompt, QuestionMark questionMark, AfterReply after, Parse parse) {
   std::string shownPrompt(prompt);
-  if (questionMark) shownPrompt += "? ";
+  if (questionMark == QuestionMark::Yes) shownPrompt += "? ";
   for (;;) {
-    PrintText(Stream::Screen, shownPrompt, false);
+    PrintText(Stream::Screen, shownPrompt, TextEnd::SameLine);
     const auto reply = parse(ReadTypedLine());
-    if (reply && keepLine) return *reply;
+    if (reply && after == AfterReply::KeepLine) return *reply;
     EndLine(Stream::Screen);
     if (reply) return *reply;
-    PrintText(Stream::Screen, "Redo from start", true);
+    PrintText(Stream::Screen, "Redo from start", TextEnd::EndLine);
   }
 }
 
@@ -190,12 +190,12 @@ std::optional<std::string> ParseTextReply(std::string_view line) {
   return item;
 }
 
-double InputNumber(std::string_view prompt, bool questionMark, bool keepLine) {
-  return AskUntilRead(prompt, questionMark, keepLine, ParseNumberReply);
+double InputNumber(std::string_view prompt, QuestionMark questionMark, AfterReply after) {
+  return AskUntilRead(prompt, questionMark, after, ParseNumberReply);
 }
 
-std::string InputText(std::string_view prompt, bool questionMark, bool keepLine) {
-  return AskUntilRead(prompt, questionMark, keepLine, ParseTextReply);
+std::string InputText(std::string_view prompt, QuestionMark questionMark, AfterReply after) {
+  return AskUntilRead(prompt, questionMark, after, ParseTextReply);
 }
 
 }  // namespace moundex

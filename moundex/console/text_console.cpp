@@ -281,10 +281,10 @@ void SetCursorVisible(bool visible) {
 
 // ---- Output on a stream ----
 
-void PrintText(Stream stream, std::string_view text, bool endLine) {
+void PrintText(Stream stream, std::string_view text, TextEnd end) {
   StreamWriter writer(stream);
   writer.Fitted(text);
-  if (endLine) writer.NewLine();
+  if (end == TextEnd::EndLine) writer.NewLine();
   writer.Flush();
 }
 
@@ -325,7 +325,7 @@ void PrintSpaces(Stream stream, int count) {
   writer.Flush();
 }
 
-void EndLine(Stream stream) { PrintText(stream, "", true); }
+void EndLine(Stream stream) { PrintText(stream, "", TextEnd::EndLine); }
 
 // ---- Keyboard ----
 
@@ -396,12 +396,12 @@ void PrintCentred(std::string_view text) {
   int spaces = twice / 2;
   if (twice % 2 != 0 && spaces % 2 != 0) ++spaces;
   PrintSpaces(Stream::Screen, std::max(spaces, 0));
-  PrintText(Stream::Screen, text, true);
+  PrintText(Stream::Screen, text, TextEnd::EndLine);
 }
 
 void PrintAt(int row, int column, std::string_view text) {
   MoveCursor(row, column);
-  PrintText(Stream::Screen, text, false);
+  PrintText(Stream::Screen, text, TextEnd::SameLine);
 }
 
 bool IsWholeNumberIn(double number, int low, int high) {

@@ -26,6 +26,15 @@ enum class Separator {
   Zone,     // continue at the next print zone (15, 29, 43, 57)
 };
 
+// Whether PrintText ends the line after its text.
+enum class TextEnd { SameLine, EndLine };
+
+// Whether a prompt is followed by "? ".
+enum class QuestionMark { No, Yes };
+
+// After Enter: the line is ended, or the cursor stays after the reply.
+enum class AfterReply { EndLine, KeepLine };
+
 inline constexpr int ScrollingRows = 24;  // rows 1 to 24 scroll; row 25 is fixed
 
 inline constexpr char CursorLeftCharacter = 29;  // moves the screen cursor left
@@ -42,13 +51,13 @@ int CursorColumn();
 void SetCursorVisible(bool visible);
 
 // Output on a stream; see the fit and wrap rules in text_console.cpp.
-void PrintText(Stream stream, std::string_view text, bool endLine);
+void PrintText(Stream stream, std::string_view text, TextEnd end);
 void PrintNumber(Stream stream, double number, Separator separator);
 // PrintFormatted does not end the line; callers end it with EndLine.
 void PrintFormatted(Stream stream, std::string_view picture, std::initializer_list<double> numbers);
 void TabTo(Stream stream, int column);
 void PrintSpaces(Stream stream, int count);
-void EndLine(Stream stream);  // PrintText(stream, "", true)
+void EndLine(Stream stream);  // PrintText(stream, "", TextEnd::EndLine)
 
 // Free numeric format without the trailing space (" 6", " .15", "-2.5", " 1D+16").
 std::string NumberText(double number);
@@ -67,10 +76,10 @@ struct LeadingNumber {
 LeadingNumber ReadLeadingNumber(std::string_view text);
 
 // Prompted input. The prompt is written at the cursor, followed by "? " when asked
-// for; the typed line is echoed with Backspace editing; without keepLine the line
-// is ended after Enter. A reply that is not one item gets "Redo from start".
-double InputNumber(std::string_view prompt, bool questionMark, bool keepLine = false);
-std::string InputText(std::string_view prompt, bool questionMark, bool keepLine = false);
+// for; the typed line is echoed with Backspace editing; the line is ended after
+// Enter unless it is kept. A reply that is not one item gets "Redo from start".
+double InputNumber(std::string_view prompt, QuestionMark questionMark, AfterReply after = AfterReply::EndLine);
+std::string InputText(std::string_view prompt, QuestionMark questionMark, AfterReply after = AfterReply::EndLine);
 
 // Keyboard. GetKey waits and does not echo; PollKey never waits and returns ""
 // when no key is waiting.

@@ -120,7 +120,7 @@ DialogueStep RecoverDiskError(const DiskResult& failure, DiskPhase phase) {
   }
   // The run file was read or written whole or not at all, so nothing is open
   // and no partly written file is left to delete.
-  PrintText(Stream::Screen, row.message, row.endLine);
+  PrintText(Stream::Screen, row.message, row.endLine ? TextEnd::EndLine : TextEnd::SameLine);
   if (row.wait == Wait::Key) {
     if (!WaitForKeyOrGiveUp()) return DialogueStep::GiveUp;
   } else {

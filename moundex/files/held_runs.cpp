@@ -75,7 +75,7 @@ DiskResult ReadRunFile(const std::string& path, int k) {
       return {};
     case RunFileReading::OutOfMemory:
       ClearScreen();
-      PrintText(Stream::Screen, OutOfMemoryMessage, true);
+      PrintText(Stream::Screen, OutOfMemoryMessage, TextEnd::EndLine);
       --programState.fileCount;
       return {};
     case RunFileReading::EndedEarly:

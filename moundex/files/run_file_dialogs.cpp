@@ -36,12 +36,12 @@ char ChosenDrive() { return programState.driveLetter.empty() ? 'A' : programStat
 
 // Asks for the name at the cursor, upper-cases it and keeps it as the base name.
 std::string AskFileName(const char* prompt) {
-  programState.fileBaseName = UpperCaseName(InputText(prompt, false));
+  programState.fileBaseName = UpperCaseName(InputText(prompt, QuestionMark::No));
   return programState.fileBaseName;
 }
 
 void ShowMessageForThreeSeconds(const char* message) {
-  PrintText(Stream::Screen, message, true);
+  PrintText(Stream::Screen, message, TextEnd::EndLine);
   PauseSeconds(3);
 }
 
@@ -77,7 +77,7 @@ bool CreateFileOnce() {
   MoveCursorRow(2);
   AskDriveLetter("Which drive do you want to create the file on? (A, B, C or D) ");
   MoveCursorRow(22);
-  PrintText(Stream::Screen, "TYPE STOP TO RETURN TO THE MENU", true);
+  PrintText(Stream::Screen, "TYPE STOP TO RETURN TO THE MENU", TextEnd::EndLine);
   MoveCursorRow(10);
   const std::string name = AskFileName("INPUT FILE NAME ");
   if (name == StopName) return true;
@@ -111,13 +111,13 @@ bool CreateFileOnce() {
 std::string AskNameToRead(int r) {
   for (;;) {
     MoveCursor(25, 1);
-    PrintText(Stream::Screen, "TYPE STOP TO RETURN TO THE MENU.", false);
+    PrintText(Stream::Screen, "TYPE STOP TO RETURN TO THE MENU.", TextEnd::SameLine);
     MoveCursor(r, 1);
     const std::string name = AskFileName("INPUT FILE NAME (WITHOUT .DAT):");
     if (!IsBadName(name)) return name;
     ShowMessageForThreeSeconds(ReenterNameMessage);
     MoveCursor(r + 1, 1);
-    PrintText(Stream::Screen, std::string(BlankedColumns, ' '), true);
+    PrintText(Stream::Screen, std::string(BlankedColumns, ' '), TextEnd::EndLine);
   }
 }
 
@@ -136,12 +136,12 @@ bool RecoveredOrGivenUp(const DiskResult& failure, DiskPhase phase) {
 // The READ FILES dialogue once through for slot k: true when it is done.
 bool ReadFilesOnce(int k) {
   ClearScreen();
-  PrintText(Stream::Screen, "READ FILES", true);
+  PrintText(Stream::Screen, "READ FILES", TextEnd::EndLine);
   MoveCursorRow(2);
   AskDriveLetter("Which drive do you want to read the file from? (A, B, C or D) ");
   MoveCursorRow(3);
-  PrintText(Stream::Screen, "DO YOU WISH TO SEE THE CATALOG", true);
-  const std::string reply = InputText("(Y/ES,N/O)? ", false);
+  PrintText(Stream::Screen, "DO YOU WISH TO SEE THE CATALOG", TextEnd::EndLine);
+  const std::string reply = InputText("(Y/ES,N/O)? ", QuestionMark::No);
   const char answer = WithoutBits5And7(reply.empty() ? ' ' : reply[0]);
   if (answer != 'Y' && answer != 'N') return false;
 
@@ -172,7 +172,7 @@ bool ReadFilesOnce(int k) {
 
 void AskDriveLetter(std::string_view prompt) {
   for (;;) {
-    const std::string reply = InputText(prompt, false);
+    const std::string reply = InputText(prompt, QuestionMark::No);
     const char letter = WithoutBits5And7(reply.empty() ? ' ' : reply[0]);
     if (letter >= 'A' && letter <= 'D') {
       programState.driveLetter = std::string(1, letter) + ":";
@@ -195,12 +195,12 @@ DiskResult ListFiles(std::string_view pattern) {
   DriveListing listing;
   if (DiskResult listed = CurrentDisk().ListDrive(drive, names, listing); listed.Failed()) return listed;
 
-  PrintText(Stream::Screen, std::string(1, drive) + ":\\", true);
+  PrintText(Stream::Screen, std::string(1, drive) + ":\\", TextEnd::EndLine);
   bool anyShown = false;
   for (const DirectoryEntry& entry : listing.entries) {
     if (!FitsCatalogueCell(entry.name)) continue;
     anyShown = true;
-    PrintText(Stream::Screen, CatalogueCell(entry), false);
+    PrintText(Stream::Screen, CatalogueCell(entry), TextEnd::SameLine);
     if (PageColumns - CursorColumn() + 1 <= CatalogueCellWidth) EndLine(Stream::Screen);
   }
   if (!anyShown) {
@@ -208,7 +208,7 @@ DiskResult ListFiles(std::string_view pattern) {
   }
   EndLine(Stream::Screen);
   PrintNumber(Stream::Screen, static_cast<double>(listing.freeBytes), Separator::None);
-  PrintText(Stream::Screen, "Bytes free", true);
+  PrintText(Stream::Screen, "Bytes free", TextEnd::EndLine);
   return {};
 }
 
@@ -234,7 +234,7 @@ void NextFileSlot() {
   ++s.fileCount;
   s.anotherFileRead = true;
   if (s.fileCount > HeldFileLimit) {
-    PrintText(Stream::Screen, TooManyFilesMessage, true);
+    PrintText(Stream::Screen, TooManyFilesMessage, TextEnd::EndLine);
     s.fileCount = HeldFileLimit;
     return;
   }

@@ -49,7 +49,7 @@ enum ResultsOption {
 int AskChoiceAt(int row, int column, int low, int high) {
   for (;;) {
     MoveCursor(row, column);
-    const double answer = InputNumber(ChoicePrompt, false, true);
+    const double answer = InputNumber(ChoicePrompt, QuestionMark::No, AfterReply::KeepLine);
     if (IsWholeNumberIn(answer, low, high)) return static_cast<int>(answer);
   }
 }
@@ -63,11 +63,11 @@ void AskHeldFileNumber() {
     MoveCursorRow(3);
     for (int i = 1; i <= programState.fileCount; ++i) {
       PrintNumber(Stream::Screen, i, Separator::None);
-      PrintText(Stream::Screen, ") " + programState.heldRuns[static_cast<std::size_t>(i)].name, true);
+      PrintText(Stream::Screen, ") " + programState.heldRuns[static_cast<std::size_t>(i)].name, TextEnd::EndLine);
       EndLine(Stream::Screen);
     }
     EndLine(Stream::Screen);
-    const double number = InputNumber("INPUT FILE NUMBER ", false);
+    const double number = InputNumber("INPUT FILE NUMBER ", QuestionMark::No);
     if (number <= programState.fileCount && number >= 1) {
       programState.selectedFile = number;
       return;
@@ -186,11 +186,11 @@ void DriveOneRun() {
 
 void ResultsPause() {
   MoveCursor(23, 1);
-  InputText(EndOfRunLabel, false, true);
+  InputText(EndOfRunLabel, QuestionMark::No, AfterReply::KeepLine);
 }
 
 void DrawResultsOptions() {
-  PrintText(Stream::Screen, "OPTIONS", true);
+  PrintText(Stream::Screen, "OPTIONS", TextEnd::EndLine);
   EndLine(Stream::Screen);
   const std::string fileItem =
       programState.filesMode ? "5) READ ANOTHER FILE" : "5) CREATE FILE ";
@@ -202,7 +202,7 @@ void DrawResultsOptions() {
   for (const std::string& item : items) {
     EndLine(Stream::Screen);
     PrintSpaces(Stream::Screen, 7);
-    PrintText(Stream::Screen, item, true);
+    PrintText(Stream::Screen, item, TextEnd::EndLine);
   }
 }
 

@@ -147,9 +147,9 @@ bool FailedCheck(const RunParameters& run, CheckFailure& failure) {
 void ShowFailure(const CheckFailure& failure) {
   if (failure.clearFirst) ClearScreen();
   MoveCursor(failure.row, 1);
-  PrintText(Stream::Screen, failure.message, true);
+  PrintText(Stream::Screen, failure.message, TextEnd::EndLine);
   if (failure.correction == Correction::ParameterList) {
-    PrintText(Stream::Screen, "", true);
+    PrintText(Stream::Screen, "", TextEnd::EndLine);
     ShowParameterList();
   } else {
     EditItem(failure.item);

@@ -26,15 +26,15 @@ constexpr int LastWellItem = 11;
 bool IsPit() { return runParameters.sourceKind == RechargePit; }
 
 void PrintNumberLine(std::string_view label, double value) {
-  PrintText(Stream::Screen, label, false);
+  PrintText(Stream::Screen, label, TextEnd::SameLine);
   TabTo(Stream::Screen, NumberColumn);
   PrintNumber(Stream::Screen, value, Separator::EndLine);
 }
 
 void PrintFlagLine(std::string_view label, const std::string& flag) {
-  PrintText(Stream::Screen, label, false);
+  PrintText(Stream::Screen, label, TextEnd::SameLine);
   TabTo(Stream::Screen, FlagColumn);
-  PrintText(Stream::Screen, flag, true);
+  PrintText(Stream::Screen, flag, TextEnd::EndLine);
 }
 
 // The parameter lines for the current source and site, one per row from the
@@ -88,10 +88,10 @@ bool ItemAccepted(double item) {
 // accepted item number is typed. A refused number repeats only this block.
 int ReadItemNumber() {
   for (;;) {
-    PrintText(Stream::Screen, "", true);
-    PrintText(Stream::Screen, "      TYPE THE NUMBER OF THE VARIABLE YOU", true);
-    PrintText(Stream::Screen, "      WISH TO CHANGE. PRESS <ENTER> TO", true);
-    const double item = InputNumber("      CONTINUE WITHOUT FURTHER CHANGES. ", false);
+    PrintText(Stream::Screen, "", TextEnd::EndLine);
+    PrintText(Stream::Screen, "      TYPE THE NUMBER OF THE VARIABLE YOU", TextEnd::EndLine);
+    PrintText(Stream::Screen, "      WISH TO CHANGE. PRESS <ENTER> TO", TextEnd::EndLine);
+    const double item = InputNumber("      CONTINUE WITHOUT FURTHER CHANGES. ", QuestionMark::No);
     ApplyWellRule();
     if (ItemAccepted(item)) return static_cast<int>(item);
   }
@@ -100,12 +100,12 @@ int ReadItemNumber() {
 // A current-value line: the text, the number in the free format, the unit.
 void PrintValueLine(int row, std::string_view text, double value, std::string_view unit) {
   MoveCursor(row, 1);
-  PrintText(Stream::Screen, text, false);
+  PrintText(Stream::Screen, text, TextEnd::SameLine);
   PrintNumber(Stream::Screen, value, Separator::None);
-  PrintText(Stream::Screen, unit, true);
+  PrintText(Stream::Screen, unit, TextEnd::EndLine);
 }
 
-double AskAt(int row, std::string_view prompt, bool questionMark) {
+double AskAt(int row, std::string_view prompt, QuestionMark questionMark) {
   MoveCursor(row, 1);
   return InputNumber(prompt, questionMark);
 }
@@ -133,7 +133,7 @@ void EditValue(double& field, std::string_view text, std::string_view unit, std:
                ValueTest test) {
   for (;;) {
     PrintValueLine(7, text, field, unit);
-    field = AskAt(14, prompt, true);
+    field = AskAt(14, prompt, QuestionMark::Yes);
     if (Passes(test, field)) return;
     ClearScreen();
   }
@@ -144,9 +144,9 @@ void EditTimes() {
   PrintValueLine(2, "BEGINNING TIME ", p.beginningTime, " days");
   PrintValueLine(4, "FINAL TIME ", p.finalTime, " days");
   PrintValueLine(6, "TIME INCREMENT ", p.timeIncrement, "days");
-  p.beginningTime = AskAt(9, "INPUT NEW BEGINNING TIME", true);
-  p.finalTime = InputNumber("INPUT NEW FINAL TIME ", true);
-  p.timeIncrement = InputNumber("INPUT NEW TIME INCREMENT", true);
+  p.beginningTime = AskAt(9, "INPUT NEW BEGINNING TIME", QuestionMark::Yes);
+  p.finalTime = InputNumber("INPUT NEW FINAL TIME ", QuestionMark::Yes);
+  p.timeIncrement = InputNumber("INPUT NEW TIME INCREMENT", QuestionMark::Yes);
 }
 
 void EditDistances() {
@@ -155,9 +155,9 @@ void EditDistances() {
   PrintValueLine(4, "FINAL DISTANCE ", p.finalDistance, " FEET");
   PrintValueLine(6, "DISTANCE INCREMENT ", p.distanceIncrement, " FEET");
   do {
-    p.finalDistance = AskAt(12, "INPUT NEW FINAL DISTANCE ", true);
+    p.finalDistance = AskAt(12, "INPUT NEW FINAL DISTANCE ", QuestionMark::Yes);
   } while (!(p.finalDistance > 0));
-  p.distanceIncrement = AskAt(14, "INPUT NEW DISTANCE INCREMENT ", false);
+  p.distanceIncrement = AskAt(14, "INPUT NEW DISTANCE INCREMENT ", QuestionMark::No);
 }
 
 void EditSiteDistance() {
@@ -170,12 +170,12 @@ void EditSiteDistance() {
     PrintText(Stream::Screen,
               stream ? "DISTANCE TO STREAM IS MEASURED ALONG THE LENGTH AXIS"
                      : "DISTANCE TO BOUNSARY IS MEASURED ALONG THE LENGTH AXIS",
-              true);
+              TextEnd::EndLine);
     MoveCursor(8, 1);
     PrintText(Stream::Screen, stream ? "INPUT NEW STREAM DISTANCE > " : "INPUT NEW BOUNDARY DISTANCE > ",
-              false);
+              TextEnd::SameLine);
     PrintNumber(Stream::Screen, p.basinLength / 2, Separator::None);
-    p.siteDistance = InputNumber(":", true);
+    p.siteDistance = InputNumber(":", QuestionMark::Yes);
     if (p.siteDistance > p.basinLength / 2) return;
     ClearScreen();
   }
@@ -192,7 +192,7 @@ void EditBasinWidth() {
   int row = 1;
   for (;;) {
     PrintValueLine(row, "BASIN WIDTH = ", p.basinWidth, " FT");
-    p.basinWidth = AskAt(14, "INPUT NEW BASIN WIDTH >0 ", true);
+    p.basinWidth = AskAt(14, "INPUT NEW BASIN WIDTH >0 ", QuestionMark::Yes);
     if (p.basinWidth > 0) return;
     ClearScreen();
     row = 7;

@@ -62,7 +62,7 @@ void DrawCompareOptions() {
 int AskCompareItem() {
   for (;;) {
     MoveCursor(16, 1);
-    const double answer = InputNumber("ENTER THE NUMBER OF YOUR CHOICE ", false, true);
+    const double answer = InputNumber("ENTER THE NUMBER OF YOUR CHOICE ", QuestionMark::No, AfterReply::KeepLine);
     if (IsWholeNumberIn(answer, PrintOutResults, ExitToPreviousMenu)) return static_cast<int>(answer);
   }
 }
@@ -73,8 +73,8 @@ void ListHeldFiles() {
   MoveCursor(3, 1);
   for (int i = 1; i <= programState.fileCount; ++i) {
     PrintNumber(Stream::Screen, i, Separator::None);
-    PrintText(Stream::Screen, std::string(1, CursorLeftCharacter), false);
-    PrintText(Stream::Screen, ") " + programState.heldRuns[static_cast<std::size_t>(i)].name, true);
+    PrintText(Stream::Screen, std::string(1, CursorLeftCharacter), TextEnd::SameLine);
+    PrintText(Stream::Screen, ") " + programState.heldRuns[static_cast<std::size_t>(i)].name, TextEnd::EndLine);
   }
 }
 
@@ -84,7 +84,7 @@ void ChooseFilesToCompare() {
   for (;;) {
     ListHeldFiles();
     EndLine(Stream::Screen);
-    const double count = InputNumber("HOW MANY FILES DO YOU WANT TO COMPARE   MAXIMUM OF THREE FILES ", false);
+    const double count = InputNumber("HOW MANY FILES DO YOU WANT TO COMPARE   MAXIMUM OF THREE FILES ", QuestionMark::No);
     if (IsWholeNumberIn(count, 1, most)) {
       s.compareCount = static_cast<int>(count);
       break;
@@ -92,9 +92,9 @@ void ChooseFilesToCompare() {
   }
   for (int n = 1; n <= s.compareCount; ++n) {
     for (;;) {
-      PrintText(Stream::Screen, "ENTER THE NUMBER FOR FILE ", false);
+      PrintText(Stream::Screen, "ENTER THE NUMBER FOR FILE ", TextEnd::SameLine);
       PrintNumber(Stream::Screen, n, Separator::None);
-      const double file = InputNumber("", false);
+      const double file = InputNumber("", QuestionMark::No);
       if (IsWholeNumberIn(file, 1, s.fileCount)) {
         s.compareFiles[static_cast<std::size_t>(n)] = static_cast<int>(file);
         break;
@@ -127,11 +127,11 @@ void PrintComparedResults() {
     const int k = s.compareFiles[static_cast<std::size_t>(n)];
     s.selectedFile = k;
     RestoreHeldFile(k);
-    PrintText(Stream::Printer, "FILE NUMBER", false);
+    PrintText(Stream::Printer, "FILE NUMBER", TextEnd::SameLine);
     PrintNumber(Stream::Printer, n, Separator::None);
-    PrintText(Stream::Printer, "IS " + s.heldRuns[static_cast<std::size_t>(k)].name, true);
+    PrintText(Stream::Printer, "IS " + s.heldRuns[static_cast<std::size_t>(k)].name, TextEnd::EndLine);
     WriteResultsPrintout();
-    PrintText(Stream::Printer, std::string(1, PageEjectCharacter), true);
+    PrintText(Stream::Printer, std::string(1, PageEjectCharacter), TextEnd::EndLine);
   }
   // One job with every heading and page eject in it: a spooler prints no blank
   // sheet between the files or after them.
@@ -306,7 +306,7 @@ void ShowComparison() {
   // Given up at a disk error: the comparison menu comes back at once.
   if (gaveUp) return;
   MoveCursor(22, 1);
-  InputText(EndOfRunLabel, false, true);
+  InputText(EndOfRunLabel, QuestionMark::No, AfterReply::KeepLine);
 }
 
 ResultsReturn CompareMenu() {

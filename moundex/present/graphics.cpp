@@ -196,12 +196,12 @@ void PrintLabel(const GraphicsLabel& label) {
   MoveCursor(LabelRow(label.y), LabelColumn(label.x));
   std::string_view text = label.text;
   if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  PrintText(Stream::Screen, text, false);
+  PrintText(Stream::Screen, text, TextEnd::SameLine);
 }
 
 void EraseLabel(const GraphicsLabel& label) {
   MoveCursor(LabelRow(label.y), LabelColumn(label.x));
-  PrintText(Stream::Screen, std::string(label.text.size(), ' '), false);
+  PrintText(Stream::Screen, std::string(label.text.size(), ' '), TextEnd::SameLine);
 }
 
 void PrintVerticalLabel(const GraphicsLabel& label) {
@@ -209,7 +209,7 @@ void PrintVerticalLabel(const GraphicsLabel& label) {
   for (const char character : label.text) {
     const long long row = std::clamp(RoundedPixel(y + 1) / 11, 1LL, static_cast<long long>(PageRows));
     MoveCursor(static_cast<int>(row), 69);
-    PrintText(Stream::Screen, std::string(1, character), true);
+    PrintText(Stream::Screen, std::string(1, character), TextEnd::EndLine);
     y += 10.96;
   }
 }

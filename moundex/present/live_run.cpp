@@ -10,6 +10,7 @@
 #include "moundex/params/run_parameters.h"
 #include "moundex/present/graphics.h"
 #include "moundex/present/profile_plot.h"
+#include "moundex/present/stream_table.h"
 #include "moundex/solutions/value_store.h"
 #include "moundex/solutions/run_computation.h"
 
@@ -78,11 +79,11 @@ void ComputeRun() {
     Label(EndOfRunLabel, EndOfRunLabelX, EndOfRunLabelY);
     PresentScreenIfDue();
     if (StreamTableAsked(p)) {
-      InputText("", false);
+      InputText("", QuestionMark::No);
       ClearScreen();
     }
   }
-  ComputeStreamBlock(j);
+  ComputeAndPrintStreamBlock(j);
 }
 
 }  // namespace moundex

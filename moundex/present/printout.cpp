@@ -16,14 +16,14 @@ namespace {
 void ShowPrinterFailure(const PrinterFailure& failure, std::string_view retry) {
   ClearScreen();
   MoveCursor(3, 1);
-  PrintText(Stream::Screen, "THE PRINTOUT FAILED; NOTHING OF IT WAS PRINTED.", true);
+  PrintText(Stream::Screen, "THE PRINTOUT FAILED; NOTHING OF IT WAS PRINTED.", TextEnd::EndLine);
   EndLine(Stream::Screen);
-  PrintText(Stream::Screen, "PRINTER: " + failure.Printer(), true);
-  PrintText(Stream::Screen, "REASON:  " + failure.Reason(), true);
+  PrintText(Stream::Screen, "PRINTER: " + failure.Printer(), TextEnd::EndLine);
+  PrintText(Stream::Screen, "REASON:  " + failure.Reason(), TextEnd::EndLine);
   EndLine(Stream::Screen);
-  PrintText(Stream::Screen, retry, true);
+  PrintText(Stream::Screen, retry, TextEnd::EndLine);
   MoveCursor(23, 1);
-  InputText(EndOfRunLabel, false, true);
+  InputText(EndOfRunLabel, QuestionMark::No, AfterReply::KeepLine);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ constexpr std::string_view PngExtension = ".png";
 // Writes the text character by character: it wraps at column 80 but is not
 // moved to the next row first when it does not fit.
 void PrintFlowing(std::string_view text) {
-  for (const char c : text) PrintText(Stream::Screen, std::string(1, c), false);
+  for (const char c : text) PrintText(Stream::Screen, std::string(1, c), TextEnd::SameLine);
 }
 
 // Writes the message of the failure's entry, removes what this save left when
@@ -45,9 +45,9 @@ void PrintFlowing(std::string_view text) {
   if (response.deletePartialFiles) {
     for (const std::string& name : writtenNow) CurrentDisk().RemoveFile(drive, name);
   }
-  if (!response.message.empty()) PrintText(Stream::Screen, response.message, true);
+  if (!response.message.empty()) PrintText(Stream::Screen, response.message, TextEnd::EndLine);
   if (response.writeCode) PrintNumber(Stream::Screen, failure.ShownCode(), Separator::EndLine);
-  if (response.reportFailure) PrintText(Stream::Screen, OneLineReport(failure, UnhandledFailureTail), true);
+  if (response.reportFailure) PrintText(Stream::Screen, OneLineReport(failure, UnhandledFailureTail), TextEnd::EndLine);
   if (response.waitForKey && !WaitForKeyOrGiveUp()) {
     throw ImageSaveRestart{ImageErrorContinuation::GiveUp, CursorRow()};
   }
@@ -57,7 +57,7 @@ void PrintFlowing(std::string_view text) {
 void AskImageDrive() {
   for (;;) {
     MoveCursor(1, 1);
-    const std::string reply = InputText(ImageDrivePrompt, false);
+    const std::string reply = InputText(ImageDrivePrompt, QuestionMark::No);
     if (reply.empty()) continue;
     // Bits 5 and 7 cleared, as in the run-file dialogues.
     const char letter = UpperCaseName(reply.substr(0, 1))[0];
@@ -90,10 +90,10 @@ bool AskImageName(int nameRow) {
         nameRow = CursorRow();
       }
       MoveCursor(nameRow, 1);
-      programState.fileBaseName = InputText(ImageNamePrompt, false);
+      programState.fileBaseName = InputText(ImageNamePrompt, QuestionMark::No);
       const std::string& name = programState.fileBaseName;
       if (!BadFileNameForm(name) && !BadFileNameCharacter(name)) return true;
-      PrintText(Stream::Screen, BadImageNameMessage, true);
+      PrintText(Stream::Screen, BadImageNameMessage, TextEnd::EndLine);
       PauseSeconds(3);
       nameRow = FromTheDrive;
     } catch (const ImageSaveRestart& restart) {
@@ -157,7 +157,7 @@ std::string AskSaveAnswer(SaveQuestionRepeat repeat) {
     const char key = UpperCaseName(std::string(1, GetKey()))[0];
     if (key == 'Y' || key == 'N') {
       const std::string answer(1, key);
-      PrintText(Stream::Screen, answer, true);
+      PrintText(Stream::Screen, answer, TextEnd::EndLine);
       return answer;
     }
     if (repeat == SaveQuestionRepeat::OverItself) MoveCursorColumn(1);
@@ -180,7 +180,7 @@ void SaveScreenImage(const std::string& fullName) {
   }
   // The image is kept whatever becomes of its PNG.
   if (const std::optional<std::string> why = WritePngCopy(drive, PngCopyName(name))) {
-    PrintText(Stream::Screen, PngNotWrittenNotice(PngCopyName(name), *why), true);
+    PrintText(Stream::Screen, PngNotWrittenNotice(PngCopyName(name), *why), TextEnd::EndLine);
     PauseSeconds(3);
   }
 }

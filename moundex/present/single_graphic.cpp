@@ -79,7 +79,7 @@ bool ShowSingleGraphic(PictureRequest request) {
   // No run at hand (READ FILES answered with STOP) has no points either.
   if (request != PictureRequest::ForComparison && (!ProfileAsked(p) || !RunAtHand())) {
     ClearScreen();
-    PrintText(Stream::Screen, "NO GRAPHICS POINTS, PLEASE REENTER", true);
+    PrintText(Stream::Screen, "NO GRAPHICS POINTS, PLEASE REENTER", TextEnd::EndLine);
     EndLine(Stream::Screen);
     return false;
   }

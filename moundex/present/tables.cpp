@@ -9,9 +9,9 @@
 #include "moundex/console/screen_page.h"
 #include "moundex/console/text_console.h"
 #include "moundex/params/run_parameters.h"
+#include "moundex/present/stream_table.h"
 #include "moundex/solutions/value_store.h"
 #include "moundex/solutions/profile_walk.h"
-#include "moundex/solutions/stream_discharge.h"
 
 namespace moundex {
 
@@ -29,12 +29,12 @@ int lineCount = 1;
 void ParameterLine(const ShownParameter& shown, const RunParameters& p) {
   PrintSpaces(Out, shown.blanks);
   if (shown.flag != nullptr) {
-    PrintText(Out, std::string(shown.label) + p.*shown.flag, true);
+    PrintText(Out, std::string(shown.label) + p.*shown.flag, TextEnd::EndLine);
     return;
   }
-  PrintText(Out, shown.label, false);
+  PrintText(Out, shown.label, TextEnd::SameLine);
   PrintNumber(Out, p.*shown.number, Separator::None);
-  PrintText(Out, shown.unit, true);
+  PrintText(Out, shown.unit, TextEnd::EndLine);
 }
 
 void ScreenEmptyLine() { EndLine(Stream::Screen); }
@@ -43,7 +43,7 @@ void PageIfFull(TablePaging paging) {
   if (lineCount > LinesPerPage && paging == TablePaging::PauseOnScreen) {
     lineCount = 1;
     ScreenEmptyLine();
-    InputText(PagePause, true);
+    InputText(PagePause, QuestionMark::Yes);
     ScreenEmptyLine();
   }
 }
@@ -66,7 +66,7 @@ void ProfileRow(const ProfilePoint& point, TablePaging paging) {
   const double distance = PointDistance(p, plotGeometry, point);
   if (ValueReachesSurface(p, point.value)) {
     EndLine(Out);
-    PrintText(Out, std::string(SurfaceMessageBy) + NumberText(time) + " DAYS", true);
+    PrintText(Out, std::string(SurfaceMessageBy) + NumberText(time) + " DAYS", TextEnd::EndLine);
   }
   PrintFormatted(Out, RowPicture, {time, distance, point.value});
   EndLine(Out);
@@ -111,15 +111,6 @@ void KeepLastLineAbovePause() {
   for (int scrolls = lastTextRow - (PauseRow - 1); scrolls > 0; --scrolls) EndLine(Stream::Screen);
 }
 
-void ReplayStreamTable(int position, int lastStored) {
-  if (position > lastStored) {
-    // The run found no room for the spacing factor and stored no table.
-    PrintText(Out, StoreFullMessage, true);
-    return;
-  }
-  const double spacingFactor = resultGrid.values[static_cast<std::size_t>(position)];
-  StreamDischargeTable(StreamTableMode::Replay, position + 1, spacingFactor);
-}
 
 }  // namespace
 
@@ -185,20 +176,20 @@ void ResultsTableBody(TablePaging paging) {
   int position = firstValue;
 
   if (ProfileAsked(p)) {
-    PrintText(Out, "      TIME           DISTANCE             HEIGHT", true);
-    PrintText(Out, "     (DAYS)            (FT)                (FT)", true);
+    PrintText(Out, "      TIME           DISTANCE             HEIGHT", TextEnd::EndLine);
+    PrintText(Out, "     (DAYS)            (FT)                (FT)", TextEnd::EndLine);
     position = ProfileRows(firstValue, storedEnd, paging);
     if (!streamTable) return;
     ScreenEmptyLine();
     ScreenEmptyLine();
     ScreenEmptyLine();
     if (paging == TablePaging::PauseOnScreen) {
-      InputText(StreamTablePause, true);
+      InputText(StreamTablePause, QuestionMark::Yes);
       ScreenEmptyLine();
     }
   }
   // The profile walk ends on the spacing factor stored before the stream heads.
-  if (streamTable) ReplayStreamTable(position, storedEnd - 1);
+  if (streamTable) PrintStoredStreamTable(position, storedEnd - 1);
 }
 
 void ShowDataDisplay() {

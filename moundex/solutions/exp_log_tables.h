@@ -7,11 +7,9 @@ namespace moundex {
 inline constexpr int ExpTableSize = 128;
 inline constexpr int LogTableSize = 128;
 
-// 2^(j/128) = hi1 + hi2 + lo: hi1 + hi2 is the double nearest, hi1 its top 26
-// bits (so hi1 times a number of 26 bits is exact), lo the double nearest the rest.
+// 2^(j/128) = hi + lo: hi the double nearest, lo the double nearest the rest.
 struct ExpTableEntry {
-  double hi1;
-  double hi2;
+  double hi;
   double lo;
 };
 extern const ExpTableEntry ExpTable[ExpTableSize];

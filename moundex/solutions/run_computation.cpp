@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "moundex/console/text_console.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/solutions/groundwater.h"
+#include "moundex/solutions/mound_reach.h"
 #include "moundex/solutions/value_store.h"
 #include "moundex/solutions/stream_discharge.h"
 
@@ -36,10 +36,6 @@ long long RoundedIndex(double quotient, double limit) {
   return ClampedIndex(std::floor(quotient + 0.5), limit);
 }
 
-// 0.001 held in single precision: an output time's stream table ends when the
-// next interval would add less than this share of its running total.
-constexpr double StreamTableStopFraction = 0.0010000000474974513;
-
 // The value on an impermeable boundary line: the source and its image, less both
 // after the end of the period, without the sign clamp of PointHeight.
 double BoundaryCrossingValue(const RunParameters& p, double x, double y, double xi, double t) {
@@ -49,24 +45,82 @@ double BoundaryCrossingValue(const RunParameters& p, double x, double y, double 
   return h;
 }
 
-// The height stored for a point: the source and its image, or the value at the
-// stream (0) or boundary line.
-double ComputedHeight(const RunParameters& p, const ProfilePlotGeometry& geometry, const ProfilePoint& point,
-                      double sinAngle) {
+// Where PointHeight is evaluated for a near or far point.
+struct HeightArguments {
+  double x;
+  double y;
+  double xi;
+  double t;
+};
+
+HeightArguments ArgumentsOf(const RunParameters& p, const ProfilePlotGeometry& geometry, const ProfilePoint& point,
+                            double sinAngle) {
   const double t = static_cast<double>(point.timeIndex) * p.timeIncrement;
   const double d = static_cast<double>(point.distanceIndex) * p.distanceIncrement;
   const double x = d * geometry.cosAngle;
   const double y = d * sinAngle;
-  const double xi = 2 * p.siteDistance - x;
-  switch (point.side) {
-    case PointSide::Near:
-      return PointHeight(p, x, y, xi, t);
-    case PointSide::Crossing:
-      return p.siteOption == ImpermeableBoundary ? BoundaryCrossingValue(p, x, y, xi, t) : 0.0;
-    case PointSide::Far:
-      break;
+  const double xi = point.side == PointSide::Far ? 2 * p.siteDistance + x : 2 * p.siteDistance - x;
+  return {x, y, xi, t};
+}
+
+// The height stored for a point whose approximated height is given: a pit's
+// value above what its mound can reach there is the approximations' noise (far
+// from the basin the rectangle function of very unequal arguments errs by more
+// than the mound), and is stored as 0.
+double KeptHeight(const RunParameters& p, const ProfilePlotGeometry& geometry, const ProfilePoint& point,
+                  double sinAngle, double approximated) {
+  const HeightArguments a = ArgumentsOf(p, geometry, point, sinAngle);
+  return HeightWithinReach(p, approximated, a.x, a.y, a.xi, a.t);
+}
+
+// The height stored for a point: the source and its image, or the value at the
+// stream (0) or boundary line, as KeptHeight keeps it.
+double ComputedHeight(const RunParameters& p, const ProfilePlotGeometry& geometry, const ProfilePoint& point,
+                      double sinAngle) {
+  const HeightArguments a = ArgumentsOf(p, geometry, point, sinAngle);
+  double approximated = 0.0;
+  if (point.side != PointSide::Crossing) {
+    approximated = PointHeight(p, a.x, a.y, a.xi, a.t);
+  } else if (p.siteOption == ImpermeableBoundary) {
+    approximated = BoundaryCrossingValue(p, a.x, a.y, a.xi, a.t);
   }
-  return PointHeight(p, x, y, 2 * p.siteDistance + x, t);
+  return HeightWithinReach(p, approximated, a.x, a.y, a.xi, a.t);
+}
+
+// Computes the heights of `point` and of the near and far points the walk gives
+// after it, up to the processor's lane width or the next crossing.
+void ComputeHeightsAhead(const ProfileComputation& computation, const ProfilePoint& point, HeightsAhead& ahead) {
+  const RunParameters& run = *computation.walk.run;
+  const ProfilePlotGeometry& geometry = *computation.walk.geometry;
+  std::array<double, MaxPointLanes> x{}, y{}, xi{}, t{};
+  ahead = HeightsAhead{};
+  ProfileWalk lookAhead = computation.walk;
+  lookAhead.store = nullptr;  // only the points are needed
+  ProfilePoint next = point;
+  ProfilePoint ignored;
+  const int width = PointLaneWidth();
+  do {
+    const HeightArguments a = ArgumentsOf(run, geometry, next, computation.sinAngle);
+    x[ahead.count] = a.x;
+    y[ahead.count] = a.y;
+    xi[ahead.count] = a.xi;
+    t[ahead.count] = a.t;
+    ahead.indexes[ahead.count++] = next.index;
+  } while (ahead.count < width && NextProfilePoint(lookAhead, next, ignored) && next.side != PointSide::Crossing);
+  PointHeights(run, PointBatch{x.data(), y.data(), xi.data(), t.data(), ahead.count}, ahead.heights.data());
+}
+
+// The height of the point the walk just gave, from the heights computed ahead.
+double NextHeight(ProfileComputation& computation, const ProfilePoint& point) {
+  if (point.side == PointSide::Crossing) {
+    return ComputedHeight(*computation.walk.run, *computation.walk.geometry, point, computation.sinAngle);
+  }
+  HeightsAhead& ahead = computation.ahead;
+  if (ahead.next >= ahead.count || ahead.indexes[ahead.next] != point.index) {
+    ComputeHeightsAhead(computation, point, ahead);
+  }
+  const double approximated = ahead.heights[ahead.next++];
+  return KeptHeight(*computation.walk.run, *computation.walk.geometry, point, computation.sinAngle, approximated);
 }
 
 }  // namespace
@@ -147,7 +201,7 @@ bool RunValuesFinite() {
   }
   // After the profile block: the spacing factor, then the stream table.
   const int profileEnd = walk.lastPoint.index + 1;
-  return !StreamTableAsked(run) || StreamTableValuesFinite(profileEnd + 1);
+  return !StreamTableAsked(run) || StreamTableValuesFinite(run, geometry, profileEnd + 1);
 }
 
 ProfileComputation StartProfileComputation(const RunParameters& run, const ProfilePlotGeometry& geometry,
@@ -163,56 +217,12 @@ ProfileComputation StartProfileComputation(const RunParameters& run, const Profi
 bool ComputeNextProfileValue(ProfileComputation& computation, ProfilePoint& point, ProfilePoint& previous) {
   if (computation.surfaceReached || !NextProfilePoint(computation.walk, point, previous)) return false;
   const RunParameters& run = *computation.walk.run;
-  point.value = ComputedHeight(run, *computation.walk.geometry, point, computation.sinAngle);
+  point.value = NextHeight(computation, point);
   StoreValue(*computation.store, point.index, point.value);  // the walk ends at the end of the store
   computation.store->writePosition = point.index + 1;
   computation.surfaceReached = ValueReachesSurface(run, point.value);
   return true;
 }
-
-void ComputeStreamBlock(int j) {
-  if (!StreamTableAsked(runParameters)) return;
-  if (!StoreValue(j, StreamSpacingFactor)) {
-    PrintText(Stream::PrintChannel, StoreFullMessage, true);
-    programState.valueCount = j - 1;
-    return;
-  }
-  ++j;
-  resultGrid.writePosition = j;
-  StreamDischargeTable(StreamTableMode::Compute, j, StreamSpacingFactor);
-}
-
-namespace {
-
-// The heads of one output time's stream table, 1 ft from the stream at points
-// spaced along it, from index j: false, with nothing stored, when the last head
-// would lie beyond the store. The heads and the stopping rule are the printed
-// table's (a test compares the two).
-bool StoreStreamTableTime(const RunParameters& p, double time, ResultGrid& store, int& j) {
-  const double transmissivity = p.transmissivity;
-  std::vector<double> heads;
-  double y = 0;
-  double dy = 0;
-  double previousDischarge = 0;
-  double total = 0;
-  for (long long position = j;; ++position) {
-    if (position > ValueStoreLastIndex) return false;
-    const double head = StreamTableHead(p, y, time, heads);
-    heads.push_back(head);
-    const double previousY = y;
-    y = StreamSpacingFactor * previousY;
-    if (previousY == 0) y = 100 * StreamSpacingFactor / 8;
-    total = total + (head * transmissivity + previousDischarge) * dy;
-    previousDischarge = head * transmissivity;
-    dy = y - previousY;
-    if (!(std::fabs(transmissivity * dy * head) > StreamTableStopFraction * std::fabs(total))) break;
-  }
-  for (const double head : heads) StoreValue(store, j++, head);
-  store.writePosition = j;
-  return true;
-}
-
-}  // namespace
 
 RunValues ComputeRunValues(const RunParameters& run, ResultGrid& store) {
   const ProfilePlotGeometry geometry = DeriveRunQuantities(run);
@@ -238,7 +248,8 @@ RunValues ComputeRunValues(const RunParameters& run, ResultGrid& store) {
   }
   store.writePosition = ++j;
   for (long long k = geometry.firstTimeIndex; k <= geometry.lastTimeIndex; ++k) {
-    if (!StoreStreamTableTime(run, static_cast<double>(k) * run.timeIncrement, store, j)) {
+    StreamTableRows rows;
+    if (!ComputeStreamTableTime(run, static_cast<double>(k) * run.timeIncrement, store, j, rows)) {
       values.storeFilled = true;
       break;
     }

@@ -4,6 +4,9 @@
 // presentation layer's (present/live_run.h), which shows each value it is handed.
 #pragma once
 
+#include <array>
+
+#include "moundex/solutions/point_lanes.h"
 #include "moundex/solutions/profile_walk.h"
 
 namespace moundex {
@@ -32,12 +35,22 @@ bool StoreValue(int j, double value);
 // overflow.
 bool RunValuesFinite();
 
+// Heights of the points the walk gives next, computed several at a time
+// (point_lanes.h) and handed on one by one as their points come.
+struct HeightsAhead {
+  std::array<double, MaxPointLanes> heights{};
+  std::array<int, MaxPointLanes> indexes{};  // the store index of each point
+  int count = 0;
+  int next = 0;
+};
+
 // The profile block of the run being computed, from index 0 of its store.
 struct ProfileComputation {
   ProfileWalk walk;
   ResultGrid* store = nullptr;
   double sinAngle = 0;
   bool surfaceReached = false;  // the last value stored is at or above the surface
+  HeightsAhead ahead;
 };
 // The run, its geometry and the store must outlive the computation.
 ProfileComputation StartProfileComputation(const RunParameters& run, const ProfilePlotGeometry& geometry,
@@ -48,10 +61,6 @@ ProfileComputation StartProfileComputation(const RunParameters& run, const Profi
 // curve. False once the block is complete, the store is full, or after the value
 // that reached the surface; computation.walk.nextIndex is then the write position.
 bool ComputeNextProfileValue(ProfileComputation& computation, ProfilePoint& point, ProfilePoint& previous);
-
-// The stream block of a run that asks for a stream table, from write position j:
-// the spacing factor, then the stream table computed, stored and printed.
-void ComputeStreamBlock(int j);
 
 // What a whole run left in its store.
 struct RunValues {

@@ -1,3 +1,9 @@
+// The stream discharge table's values: for every output time the head 1 ft from
+// the stream at points spaced along it, the discharge per foot of stream and the
+// total over the stream. The run computes and stores one output time's rows at a
+// time and hands them back; the presentation prints them (present/stream_table.h).
+// A replay reads the stored table back through StoredStreamTable, the one reader
+// of the results display, the printout and the CSV export.
 #pragma once
 
 #include <vector>
@@ -7,18 +13,14 @@
 
 namespace moundex {
 
-// The most a recharge pit's mound can raise the head 1 ft from the stream at y
-// along it by time t: an upper bound of the exact solution, far above the head
-// wherever the head is the mound's, and near 0 where the mound cannot reach.
-double StreamHeadReach(const RunParameters& p, double y, double t);
-
 // The head of the next row of the stream table, after the rows of earlierHeads:
 // PointHeight 1 ft from the stream, or 0 for a pit's head that lies above
-// StreamHeadReach and has not fallen from the row before (the first row has none
-// before it). Such a head is the approximations' noise, not the mound: after the
-// end of the period, or far along the stream, it is the small difference of
-// mounds that each carry their own error. Stored as 0, it ends the output time's
-// rows by the stopping rule, in the computation and in every replay.
+// NoiseMargin times StreamHeadReach (solutions/mound_reach.h) and has not fallen
+// from the row before (the first row has none before it). Such a head is the
+// approximations' noise, not the mound: after the end of the period, or far
+// along the stream, it is the small difference of mounds that each carry their
+// own error. Stored as 0, it ends the output time's rows by the stopping rule, in
+// the computation and in every replay.
 double StreamTableHead(const RunParameters& p, double y, double t, const std::vector<double>& earlierHeads);
 
 // The rows of one output time: distance along the stream and head, and the total.
@@ -29,25 +31,24 @@ struct StreamTableRows {
   double total = 0;
 };
 
-enum class StreamTableMode { Compute, Replay };
+// The rows of the output time `time` as the run computes them, nothing stored:
+// false, with no rows, when they would be more than `room`.
+bool ComputeStreamTableRows(const RunParameters& p, double time, long long room, StreamTableRows& rows);
 
-// Shown through channel 1 when the heads of the next output time do not fit into
-// the value store (compute) or were not stored for that reason (replay).
-inline constexpr const char* StoreFullMessage = "THE VALUE STORE IS FULL; THE STREAM TABLE STOPS HERE.";
+// Computes the rows of the output time `time`, stores their heads in `store` from
+// j and advances j and the store's write position past them; false, with nothing
+// stored, when they would not all fit into the store.
+bool ComputeStreamTableTime(const RunParameters& p, double time, ResultGrid& store, int& j, StreamTableRows& rows);
 
-// Writes the stream discharge table through channel 1. Compute: heads are computed
-// and stored from index j, and valueCount is set to the index of the last head.
-// Replay: heads are read from index j; valueCount is left as it is.
-void StreamDischargeTable(StreamTableMode mode, int j, double spacingFactor);
+// Whether every head, discharge and total the stream table of `p` would compute
+// from index j is a finite number; nothing is stored.
+bool StreamTableValuesFinite(const RunParameters& p, const ProfilePlotGeometry& geometry, int j);
 
-// Whether every head, discharge and total the stream table would compute from
-// index j is a finite number; nothing is stored or printed.
-bool StreamTableValuesFinite(int j);
-
-// The stream table of the run shown, read from index j as a replay reads it: the
-// whole output times that were stored, with their totals; nothing is printed.
-std::vector<StreamTableRows> StoredStreamTable(int j, double spacingFactor);
-// The same for `run` with its `geometry`, read from `store` before `storedEnd`.
+// The stream table of `run` read from `store`, its first head at j and its
+// values before storedEnd, as every replay reads it: the whole output times
+// stored, with their totals, in order. The stopping rule on the stored heads
+// reaches the rows the run stored; a table cut short by a full store ends before
+// the output time that was not stored.
 std::vector<StreamTableRows> StoredStreamTable(const RunParameters& run, const ProfilePlotGeometry& geometry,
                                                const ResultGrid& store, int j, double spacingFactor, int storedEnd);
 

@@ -219,12 +219,12 @@ TEST_F(Session, RunSetupFollowsTheSourceChosenAtEachOptionsAnswer) {
 
 TEST_F(Session, RunSetupReopensTheOutputChannelOnTheScreen) {
   OpenPrintChannel("LPT1:");
-  PrintText(Stream::PrintChannel, "LISTING", false);
+  PrintText(Stream::PrintChannel, "LISTING", TextEnd::SameLine);
   PrepareRunSetup();
   EXPECT_FALSE(PrintChannelOnPrinter());
   EXPECT_EQ(session_.printer->output, "LISTING\n") << "the printed line is ended when the channel closes";
   EXPECT_EQ(session_.printer->jobsEnded, 1);
-  PrintText(Stream::PrintChannel, "ON SCREEN", false);
+  PrintText(Stream::PrintChannel, "ON SCREEN", TextEnd::SameLine);
   EXPECT_EQ(TrimmedRow(1), "ON SCREEN");
 }
 

@@ -245,8 +245,8 @@ TEST_F(ParameterScreen, ThousandsOfEditsKeepTheStackFlat) {
 
 TEST_F(ParameterScreen, ShowParameterListPrintsFromTheCursorRowWithoutPitRule) {
   runParameters.basinWidth = 1;
-  PrintText(Stream::Screen, "MESSAGE", true);
-  PrintText(Stream::Screen, "", true);
+  PrintText(Stream::Screen, "MESSAGE", TextEnd::EndLine);
+  PrintText(Stream::Screen, "", TextEnd::EndLine);
   EXPECT_THROW(ShowParameterList(), InputEnded);
   EXPECT_EQ(TrimmedRow(1), "MESSAGE");
   EXPECT_EQ(TrimmedRow(3), NumberLine("1)    RECHARGE RATE (ft./day)", " 6"));
@@ -257,7 +257,7 @@ TEST_F(ParameterScreen, ShowParameterListPrintsFromTheCursorRowWithoutPitRule) {
 
 TEST_F(ParameterScreen, EditItemOpensTheEditorOnTheScreenAsItIs) {
   MoveCursor(17, 1);
-  PrintText(Stream::Screen, "KEPT", true);
+  PrintText(Stream::Screen, "KEPT", TextEnd::EndLine);
   session_.display->Type("400\n100\n");
   EXPECT_THROW(EditItem(6), InputEnded);
   // The editor accepted, and the parameter screen followed on a cleared page.
@@ -266,7 +266,7 @@ TEST_F(ParameterScreen, EditItemOpensTheEditorOnTheScreenAsItIs) {
 
   Start(RechargePit, StreamInVicinity);
   MoveCursor(17, 1);
-  PrintText(Stream::Screen, "KEPT", true);
+  PrintText(Stream::Screen, "KEPT", TextEnd::EndLine);
   EXPECT_THROW(EditItem(6), InputEnded);
   EXPECT_EQ(TrimmedRow(17), "KEPT");
   EXPECT_EQ(TrimmedRow(4), "FINAL DISTANCE  400  FEET");

@@ -52,7 +52,7 @@ TEST_F(ProgramStateReset, RestoresEveryPieceTheProgramStartsWith) {
   EXPECT_EQ(Page().cursorRow, 1);
   EXPECT_EQ(Page().cursorColumn, 1);
   // Text comes in the text colour again.
-  PrintText(Stream::Screen, "A", false);
+  PrintText(Stream::Screen, "A", TextEnd::SameLine);
   EXPECT_EQ(Page().Pixel(3, 3) & 15u, 0u);
   ClearScreen();
 

@@ -16,6 +16,7 @@
 #include "moundex/present/graphics.h"
 #include "moundex/present/profile_frame.h"
 #include "moundex/present/live_run.h"
+#include "moundex/solutions/groundwater.h"
 #include "moundex/solutions/value_store.h"
 #include "moundex/solutions/profile_walk.h"
 #include "moundex/solutions/run_computation.h"
@@ -496,6 +497,89 @@ TEST_F(RunComputation, StreamRunWaitsForEnterAndClearsBeforeTheTable) {
   session_.display->Type("\n");
   ComputeRun();
   EXPECT_EQ(testing::TrimmedRow(1), "          DISCHARGE TO STREAM");
+}
+
+// A pit of 354 ft by 704 ft at 11 ft/day on a thin, tight aquifer (T = 127,
+// Sy = 0.02), beside a boundary at 2,190 ft, after 1.1 days: far from the basin
+// the closed form of very unequal arguments gave mounds of up to 16 ft where the
+// exact rise is below 1E-20 ft. Values the mound cannot reach are stored as 0;
+// those near the basin are the approximations' own.
+TEST_F(RunComputation, NoiseFarFromThePitIsStoredAsZero) {
+  Choose(RechargePit, ImpermeableBoundary);
+  RunParameters& p = runParameters;
+  p.rechargeRate = 11;
+  p.transmissivity = 127;
+  p.specificYield = 0.02;
+  p.beginningTime = p.finalTime = p.timeIncrement = 1.1;
+  p.periodEnd = 4.38;
+  p.finalDistance = 4380;
+  p.distanceIncrement = 547.5;
+  p.angle = -1;
+  p.basinWidth = 354;
+  p.basinLength = 704;
+  p.siteDistance = 2190;
+  p.depthOrThickness = 1000;
+  Run();
+  const double sine = std::sin(p.angle * DegreesToRadians);
+  const double cosine = plotGeometry.cosAngle;
+  EXPECT_EQ(resultGrid.values[0], PointHeight(p, 0, 0, 2 * p.siteDistance, p.finalTime));
+  EXPECT_GT(resultGrid.values[0], 100.0);
+  int noisy = 0;
+  int farFromThePit = 0;
+  ProfileWalk walk = StartProfileWalk(runParameters, plotGeometry, &resultGrid, 0, programState.valueCount);
+  ProfilePoint point;
+  ProfilePoint previous;
+  while (NextProfilePoint(walk, point, previous)) {
+    if (point.side != PointSide::Far || point.distanceIndex < 4) continue;
+    ++farFromThePit;
+    const double d = static_cast<double>(point.distanceIndex) * p.distanceIncrement;
+    const double x = d * cosine;
+    if (PointHeight(p, x, d * sine, 2 * p.siteDistance + x, p.finalTime) > 0.5) ++noisy;
+    EXPECT_EQ(point.value, 0.0) << d;
+  }
+  EXPECT_EQ(farFromThePit, 5);
+  EXPECT_GE(noisy, 1);  // the approximations' own values there are far from 0
+}
+
+// The value on a boundary line is stored without the sign clamp. After the end
+// of the period, 1,200 ft from a wide pit, it is the difference of two mounds a
+// day and a half apart, and the approximations made it -0.377 ft where the exact
+// value is 6E-08 ft: stored as 0.
+TEST_F(RunComputation, NoiseBelowZeroOnABoundaryLineIsStoredAsZero) {
+  Choose(RechargePit, ImpermeableBoundary);
+  RunParameters& p = runParameters;
+  p.rechargeRate = 9.31;
+  p.transmissivity = 254;
+  p.specificYield = 0.11;
+  p.beginningTime = p.finalTime = p.timeIncrement = 4.92;
+  p.periodEnd = 2.8;
+  p.finalDistance = 2440;
+  p.distanceIncrement = 305;
+  p.angle = -36;
+  p.basinWidth = 1040;
+  p.basinLength = 909;
+  p.siteDistance = 1220;
+  p.depthOrThickness = 1000;
+  Run();
+  ProfileWalk walk = StartProfileWalk(runParameters, plotGeometry, &resultGrid, 0, programState.valueCount);
+  ProfilePoint point;
+  ProfilePoint previous;
+  int crossings = 0;
+  while (NextProfilePoint(walk, point, previous)) {
+    if (point.side != PointSide::Crossing) continue;
+    ++crossings;
+    const double d = static_cast<double>(point.distanceIndex) * p.distanceIncrement;
+    const double x = d * plotGeometry.cosAngle;
+    const double y = d * std::sin(p.angle * DegreesToRadians);
+    const double xi = 2 * p.siteDistance - x;
+    const double t = p.finalTime;
+    const double t2 = t - p.periodEnd;
+    const double approximated = SourceResponse(p, x, y, t) + SourceResponse(p, xi, y, t) -
+                                (SourceResponse(p, xi, y, t2) + SourceResponse(p, x, y, t2));
+    EXPECT_LT(approximated, -0.3);
+    EXPECT_EQ(point.value, 0.0);
+  }
+  EXPECT_EQ(crossings, 1);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "moundex/present/graphics.h"
 #include "moundex/solutions/value_store.h"
 #include "moundex/solutions/run_computation.h"
+#include "moundex/present/stream_table.h"
+#include "moundex/solutions/profile_walk.h"
 #include "moundex/solutions/stream_discharge.h"
 #include "run_setup.h"
 #include "scripted_display.h"
@@ -56,14 +58,17 @@ class StreamTable : public testing::RunTest {
     session_.printer->output.clear();
     return Lines(text);
   }
+  // The stored table as every replay reads it, the first head at `firstHead`.
+  static std::vector<StreamTableRows> Stored(int firstHead) {
+    return StoredStreamTable(runParameters, plotGeometry, resultGrid, firstHead,
+                             resultGrid.values[static_cast<std::size_t>(firstHead - 1)], StoredRunEnd(FirstProfileValue()));
+  }
   std::vector<std::string> ComputeOnPrinter() {
     BeginRun();
     return LinesPrinted(ComputeRun);
   }
   std::vector<std::string> ReplayOnPrinter(int firstHead) {
-    return LinesPrinted([firstHead] {
-      StreamDischargeTable(StreamTableMode::Replay, firstHead, resultGrid.values[firstHead - 1]);
-    });
+    return LinesPrinted([firstHead] { PrintStoredStreamTable(firstHead - 1, StoredRunEnd(FirstProfileValue()) - 1); });
   }
 };
 
@@ -189,7 +194,7 @@ TEST_F(StreamTable, NoiseFarAlongTheStreamEndsTheTableInComputeAndReplay) {
   // The noise head is stored as 0, so the replay ends the rows where the run did.
   const int firstHead = 5 * 7 + 1;
   EXPECT_EQ(resultGrid.values[firstHead - 1], 2.0);
-  const std::vector<StreamTableRows> stored = StoredStreamTable(firstHead, 2);
+  const std::vector<StreamTableRows> stored = Stored(firstHead);
   ASSERT_EQ(stored.size(), 5u);
   EXPECT_EQ(stored[3].heads.size(), 11u);
   EXPECT_EQ(stored[3].heads.back(), 0.0);
@@ -212,7 +217,7 @@ TEST_F(StreamTable, StoredNoiseRowsReplayAsWritten) {
   StoreValue(0, 2.0);
   for (std::size_t n = 0; n < heads.size(); ++n) StoreValue(static_cast<int>(n) + 1, heads[n]);
   programState.valueCount = static_cast<int>(heads.size());
-  const std::vector<StreamTableRows> stored = StoredStreamTable(1, 2);
+  const std::vector<StreamTableRows> stored = Stored(1);
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].heads, heads);
   const std::vector<std::string> replayed = ReplayOnPrinter(1);
@@ -250,7 +255,7 @@ TEST_F(StreamTable, GridRunsWithNoiseRowsKeepTheirTotalsWithinFivePercent) {
     p.beginningTime = p.finalTime = p.timeIncrement = run.time;
     p.calculateMoundProfile = "NO";
     ComputeOnPrinter();
-    const std::vector<StreamTableRows> stored = StoredStreamTable(1, 2);
+    const std::vector<StreamTableRows> stored = Stored(1);
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(static_cast<int>(stored[0].heads.size()), run.rows);
     EXPECT_LT(run.rows, run.rowsBefore);

@@ -198,7 +198,7 @@ TEST_F(ScreenImageTest, LongErrorMessagesWrapAfterTheirRunsOfSpaces) {
                        Case{72, "press any key"}}) {
     ClearScreen();
     MoveCursor(5, 1);
-    PrintText(Stream::Screen, ImageErrorFor(c.code, ImageErrorHandling::Full).message, true);
+    PrintText(Stream::Screen, ImageErrorFor(c.code, ImageErrorHandling::Full).message, TextEnd::EndLine);
     EXPECT_EQ(TrimmedRow(6), c.secondRow) << "code " << c.code;
     EXPECT_EQ(RowText(5).back(), ' ') << "code " << c.code;
   }

@@ -68,7 +68,7 @@ class LineInput : public ::testing::Test {
 TEST_F(LineInput, EchoesTheReplyAfterThePromptAndEndsTheLine) {
   MoveCursor(5, 1);
   session.display->Type("12\n");
-  EXPECT_EQ(InputNumber("VALUE", true), 12);
+  EXPECT_EQ(InputNumber("VALUE", QuestionMark::Yes), 12);
   EXPECT_EQ(TrimmedRow(5), "VALUE? 12");
   EXPECT_EQ(CursorRow(), 6);
   EXPECT_EQ(CursorColumn(), 1);
@@ -78,7 +78,7 @@ TEST_F(LineInput, EchoesTheReplyAfterThePromptAndEndsTheLine) {
 TEST_F(LineInput, KeepLineLeavesTheCursorAfterTheReply) {
   MoveCursor(3, 1);
   session.display->Type("4\n");
-  EXPECT_EQ(InputNumber("CHOICE ", false, true), 4);
+  EXPECT_EQ(InputNumber("CHOICE ", QuestionMark::No, AfterReply::KeepLine), 4);
   EXPECT_EQ(TrimmedRow(3), "CHOICE 4");
   EXPECT_EQ(CursorRow(), 3);
   EXPECT_EQ(CursorColumn(), 9);
@@ -89,14 +89,14 @@ TEST_F(LineInput, BackspaceAndDeleteEraseOnTheScreenToo) {
   session.display->Type("19\b5");
   session.display->keys.push_back(KeyDelete);
   session.display->Type("7\b\b\b\b8\n");
-  EXPECT_EQ(InputText("NAME ", false), "8");
+  EXPECT_EQ(InputText("NAME ", QuestionMark::No), "8");
   EXPECT_EQ(TrimmedRow(2), "NAME 8");
 }
 
 TEST_F(LineInput, RefusedReplyAsksAgainBelow) {
   MoveCursor(10, 1);
   session.display->Type("12A\n7\n");
-  EXPECT_EQ(InputNumber("N ", false), 7);
+  EXPECT_EQ(InputNumber("N ", QuestionMark::No), 7);
   EXPECT_EQ(TrimmedRow(10), "N 12A");
   EXPECT_EQ(TrimmedRow(11), "Redo from start");
   EXPECT_EQ(TrimmedRow(12), "N 7");
@@ -121,7 +121,7 @@ TEST_F(LineInput, InputNumberAsksAgainUntilOneNumberIsTyped) {
     ClearScreen();
     MoveCursor(5, 1);
     session.display->Type(c.keys);
-    EXPECT_EQ(InputNumber("N", true), c.value) << c.keys;
+    EXPECT_EQ(InputNumber("N", QuestionMark::Yes), c.value) << c.keys;
     for (int redo = 0; redo < c.redoCount; ++redo) {
       EXPECT_EQ(TrimmedRow(6 + 2 * redo), "Redo from start") << c.keys;
       EXPECT_EQ(TrimmedRow(7 + 2 * redo).substr(0, 3), "N? ") << c.keys;
@@ -135,12 +135,12 @@ TEST_F(LineInput, InputNumberAsksAgainUntilOneNumberIsTyped) {
 TEST_F(LineInput, InputTextReturnsOneItemOrAsksAgain) {
   MoveCursor(2, 1);
   session.display->Type("  my name  \n");
-  EXPECT_EQ(InputText("NAME ", false), "my name");
+  EXPECT_EQ(InputText("NAME ", QuestionMark::No), "my name");
   EXPECT_EQ(TrimmedRow(2), "NAME   my name");
   EXPECT_EQ(CursorRow(), 3);
 
   session.display->Type("a,b\n\"a,b\"\n");
-  EXPECT_EQ(InputText("NAME ", false), "a,b");
+  EXPECT_EQ(InputText("NAME ", QuestionMark::No), "a,b");
   EXPECT_EQ(TrimmedRow(3), "NAME a,b");
   EXPECT_EQ(TrimmedRow(4), "Redo from start");
   EXPECT_EQ(TrimmedRow(5), "NAME \"a,b\"");
@@ -150,7 +150,7 @@ TEST_F(LineInput, InputTextReturnsOneItemOrAsksAgain) {
 TEST_F(LineInput, RefusedReplyWithKeepLineStillMovesDownForTheMessage) {
   MoveCursor(10, 1);
   session.display->Type("a,b\nok\n");
-  EXPECT_EQ(InputText("T", true, true), "ok");
+  EXPECT_EQ(InputText("T", QuestionMark::Yes, AfterReply::KeepLine), "ok");
   EXPECT_EQ(TrimmedRow(10), "T? a,b");
   EXPECT_EQ(TrimmedRow(11), "Redo from start");
   EXPECT_EQ(TrimmedRow(12), "T? ok");
@@ -159,16 +159,16 @@ TEST_F(LineInput, RefusedReplyWithKeepLineStillMovesDownForTheMessage) {
 
 TEST_F(LineInput, OtherControlKeysAreIgnoredAndAnEndedKeyboardStopsTheInput) {
   session.display->Type("\t5\x1b\n");
-  EXPECT_EQ(InputNumber("", false), 5);
+  EXPECT_EQ(InputNumber("", QuestionMark::No), 5);
   session.display->Type("12");
-  EXPECT_THROW(InputNumber("MORE ", false), InputEnded);
+  EXPECT_THROW(InputNumber("MORE ", QuestionMark::No), InputEnded);
   EXPECT_FALSE(Page().cursorVisible);
 }
 
 TEST_F(LineInput, TypingPastColumnEightyWrapsAndErasesBack) {
   MoveCursor(4, 75);
   session.display->Type("ABCDEFGH\b\b\b\b\n");
-  EXPECT_EQ(InputText("", false), "ABCD");
+  EXPECT_EQ(InputText("", QuestionMark::No), "ABCD");
   EXPECT_EQ(TrimmedRow(4).substr(74), "ABCD");
   EXPECT_EQ(TrimmedRow(5), "");
 }

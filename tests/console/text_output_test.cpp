@@ -24,7 +24,7 @@ class TextOutput : public ::testing::Test {
 
 TEST_F(TextOutput, WritesTextAtTheCursorInTextColourAndMirrorsTheCursor) {
   MoveCursor(5, 10);
-  PrintText(Stream::Screen, "AB", false);
+  PrintText(Stream::Screen, "AB", TextEnd::SameLine);
   EXPECT_EQ(TextAt(5, 10, 2), "AB");
   EXPECT_EQ(CursorRow(), 5);
   EXPECT_EQ(CursorColumn(), 12);
@@ -46,7 +46,7 @@ TEST_F(TextOutput, OneCharacterChangesOnlyItsCell) {
   Page().SetPixel(0, 0, 5);
   MoveCursor(2, 3);
   const ScreenPage before = Page();
-  PrintText(Stream::Screen, "X", false);
+  PrintText(Stream::Screen, "X", TextEnd::SameLine);
   for (int y = 0; y < PageHeight; ++y) {
     for (int x = 0; x < PageWidth; ++x) {
       const bool inCell = x / CellWidth == 2 && y / CellHeight == 1;
@@ -59,7 +59,7 @@ TEST_F(TextOutput, OneCharacterChangesOnlyItsCell) {
 
 TEST_F(TextOutput, ClearScreenClearsTextAndDrawingAndHomesTheCursor) {
   MoveCursor(10, 10);
-  PrintText(Stream::Screen, "TEXT", false);
+  PrintText(Stream::Screen, "TEXT", TextEnd::SameLine);
   Page().SetPixel(300, 300, 4);
   ClearScreen();
   EXPECT_EQ(TrimmedRow(10), "");
@@ -70,12 +70,12 @@ TEST_F(TextOutput, ClearScreenClearsTextAndDrawingAndHomesTheCursor) {
 
 TEST_F(TextOutput, EndingLineTwentyFourScrollsRowsOneToTwentyFourAndKeepsRowTwentyFive) {
   MoveCursor(1, 1);
-  PrintText(Stream::Screen, "FIRST", true);
-  PrintText(Stream::Screen, "SECOND", true);
+  PrintText(Stream::Screen, "FIRST", TextEnd::EndLine);
+  PrintText(Stream::Screen, "SECOND", TextEnd::EndLine);
   MoveCursor(25, 1);
-  PrintText(Stream::Screen, "BOTTOM", false);
+  PrintText(Stream::Screen, "BOTTOM", TextEnd::SameLine);
   MoveCursor(24, 1);
-  PrintText(Stream::Screen, "LAST", true);
+  PrintText(Stream::Screen, "LAST", TextEnd::EndLine);
   EXPECT_EQ(TrimmedRow(1), "SECOND");
   EXPECT_EQ(TrimmedRow(23), "LAST");
   EXPECT_EQ(TrimmedRow(24), "");
@@ -87,15 +87,15 @@ TEST_F(TextOutput, EndingLineTwentyFourScrollsRowsOneToTwentyFourAndKeepsRowTwen
 TEST_F(TextOutput, LongTextWrapsAtColumnEighty) {
   const std::string text(80, 'A');
   MoveCursor(3, 1);
-  PrintText(Stream::Screen, text + "BBBBBBBBBBBBBBB", true);  // 95 characters
+  PrintText(Stream::Screen, text + "BBBBBBBBBBBBBBB", TextEnd::EndLine);  // 95 characters
   EXPECT_EQ(RowText(3), text);
   EXPECT_EQ(TrimmedRow(4), "BBBBBBBBBBBBBBB");
   EXPECT_EQ(CursorRow(), 5);
 
   // A text that fills its row exactly ends the line once, not twice.
   MoveCursor(10, 1);
-  PrintText(Stream::Screen, text, true);
-  PrintText(Stream::Screen, "NEXT", false);
+  PrintText(Stream::Screen, text, TextEnd::EndLine);
+  PrintText(Stream::Screen, "NEXT", TextEnd::SameLine);
   EXPECT_EQ(TrimmedRow(11), "NEXT");
 }
 
@@ -103,7 +103,7 @@ TEST_F(TextOutput, TheFileNameMessageWrapsAsTheProgramExpects) {
   MoveCursor(7, 1);
   PrintText(Stream::Screen,
             "PLEASE REENTER THE FILE NAME WITHOUT SPECIAL CHARACTERS AND LESS THAN 8         CHARACTERS LONG",
-            true);
+            TextEnd::EndLine);
   EXPECT_EQ(RowText(7), "PLEASE REENTER THE FILE NAME WITHOUT SPECIAL CHARACTERS AND LESS THAN 8         ");
   EXPECT_EQ(TextAt(7, 71, 10), "8         ");
   EXPECT_EQ(TrimmedRow(8), "CHARACTERS LONG");
@@ -111,10 +111,10 @@ TEST_F(TextOutput, TheFileNameMessageWrapsAsTheProgramExpects) {
 
 TEST_F(TextOutput, TextThatDoesNotFitStartsOnTheNextRow) {
   MoveCursor(2, 75);
-  PrintText(Stream::Screen, "SIXSIX", false);  // 6 columns left: fits
+  PrintText(Stream::Screen, "SIXSIX", TextEnd::SameLine);  // 6 columns left: fits
   EXPECT_EQ(TextAt(2, 75, 6), "SIXSIX");
   MoveCursor(3, 76);
-  PrintText(Stream::Screen, "SIXSIX", false);  // 5 columns left
+  PrintText(Stream::Screen, "SIXSIX", TextEnd::SameLine);  // 5 columns left
   EXPECT_EQ(TrimmedRow(3), "");
   EXPECT_EQ(TrimmedRow(4), "SIXSIX");
   // A number counts its trailing space: " 123 " needs 5 columns.
@@ -167,12 +167,12 @@ TEST_F(TextOutput, PrintZonesAreFifteenTwentyNineFortyThreeAndFiftySeven) {
 
 TEST_F(TextOutput, TabToMovesForwardOrEndsTheLineFirst) {
   MoveCursor(4, 1);
-  PrintText(Stream::Screen, "AB", false);
+  PrintText(Stream::Screen, "AB", TextEnd::SameLine);
   TabTo(Stream::Screen, 10);
-  PrintText(Stream::Screen, "C", false);
+  PrintText(Stream::Screen, "C", TextEnd::SameLine);
   EXPECT_EQ(TrimmedRow(4), "AB       C");
   TabTo(Stream::Screen, 5);  // already past column 5
-  PrintText(Stream::Screen, "D", false);
+  PrintText(Stream::Screen, "D", TextEnd::SameLine);
   EXPECT_EQ(TrimmedRow(4), "AB       C");
   EXPECT_EQ(TrimmedRow(5), "    D");
   TabTo(Stream::Screen, 6);  // at column 6 already: nothing moves
@@ -183,7 +183,7 @@ TEST_F(TextOutput, TabToMovesForwardOrEndsTheLineFirst) {
 TEST_F(TextOutput, CharacterTwentyNineMovesTheCursorLeftWithoutWriting) {
   MoveCursor(9, 1);
   PrintNumber(Stream::Screen, 3, Separator::None);
-  PrintText(Stream::Screen, std::string(1, CursorLeftCharacter) + ") ", false);
+  PrintText(Stream::Screen, std::string(1, CursorLeftCharacter) + ") ", TextEnd::SameLine);
   EXPECT_EQ(RowText(9).substr(0, 4), " 3) ");
   EXPECT_EQ(CursorColumn(), 5);
 }
@@ -210,8 +210,8 @@ TEST_F(TextOutput, ChannelOnTheScreenWritesAtTheCursor) {
   OpenPrintChannel("SCRN:");
   EXPECT_FALSE(PrintChannelOnPrinter());
   MoveCursor(3, 5);
-  PrintText(Stream::PrintChannel, "A", false);
-  PrintText(Stream::Screen, "B", false);
+  PrintText(Stream::PrintChannel, "A", TextEnd::SameLine);
+  PrintText(Stream::Screen, "B", TextEnd::SameLine);
   TabTo(Stream::PrintChannel, 10);
   PrintNumber(Stream::PrintChannel, 2, Separator::EndLine);
   EXPECT_EQ(TrimmedRow(3), "    AB    2");
@@ -223,15 +223,15 @@ TEST_F(TextOutput, ChannelOnThePrinterKeepsItsOwnColumn) {
   OpenPrintChannel("LPT1:");
   ASSERT_TRUE(PrintChannelOnPrinter());
   MoveCursor(8, 40);
-  PrintText(Stream::PrintChannel, "TIME", false);
+  PrintText(Stream::PrintChannel, "TIME", TextEnd::SameLine);
   TabTo(Stream::PrintChannel, 10);
   PrintNumber(Stream::PrintChannel, 45, Separator::Zone);
-  PrintText(Stream::PrintChannel, "DAYS", true);
+  PrintText(Stream::PrintChannel, "DAYS", TextEnd::EndLine);
   TabTo(Stream::PrintChannel, 3);
-  PrintText(Stream::PrintChannel, "X", false);
+  PrintText(Stream::PrintChannel, "X", TextEnd::SameLine);
   TabTo(Stream::PrintChannel, 2);  // past column 2: a new line first
-  PrintText(Stream::PrintChannel, "Y", true);
-  PrintText(Stream::PrintChannel, std::string(81, 'L'), true);
+  PrintText(Stream::PrintChannel, "Y", TextEnd::EndLine);
+  PrintText(Stream::PrintChannel, std::string(81, 'L'), TextEnd::EndLine);
   EXPECT_EQ(session.printer->output, "TIME      45  DAYS\n  X\n Y\n" + std::string(80, 'L') + "\nL\n");
   // The screen and its cursor were not touched.
   EXPECT_EQ(TrimmedRow(1), "");
@@ -242,39 +242,39 @@ TEST_F(TextOutput, ChannelOnThePrinterKeepsItsOwnColumn) {
   ClosePrintChannel();
   EXPECT_EQ(session.printer->jobsEnded, 1);
   OpenPrintChannel("SCRN:");
-  PrintText(Stream::PrintChannel, "BACK", false);
+  PrintText(Stream::PrintChannel, "BACK", TextEnd::SameLine);
   EXPECT_EQ(TextAt(8, 40, 4), "BACK");
 }
 
 TEST_F(TextOutput, ClosingThePrinterChannelEndsAnUnfinishedLine) {
   OpenPrintChannel("LPT1:");
-  PrintText(Stream::PrintChannel, "PART", false);
+  PrintText(Stream::PrintChannel, "PART", TextEnd::SameLine);
   ClosePrintChannel();
   EXPECT_EQ(session.printer->output, "PART\n");
 }
 
 TEST_F(TextOutput, PrinterStreamSharesThePrinterButNotTheColumn) {
   OpenPrintChannel("LPT1:");
-  PrintText(Stream::PrintChannel, "ABC", false);
-  PrintText(Stream::Printer, "FILE NUMBER", false);
+  PrintText(Stream::PrintChannel, "ABC", TextEnd::SameLine);
+  PrintText(Stream::Printer, "FILE NUMBER", TextEnd::SameLine);
   PrintNumber(Stream::Printer, 2, Separator::None);
-  PrintText(Stream::Printer, "IS RUN1", true);
+  PrintText(Stream::Printer, "IS RUN1", TextEnd::EndLine);
   TabTo(Stream::PrintChannel, 6);  // the channel is still at column 4
-  PrintText(Stream::PrintChannel, "D", true);
-  PrintText(Stream::Printer, std::string(1, PageEjectCharacter), true);
+  PrintText(Stream::PrintChannel, "D", TextEnd::EndLine);
+  PrintText(Stream::Printer, std::string(1, PageEjectCharacter), TextEnd::EndLine);
   EXPECT_EQ(session.printer->output, "ABCFILE NUMBER 2 IS RUN1\n  D\n\f\n");
 }
 
 TEST_F(TextOutput, ShutDownEndsTheOpenPrintJob) {
   OpenPrintChannel("LPT1:");
-  PrintText(Stream::PrintChannel, "LINE", true);
+  PrintText(Stream::PrintChannel, "LINE", TextEnd::EndLine);
   ShutDownConsole();
   EXPECT_EQ(session.printer->jobsEnded, 1);
   EXPECT_FALSE(PrintChannelOnPrinter());
 }
 
 TEST_F(TextOutput, ShutDownEndsPrinterStreamOutputAndReleasesTheDisplay) {
-  PrintText(Stream::Printer, "HEADING", true);
+  PrintText(Stream::Printer, "HEADING", TextEnd::EndLine);
   ShutDownConsole();
   EXPECT_EQ(session.printer->jobsEnded, 1);
   // Without a display no key can ever come.
@@ -282,20 +282,20 @@ TEST_F(TextOutput, ShutDownEndsPrinterStreamOutputAndReleasesTheDisplay) {
 }
 
 TEST_F(TextOutput, ChannelMustBeOpenAndOnAKnownDevice) {
-  EXPECT_THROW(PrintText(Stream::PrintChannel, "X", true), std::logic_error);
+  EXPECT_THROW(PrintText(Stream::PrintChannel, "X", TextEnd::EndLine), std::logic_error);
   EXPECT_THROW(OpenPrintChannel("COM1:"), std::invalid_argument);
   EXPECT_THROW(MoveCursor(26, 1), std::out_of_range);
 }
 
 TEST_F(TextOutput, PresentationAndPauses) {
-  PrintText(Stream::Screen, "MESSAGE", true);
+  PrintText(Stream::Screen, "MESSAGE", TextEnd::EndLine);
   const int before = session.display->presentCount;
   PauseSeconds(3);
   EXPECT_EQ(session.display->sleptSeconds, 3);
   EXPECT_EQ(session.display->presentCount, before + 1);
   PresentScreenIfDue();  // nothing changed since
   EXPECT_EQ(session.display->presentCount, before + 1);
-  PrintText(Stream::Screen, "MORE", false);
+  PrintText(Stream::Screen, "MORE", TextEnd::SameLine);
   PresentScreenIfDue();
   EXPECT_EQ(session.display->presentCount, before + 2);
 }
@@ -321,24 +321,24 @@ TEST_F(TextOutput, PresentationFoundNotDueIsLookedForAgainAfterAFewChanges) {
   int presents = 0;
   int intervalMs = 60000;
   InstallDisplay(std::make_unique<SlowRefreshDisplay>(&presents, &intervalMs));
-  PrintText(Stream::Screen, "A", false);
+  PrintText(Stream::Screen, "A", TextEnd::SameLine);
   PresentScreenIfDue();
   ASSERT_EQ(presents, 1);
-  PrintText(Stream::Screen, "B", false);
+  PrintText(Stream::Screen, "B", TextEnd::SameLine);
   PresentScreenIfDue();  // not due
   ASSERT_EQ(presents, 1);
   // Due from now on, but seen only once the changes in between have passed.
   intervalMs = 0;
   for (int change = 1; change <= ChangesBetweenClockReads; ++change) {
-    PrintText(Stream::Screen, "C", false);
+    PrintText(Stream::Screen, "C", TextEnd::SameLine);
     PresentScreenIfDue();
     EXPECT_EQ(presents, 1) << "change " << change;
   }
-  PrintText(Stream::Screen, "D", false);
+  PrintText(Stream::Screen, "D", TextEnd::SameLine);
   PresentScreenIfDue();
   EXPECT_EQ(presents, 2);
   // A presentation starts the count afresh: the next change is looked at at once.
-  PrintText(Stream::Screen, "E", false);
+  PrintText(Stream::Screen, "E", TextEnd::SameLine);
   PresentScreenIfDue();
   EXPECT_EQ(presents, 3);
 }
@@ -346,10 +346,10 @@ TEST_F(TextOutput, PresentationFoundNotDueIsLookedForAgainAfterAFewChanges) {
 TEST_F(TextOutput, PresentScreenIfDueWaitsForTheRefreshInterval) {
   int presents = 0;
   InstallDisplay(std::make_unique<SlowRefreshDisplay>(&presents));
-  PrintText(Stream::Screen, "A", false);
+  PrintText(Stream::Screen, "A", TextEnd::SameLine);
   PresentScreenIfDue();  // never presented yet: due
   EXPECT_EQ(presents, 1);
-  PrintText(Stream::Screen, "B", false);
+  PrintText(Stream::Screen, "B", TextEnd::SameLine);
   PresentScreenIfDue();  // changed, but the interval has not passed
   EXPECT_EQ(presents, 1);
   EXPECT_EQ(PollKey(), "");
@@ -366,7 +366,7 @@ TEST_F(TextOutput, KeysWithoutEcho) {
   EXPECT_EQ(TrimmedRow(1), "");
   EXPECT_THROW(GetKey(), InputEnded);
 
-  PrintText(Stream::Screen, "PRESS ANY KEY", false);
+  PrintText(Stream::Screen, "PRESS ANY KEY", TextEnd::SameLine);
   session.display->Type("q");
   WaitKey();
   EXPECT_EQ(TrimmedRow(1), "");

@@ -3,6 +3,7 @@
 // (tests/external/cpu_variants_test.cpp). Its argument is the number of runs;
 // each is drawn from a fixed seed: a pit or a well, each site option, a point
 // before and after the end of the period.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -32,7 +33,26 @@ moundex::RunParameters DrawnRun(std::mt19937_64& random) {
 
 }  // namespace
 
+// "profile pit" or "profile well": the 4000 heights of the NumPy peer's profile
+// (bench/numpy_peer.py), one a line with 17 digits.
+int PrintPeerProfile(const std::string& kind) {
+  moundex::RunParameters p;
+  moundex::SetDefaults(p);
+  p.sourceKind = kind == "well" ? moundex::DischargeWell : moundex::RechargePit;
+  p.siteOption = kind == "well" ? moundex::ImpermeableBoundary : moundex::StreamInVicinity;
+  if (p.sourceKind == moundex::DischargeWell) p.basinWidth = p.basinLength = 1;
+  const double reach = 200.0 / std::cos(30.0 * moundex::DegreesToRadians);
+  for (int i = 0; i < 4000; ++i) {
+    const double d = reach * i / 4000;
+    const double x = d * std::cos(30.0 * moundex::DegreesToRadians);
+    const double y = d * std::sin(30.0 * moundex::DegreesToRadians);
+    std::printf("%.17g\n", moundex::PointHeight(p, x, y, 2.0 * 200.0 - x, 30.0));
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == "profile") return PrintPeerProfile(argv[2]);
   const long runs = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 200;
   std::mt19937_64 random(20261225);
   std::uniform_real_distribution<double> unit(0.0, 1.0);

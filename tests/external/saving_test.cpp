@@ -1,11 +1,16 @@
 // Saving run files and screen images from a session, on the file systems where
 // the usual ways fail: one without no-replace renames or hard links, a folder
 // holding a file named as another process's temporary file would be, and a
-// save killed before its file was in place.
+// save killed before its file was in place; and a saved run that holds the
+// largest double, read back.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -66,7 +71,8 @@ TEST(Saving, WorksWhereTheFileSystemHasNoNoReplaceRenameNorLinks) {
   for (const Save& save : Saves()) {
     SCOPED_TRACE(save.what);
     const std::string drive = MakeTemporaryDirectory("no-links");
-    std::vector<std::string> command = {strace, "-f", "-o", "/dev/null", "-E", SanitizerOptionsUnderTrace(), "-e", "inject=renameat2:error=EINVAL",
+    std::vector<std::string> command = {strace, "-f", "-o", "/dev/null", "-E", SanitizerOptionsUnderTrace(),
+                                        "-e", "inject=renameat2:error=EINVAL",
                                         "-e", "inject=link:error=EOPNOTSUPP", "-e", "inject=linkat:error=EOPNOTSUPP"};
     for (const std::string& word : HeadlessOn(drive)) command.push_back(word);
     ProcessOptions options;
@@ -100,6 +106,22 @@ TEST(Saving, AFileNamedLikeAnotherProcesssTemporaryFileIsLeftAlone) {
   }
 }
 
+// The largest double typed as the transmissivity is written with 16 digits,
+// rounded up past it; the program's own file still reads back, with it.
+TEST(Saving, ARunOfTheLargestDoubleReadsBack) {
+  const std::string drive = MakeTemporaryDirectory("largest");
+  ProcessOptions options;
+  options.input = " 1\n2\n2\n1.7976931348623157E308\n0\n\n5\nA\nBIG\n8\n";
+  const ProcessResult saved = RunProcess(HeadlessOn(drive), options);
+  ASSERT_EQ(saved.status, 0) << saved.errors;
+  EXPECT_NE(testing::ReadBytes(drive + "/BIG.DAT").find("\r\n 1.797693134862316D+308 \r\n"), std::string::npos);
+  const ProcessResult exported = RunProcess({MOUNDEX_BINARY, "export", drive + "/BIG.DAT", "--csv"});
+  EXPECT_EQ(exported.status, 0) << exported.errors;
+  EXPECT_NE(exported.output.find("parameter,TRANSMISSIVITY (SQ.FT/DAY),,,1.7976931348623157e+308\r\n"),
+            std::string::npos)
+      << exported.output;
+}
+
 // The process strace started for the command.
 pid_t TracedChild(pid_t strace) {
   std::ifstream children("/proc/" + std::to_string(strace) + "/task/" + std::to_string(strace) + "/children");
@@ -117,37 +139,71 @@ bool HoldsAFileIn(pid_t pid, const std::string& folder) {
   return false;
 }
 
-// Killed while it flushes the file it is writing, a save leaves nothing.
+// Killed while it flushes the file it is writing, a save leaves nothing; a
+// SIGTERM then waits until the file is in place. On a plain folder and on a
+// tmpfs.
 TEST(Saving, AKilledSaveLeavesNothingBehind) {
   const std::string strace = UsableStrace();
   if (strace.empty()) GTEST_SKIP() << "strace cannot trace here";
-  for (const Save& save : Saves()) {
-    SCOPED_TRACE(save.what);
-    const std::string drive = MakeTemporaryDirectory("killed-save");
-    testing::WriteBytes(drive + "/KEEP.DAT", "an earlier run\n");
-    const auto before = testing::FolderListing(drive);
-    std::vector<std::string> command = {strace, "-f", "-o", "/dev/null", "-E", SanitizerOptionsUnderTrace(), "-e", "inject=fsync:delay_enter=30000000"};
-    for (const std::string& word : HeadlessOn(drive)) command.push_back(word);
-    const std::string keys = MakeTemporaryDirectory("killed-save-keys") + "/keys";
-    testing::WriteBytes(keys, save.keys);
-    std::string script = "exec";
-    for (const std::string& word : command) script += " '" + word + "'";
-    ProcessOptions options;
-    BackgroundProcess saving({"/bin/sh", "-c", script + " <'" + keys + "'"}, options);
-    pid_t child = -1;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          child = TracedChild(saving.Pid());
-          return child > 0 && HoldsAFileIn(child, drive);
-        },
-        std::chrono::seconds(10)));
-    // Killed first, so that strace, ended too, leaves it nothing to go on with.
-    ASSERT_EQ(::kill(child, SIGKILL), 0);
-    ::kill(saving.Pid(), SIGKILL);
-    EXPECT_GE(saving.WaitForExit(std::chrono::seconds(10)), 0);
-    EXPECT_TRUE(WaitUntil([&] { return !fs::exists("/proc/" + std::to_string(child) + "/fd/0"); },
-                          std::chrono::seconds(10)));
-    EXPECT_EQ(testing::FolderListing(drive), before);
+  struct Kill {
+    int signal;
+    const char* fsyncDelay;  // microseconds
+  };
+  for (const bool tmpfs : {false, true}) {
+    for (const Kill kill : {Kill{SIGKILL, "30000000"}, Kill{SIGTERM, "500000"}}) {
+      for (const Save& save : Saves()) {
+        SCOPED_TRACE(std::string(save.what) + (tmpfs ? " on a tmpfs, " : ", ") + ::strsignal(kill.signal));
+        std::string drive = MakeTemporaryDirectory("killed-save");
+        if (tmpfs) {
+          drive += "/tmpfs";
+          fs::create_directory(drive);
+          if (::geteuid() != 0 || ::mount("tmpfs", drive.c_str(), "tmpfs", 0, "size=1m") != 0) {
+            std::printf("skipped here: a tmpfs drive\n");
+            break;
+          }
+        }
+        testing::WriteBytes(drive + "/KEEP.DAT", "an earlier run\n");
+        const auto before = testing::FolderListing(drive);
+        std::vector<std::string> command = {strace, "-f", "-o", "/dev/null", "-E", SanitizerOptionsUnderTrace(), "-e",
+                                            std::string("inject=fsync:delay_enter=") + kill.fsyncDelay};
+        for (const std::string& word : HeadlessOn(drive)) command.push_back(word);
+        const std::string keys = MakeTemporaryDirectory("killed-save-keys") + "/keys";
+        testing::WriteBytes(keys, save.keys);
+        std::string script = "exec";
+        for (const std::string& word : command) script += " '" + word + "'";
+        ProcessOptions options;
+            BackgroundProcess saving({"/bin/sh", "-c", script + " <'" + keys + "'"}, options);
+        pid_t child = -1;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+              child = TracedChild(saving.Pid());
+              return child > 0 && HoldsAFileIn(child, drive);
+            },
+            std::chrono::seconds(10)));
+        ASSERT_EQ(::kill(child, kill.signal), 0);
+        if (kill.signal == SIGKILL) {
+          // Killed first, so that strace, ended too, leaves it nothing to go on with.
+          ::kill(saving.Pid(), SIGKILL);
+        }
+        EXPECT_GE(saving.WaitForExit(std::chrono::seconds(10)), 0);
+        EXPECT_TRUE(WaitUntil([&] { return !fs::exists("/proc/" + std::to_string(child) + "/fd/0"); },
+                              std::chrono::seconds(10)));
+        std::map<std::string, std::string> after = testing::FolderListing(drive);
+        EXPECT_EQ(after.erase("KEEP.DAT"), 1u);
+        if (kill.signal == SIGKILL) {
+          EXPECT_TRUE(after.empty()) << after.begin()->first;
+        } else {
+          // The file being flushed, whole (and what the save went on to write
+          // before it ended), and nothing else.
+          const std::map<std::string, std::string> plain = PlainSaveListing(save.keys);
+          EXPECT_TRUE(after.count(save.written.front()));
+          for (const auto& [name, entry] : after) {
+            EXPECT_TRUE(plain.count(name) && plain.at(name) == entry) << name << ": " << entry;
+          }
+        }
+        if (tmpfs) ::umount2(drive.c_str(), MNT_DETACH);
+      }
+    }
   }
 }
 

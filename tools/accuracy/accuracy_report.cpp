@@ -21,6 +21,8 @@
 
 #include "moundex/params/run_parameters.h"
 #include "moundex/solutions/groundwater.h"
+#include "exact_heads.h"
+#include "moundex/solutions/stream_discharge.h"
 #include "stream_grid.h"
 
 namespace {
@@ -66,29 +68,15 @@ Real ClosedFormRectangle(double alpha, double beta) {
          2 * (a * a * ga + b * b * gb);
 }
 
-// The same integral in double precision: good to about 1E-15, and cheap enough
-// to be integrated once more along a stream.
-double RectangleInDouble(double alpha, double beta) {
-  if (alpha == 0 || beta == 0) return 0;
-  auto integrand = [&](double sigma) {
-    if (sigma == 0) return 0.0;
-    return 2 * sigma * std::erf(alpha / sigma) * std::erf(beta / sigma);
-  };
-  static boost::math::quadrature::tanh_sinh<double> rule;
-  return rule.integrate(integrand, 0.0, 1.0, 1e-15);
-}
-
-Real ExactPitMound(double x, double y, double t, double (*rectangle)(double, double) = nullptr) {
+Real ExactPitMound(double x, double y, double t) {
   const moundex::RunParameters& p = moundex::runParameters;
   const Real s = sqrt(Real(4) * p.transmissivity * t / p.specificYield);
   const Real a1 = (Real(p.basinLength) / 2 + x) / s;
   const Real a2 = (Real(p.basinLength) / 2 - x) / s;
   const Real b1 = (Real(p.basinWidth) / 2 + y) / s;
   const Real b2 = (Real(p.basinWidth) / 2 - y) / s;
-  auto f = [rectangle](const Real& a, const Real& b) -> Real {
-    const double alpha = static_cast<double>(a);
-    const double beta = static_cast<double>(b);
-    return rectangle ? Real(rectangle(alpha, beta)) : ExactRectangle(alpha, beta);
+  auto f = [](const Real& a, const Real& b) -> Real {
+    return ExactRectangle(static_cast<double>(a), static_cast<double>(b));
   };
   const Real sum = f(a1, b1) + f(a1, b2) + f(a2, b1) + f(a2, b2);
   return sum / (4 * Real(p.specificYield)) * p.rechargeRate * t;
@@ -211,75 +199,38 @@ void ReportWellDrawdown() {
   std::printf("\n");
 }
 
-// The head 1 ft from the stream on the side of the source, from exact responses
-// superposed and clamped as PointHeight does it: the stream image of opposite
-// sign, and after the end of the period both again with the signs turned.
-double ExactStreamHead(double y, double t) {
+// The table's stations and total as the program forms them for the current run:
+// stations y = 0, 25, 50, 100, ... ft (spacing factor 2), the heads as the table
+// takes them, the sum of (q(n) + q(n-1)) (y(n) - y(n-1)) and the rule that ends
+// the rows.
+moundex::StreamTableRows StreamTableSum(double t) {
   const moundex::RunParameters& p = moundex::runParameters;
-  const double x = p.siteDistance - 1;
-  const double image = p.siteDistance + 1;
-  auto response = [&](double at, double time) -> Real {
-    if (p.sourceKind == moundex::DischargeWell) return ExactWellDrawdown(at, y, time);
-    return ExactPitMound(at, y, time, RectangleInDouble);
-  };
-  Real h = response(x, t) - response(image, t);
-  if (t > p.periodEnd) h += response(image, t - p.periodEnd) - response(x, t - p.periodEnd);
-  const double head = static_cast<double>(h);
-  return p.sourceKind == moundex::DischargeWell ? std::fmin(head, 0.0) : std::fmax(head, 0.0);
-}
-
-// 0.001 in single precision, as the table's stopping rule holds it.
-constexpr double StreamStopFraction = 0.0010000000474974513;
-
-struct StationSum {
-  double total = 0;
-  std::vector<double> stations;
-};
-
-// The table's total as the program forms it: stations y = 0, 25, 50, 100, ... ft
-// (spacing factor 2), the sum of (q(n) + q(n-1)) (y(n) - y(n-1)) over the rows,
-// and the rule that ends the rows, on the program's own heads.
-StationSum StreamTableSum(double t) {
-  const moundex::RunParameters& p = moundex::runParameters;
-  const double spacingFactor = 2;
-  StationSum sum;
+  constexpr double StopFraction = 0.0010000000474974513;
+  moundex::StreamTableRows rows;
   double y = 0;
-  double previousY = 0;
+  double dy = 0;
   double previousDischarge = 0;
   for (;;) {
-    const double head = moundex::PointHeight(p, p.siteDistance - 1, y, p.siteDistance + 1, t);
-    const double discharge = head * p.transmissivity;
-    sum.total += (discharge + previousDischarge) * (y - previousY);
-    sum.stations.push_back(y);
-    previousY = y;
-    previousDischarge = discharge;
-    y = previousY == 0 ? 100 * spacingFactor / 8 : spacingFactor * previousY;
-    if (!(std::fabs(p.transmissivity * (y - previousY) * head) > StreamStopFraction * std::fabs(sum.total))) {
-      return sum;
-    }
+    const double head = moundex::StreamTableHead(p, y, t, rows.heads);
+    rows.distances.push_back(y);
+    rows.heads.push_back(head);
+    const double previousY = y;
+    y = previousY == 0 ? 25 : 2 * previousY;
+    rows.total += (head * p.transmissivity + previousDischarge) * dy;
+    previousDischarge = head * p.transmissivity;
+    dy = y - previousY;
+    if (!(std::fabs(p.transmissivity * dy * head) > StopFraction * std::fabs(rows.total))) return rows;
   }
 }
 
-// The same sum over the given stations with other heads.
-double SumOverStations(const std::vector<double>& stations, const std::function<double(double)>& head) {
-  const double transmissivity = moundex::runParameters.transmissivity;
+double ExactSumOverStations(const std::vector<double>& stations, double t) {
+  const moundex::RunParameters& p = moundex::runParameters;
   double total = 0;
   for (std::size_t n = 1; n < stations.size(); ++n) {
-    total += (head(stations[n]) + head(stations[n - 1])) * transmissivity * (stations[n] - stations[n - 1]);
+    total += (accuracy::ExactStreamHead(p, stations[n], t) + accuracy::ExactStreamHead(p, stations[n - 1], t)) *
+             p.transmissivity * (stations[n] - stations[n - 1]);
   }
   return total;
-}
-
-// The integral of the discharge per foot over the whole stream, both sides of
-// y = 0 (the heads are symmetric in y); `worstError` keeps the largest relative
-// error the quadrature estimates for itself.
-double IntegralAlongStream(const std::function<double(double)>& head, double& worstError) {
-  const double transmissivity = moundex::runParameters.transmissivity;
-  boost::math::quadrature::exp_sinh<double> rule;
-  double error = 0;
-  const double integral = rule.integrate(head, 1e-10, &error);
-  worstError = std::fmax(worstError, std::fabs(error / integral));
-  return 2 * transmissivity * integral;
 }
 
 // Glover's stream depletion of a well pumping Q at a from the stream since t:
@@ -315,7 +266,6 @@ void ReportStreamDischarge() {
       {DischargeWell, 500, 15, 15}, {DischargeWell, 1000, 15, 15}, {DischargeWell, 2000, 15, 15},
       {DischargeWell, 200, 1, 15},  {DischargeWell, 200, 300, 300}, {DischargeWell, 200, 30, 20},
   };
-  double quadratureError = 0;
   double worstDepletionGap = 0;
   for (const StreamCase& c : cases) {
     moundex::LoadDefaults();
@@ -325,44 +275,34 @@ void ReportStreamDischarge() {
     moundex::ApplyWellRule();
     p.siteDistance = c.siteDistance;
     p.periodEnd = c.periodEnd;
-    const StationSum table = StreamTableSum(c.time);
-    const double exact =
-        IntegralAlongStream([&](double y) { return ExactStreamHead(y, c.time); }, quadratureError);
-    const double exactHeadsAtStations =
-        SumOverStations(table.stations, [&](double y) { return ExactStreamHead(y, c.time); });
+    const moundex::StreamTableRows table = StreamTableSum(c.time);
+    const double exact = accuracy::ExactStreamIntegral(p, c.time);
+    const double exactHeadsAtStations = ExactSumOverStations(table.distances, c.time);
     if (c.source == DischargeWell && c.time <= c.periodEnd) {
       const double depletion = WellStreamDepletion(c.time);
       worstDepletionGap = std::fmax(worstDepletionGap, std::fabs((exact - depletion) / depletion));
     }
     std::printf("| %s | %g | %g | %g | %d | %g | %.5e | %.5e | %.1e | %.1e | %.1e |\n",
                 c.source == RechargePit ? "pit" : "well", c.siteDistance, c.time, c.periodEnd,
-                static_cast<int>(table.stations.size()), table.stations.back(), table.total, exact,
+                static_cast<int>(table.distances.size()), table.distances.back(), table.total, exact,
                 (table.total - exact) / exact, (exactHeadsAtStations - exact) / exact,
                 (table.total - exactHeadsAtStations) / exact);
   }
-  std::printf("\nHeads 1 ft from the stream at the stations of the default pit's table (t = 15 days):\n\n");
-  std::printf("| y (ft) | head (ft) | exact head (ft) | relative error |\n|---|---|---|---|\n");
+  std::printf("\nHeads 1 ft from the stream at the stations of the default pit's table (t = 15 days), and the "
+              "same exact heads once more as the closed form's difference of mounds in 50-digit arithmetic:\n\n");
+  std::printf("| y (ft) | head (ft) | exact head (ft) | relative error | 50-digit closed form |\n|---|---|---|---|---|\n");
   moundex::LoadDefaults();
   moundex::runParameters.sourceKind = RechargePit;
   moundex::runParameters.siteOption = moundex::StreamInVicinity;
-  for (const double y : StreamTableSum(15).stations) {
+  for (const double y : StreamTableSum(15).distances) {
     const double head = moundex::PointHeight(moundex::runParameters, 199, y, 201, 15);
-    const double exactHead = ExactStreamHead(y, 15);
-    std::printf("| %g | %.6f | %.6f | %.1e |\n", y, head, exactHead, (head - exactHead) / exactHead);
+    const double exactHead = accuracy::ExactStreamHead(moundex::runParameters, y, 15);
+    std::printf("| %g | %.6f | %.6f | %.1e | %.6e |\n", y, head, exactHead, (head - exactHead) / exactHead,
+                accuracy::DirectStreamHead(moundex::runParameters, y, 15));
   }
-  double rectangleGap = 0;
-  for (const double alpha : {0.01, 0.1, 0.5, 1.0, 2.0, 5.0}) {
-    for (const double beta : {0.01, 0.1, 0.5, 1.0, 2.0, 5.0}) {
-      const Real reference = ExactRectangle(alpha, beta);
-      rectangleGap = std::fmax(rectangleGap,
-                               std::fabs(static_cast<double>((RectangleInDouble(alpha, beta) - reference) / reference)));
-    }
-  }
-  std::printf("\nThe double-precision F used for these exact heads agrees with the 50-digit quadrature to "
-              "%.0e (relative); the quadrature along the stream estimates its own relative error at most "
-              "%.0e. For the wells pumping until t, the exact integral of the heads 1 ft from the stream "
+  std::printf("\nFor the wells pumping until t, the exact integral of the heads 1 ft from the stream "
               "is within %.1e of Glover's stream depletion Q erfc(a / sqrt(4 T t / Sy)).\n\n",
-              rectangleGap, quadratureError, worstDepletionGap);
+              worstDepletionGap);
 }
 
 }  // namespace
@@ -383,5 +323,6 @@ int main(int argc, char** argv) {
   moundex::ApplyWellRule();
   ReportWellDrawdown();
   ReportStreamDischarge();
+  accuracy::ReportStreamGrid(nullptr);
   return 0;
 }

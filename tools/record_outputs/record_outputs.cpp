@@ -123,7 +123,8 @@ class RecordingDisplay : public Display {
   RecordingDisplay(const Session& session, fs::path folder)
       : replies_(session.replies.begin(), session.replies.end()),
         folder_(std::move(folder)),
-        keepPictures_(session.keepPictures) {}
+        keepPictures_(session.keepPictures),
+        exactKeys_(session.exactKeys) {}
 
   void Present(const ScreenPage&) override {}
   int PollForKey() override { return -1; }
@@ -149,7 +150,7 @@ class RecordingDisplay : public Display {
  private:
   void StartReply(const ScreenPage& page) {
     std::string reply;
-    if (AtPause(page)) {
+    if (!exactKeys_ && AtPause(page)) {
       reply = "\n";
     } else if (!replies_.empty()) {
       reply = replies_.front();
@@ -176,6 +177,7 @@ class RecordingDisplay : public Display {
   std::deque<int> keys_;
   fs::path folder_;
   bool keepPictures_;
+  bool exactKeys_;
   int waits_ = 0;
   std::ostringstream waitLog_;
   std::ostringstream pageLog_;
@@ -310,10 +312,9 @@ int RecordSession(const Session& session, const fs::path& folder, const fs::path
   auto printer = std::make_unique<MemoryPrinter>();
   RecordingDisplay& recorder = *display;
   MemoryPrinter& printed = *printer;
-  ResetProgramRecords();
   InstallDisplay(std::move(display));
   InstallPrinter(std::move(printer));
-  ResetConsole();
+  ResetProgramState();
   InstallDisk(std::make_unique<SteadyDisk>(folders));
 
   std::string outcome = "returned";
@@ -386,7 +387,8 @@ int RecordAll(const std::vector<Session>& sessions, const fs::path& out, const f
 
 int Usage() {
   std::fputs(
-      "usage: record_outputs OUT_FOLDER [--drawn N] [--seed S] [--jobs J] [--only NAME] [--test-data DIR]\n"
+      "usage: record_outputs OUT_FOLDER [--drawn N] [--fuzzer N] [--seed S] [--jobs J] [--only NAME]\n"
+      "                      [--test-data DIR]\n"
       "Records the sessions into OUT_FOLDER (which must not exist yet); compare two\n"
       "recordings with diff -r.\n",
       stderr);
@@ -402,6 +404,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string out;
   int drawn = 400;
+  int fuzzer = 300;
   std::uint64_t seed = 1;
   int jobs = 4;
   std::string only;
@@ -413,6 +416,7 @@ int main(int argc, char** argv) {
     };
     try {
       if (args[i] == "--drawn") drawn = std::stoi(value());
+      else if (args[i] == "--fuzzer") fuzzer = std::stoi(value());
       else if (args[i] == "--seed") seed = std::stoull(value());
       else if (args[i] == "--jobs") jobs = std::max(1, std::stoi(value()));
       else if (args[i] == "--only") only = value();
@@ -430,6 +434,7 @@ int main(int argc, char** argv) {
   }
   std::vector<Session> sessions = FixedSessions();
   for (Session& session : DrawnSessions(drawn, seed)) sessions.push_back(std::move(session));
+  for (Session& session : FuzzerSessions(fuzzer, seed)) sessions.push_back(std::move(session));
   if (!only.empty()) {
     std::erase_if(sessions, [&](const Session& s) { return s.name.find(only) == std::string::npos; });
   }

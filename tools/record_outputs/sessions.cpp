@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <random>
 
+#include "session_generator.h"
+
 namespace moundex::recording {
 
 namespace {
@@ -244,6 +246,19 @@ std::vector<Session> DrawnSessions(int count, std::uint64_t seed) {
     char name[32];
     std::snprintf(name, sizeof name, "drawn-%04d", n);
     sessions.push_back(FullSession(name, source, site, DrawnEdits(dice, source, site), false));
+  }
+  return sessions;
+}
+
+std::vector<Session> FuzzerSessions(int count, std::uint64_t first) {
+  std::vector<Session> sessions;
+  for (int n = 0; n < count; ++n) {
+    const std::uint64_t seed = first + static_cast<std::uint64_t>(n);
+    char name[32];
+    std::snprintf(name, sizeof name, "fuzzer-%04llu", static_cast<unsigned long long>(seed));
+    Session session{name, sessions::RandomSession(seed), false};
+    session.exactKeys = true;
+    sessions.push_back(session);
   }
   return sessions;
 }

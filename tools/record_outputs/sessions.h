@@ -15,9 +15,14 @@ struct Session {
   std::vector<std::string> replies;
   bool keepPictures = false;  // a PNG of every distinct page as well as its hash
   bool keptRunFiles = false;  // drive B holds the run files kept as test data
+  // The replies are the exact keys, pauses included: nothing is answered for them.
+  bool exactKeys = false;
 };
 
 std::vector<Session> FixedSessions();
 std::vector<Session> DrawnSessions(int count, std::uint64_t seed);
+// The session fuzzer's random sessions of seeds first to first + count - 1, on
+// empty drives and a printer of the recorder's own.
+std::vector<Session> FuzzerSessions(int count, std::uint64_t first);
 
 }  // namespace moundex::recording

@@ -1,0 +1,138 @@
+// The arithmetic the solutions' kernels are written in, for one double or for
+// a vector of 4 or 8 (GCC's vector extensions): every operation is the same
+// IEEE operation on each lane, so a kernel gives the same bits at every width.
+// Internal to the solutions' math files.
+#pragma once
+
+#include <bit>
+#include <type_traits>
+#include <cmath>
+#include <cstdint>
+
+namespace moundex::lanes {
+
+using Double4 = double __attribute__((vector_size(32)));
+using Int4 = std::int64_t __attribute__((vector_size(32)));
+using Double8 = double __attribute__((vector_size(64)));
+using Int8 = std::int64_t __attribute__((vector_size(64)));
+
+template <class V>
+struct Lane;
+template <>
+struct Lane<double> {
+  using Int = std::int64_t;
+  static constexpr int Width = 1;
+};
+template <>
+struct Lane<Double4> {
+  using Int = Int4;
+  static constexpr int Width = 4;
+};
+template <>
+struct Lane<Double8> {
+  using Int = Int8;
+  static constexpr int Width = 8;
+};
+template <class V>
+using IntOf = typename Lane<V>::Int;
+
+#define MOUNDEX_LANE_INLINE [[gnu::always_inline]] inline
+
+template <class V>
+MOUNDEX_LANE_INLINE V Splat(double c) {
+  if constexpr (Lane<V>::Width == 1) {
+    return c;
+  } else {
+    V v;
+    for (int l = 0; l < Lane<V>::Width; ++l) v[l] = c;
+    return v;
+  }
+}
+
+template <class V>
+MOUNDEX_LANE_INLINE IntOf<V> SplatInt(std::int64_t c) {
+  if constexpr (Lane<V>::Width == 1) {
+    return c;
+  } else {
+    IntOf<V> v;
+    for (int l = 0; l < Lane<V>::Width; ++l) v[l] = c;
+    return v;
+  }
+}
+
+template <class V>
+MOUNDEX_LANE_INLINE IntOf<V> BitsOf(V v) {
+  return std::bit_cast<IntOf<V>>(v);
+}
+template <class V>
+MOUNDEX_LANE_INLINE V DoubleOf(IntOf<V> bits) {
+  return std::bit_cast<V>(bits);
+}
+
+// The lanes of `yes` where the mask (a comparison) holds, else those of `no`.
+template <class V, class M>
+MOUNDEX_LANE_INLINE V Select(M mask, V yes, V no) {
+  return mask ? yes : no;
+}
+
+template <class V>
+MOUNDEX_LANE_INLINE V Abs(V v) {
+  return DoubleOf<V>(BitsOf(v) & SplatInt<V>(0x7FFFFFFFFFFFFFFF));
+}
+
+template <class V>
+MOUNDEX_LANE_INLINE V ToDouble(IntOf<V> i) {
+  if constexpr (Lane<V>::Width == 1) {
+    return static_cast<double>(i);
+  } else {
+    return __builtin_convertvector(i, V);
+  }
+}
+
+// table[index].*field in each lane.
+template <class V, class Entry>
+MOUNDEX_LANE_INLINE V Gather(const Entry* table, IntOf<V> index, double Entry::*field) {
+  if constexpr (Lane<V>::Width == 1) {
+    return table[index].*field;
+  } else {
+    V v;
+    for (int l = 0; l < Lane<V>::Width; ++l) v[l] = table[index[l]].*field;
+    return v;
+  }
+}
+
+template <class V>
+MOUNDEX_LANE_INLINE V Sqrt(V v) {
+  if constexpr (Lane<V>::Width == 1) {
+    return std::sqrt(v);
+  } else {
+    for (int l = 0; l < Lane<V>::Width; ++l) v[l] = __builtin_sqrt(v[l]);
+    return v;
+  }
+}
+
+// The largest lane, by halving: lanes of the upper half against the lower.
+MOUNDEX_LANE_INLINE std::int64_t MaxLane(Int4 v) {
+  const Int4 swapped = __builtin_shufflevector(v, v, 2, 3, 0, 1);
+  v = v > swapped ? v : swapped;
+  return v[0] > v[1] ? v[0] : v[1];
+}
+MOUNDEX_LANE_INLINE std::int64_t MaxLane(Int8 v) {
+  const Int8 swapped = __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
+  v = v > swapped ? v : swapped;
+  const Int8 pairs = __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5);
+  v = v > pairs ? v : pairs;
+  return v[0] > v[1] ? v[0] : v[1];
+}
+
+// Whether any lane of the mask (a comparison) holds.
+template <class M>
+MOUNDEX_LANE_INLINE bool Any(M mask) {
+  if constexpr (std::is_same_v<M, bool> || std::is_same_v<M, int>) {
+    return mask != 0;
+  } else {
+    return MaxLane(-mask) != 0;  // a lane that holds is -1
+  }
+}
+
+}  // namespace moundex::lanes
