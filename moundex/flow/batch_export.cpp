@@ -132,14 +132,24 @@ std::string HeldRunName(const std::string& path) {
 void RefuseOutputsOverTheRun(const ExportRequest& request) {
   // "-" is standard output, as no file name at all is for --csv.
   const auto toStandardOutput = [](const std::string& path) { return path.empty() || path == "-"; };
-  if (request.csv && toStandardOutput(request.csvFile) && request.pngFile == "-") {
-    throw ExportUsageError("--csv and --png cannot both go to standard output");
-  }
+  // Every output asked for, with the option that asks for it; --csv alone is
+  // standard output, the others only with "-".
+  std::vector<std::pair<std::string, std::string>> asked;
+  if (request.csv) asked.emplace_back("--csv", request.csvFile.empty() ? "-" : request.csvFile);
+  if (!request.pngFile.empty()) asked.emplace_back("--png", request.pngFile);
+  if (!request.map.mapFile.empty()) asked.emplace_back("--map", request.map.mapFile);
+  if (!request.map.gridFile.empty()) asked.emplace_back("--grid", request.map.gridFile);
   std::vector<std::pair<std::string, std::string>> outputs;  // option, file
-  if (request.csv && !toStandardOutput(request.csvFile)) outputs.emplace_back("--csv", request.csvFile);
-  if (!toStandardOutput(request.pngFile)) outputs.emplace_back("--png", request.pngFile);
-  if (!request.map.mapFile.empty()) outputs.emplace_back("--map", request.map.mapFile);
-  if (!request.map.gridFile.empty()) outputs.emplace_back("--grid", request.map.gridFile);
+  std::string toScreen;  // the option that writes to standard output
+  for (const auto& output : asked) {
+    if (!toStandardOutput(output.second)) {
+      outputs.push_back(output);
+    } else if (toScreen.empty()) {
+      toScreen = output.first;
+    } else {
+      throw ExportUsageError(toScreen + " and " + output.first + " cannot both go to standard output");
+    }
+  }
   const auto sameFile = [](const std::string& a, const std::string& b) {
     std::error_code ignored;
     return a == b || std::filesystem::equivalent(a, b, ignored);

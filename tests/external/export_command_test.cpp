@@ -85,7 +85,8 @@ TEST(ExportCommand, RefusedFileGetsTheReadFilesMessageAndNothingIsWritten) {
   for (const char* name : {"FOREIGN.DAT", "SHORT.DAT"}) {
     SCOPED_TRACE(name);
     for (const std::vector<std::string>& wanted :
-         std::vector<std::vector<std::string>>{{"--csv", "out.csv"}, {"--png", "out.png"}, {"--csv"}}) {
+         std::vector<std::vector<std::string>>{
+             {"--csv", "out.csv"}, {"--png", "out.png"}, {"--csv"}, {"--map", "out.png", "--grid", "out.csv"}}) {
       std::vector<std::string> arguments = {name};
       arguments.insert(arguments.end(), wanted.begin(), wanted.end());
       const ProcessResult refused = Export(arguments, folder);
@@ -104,12 +105,58 @@ TEST(ExportCommand, RefusedFileGetsTheReadFilesMessageAndNothingIsWritten) {
   fs::remove_all(folder);
 }
 
+TEST(ExportCommand, MapAndGridOfARun) {
+  const std::string folder = MakeTemporaryDirectory("export");
+  const ProcessResult made = Export(
+      {Data("run_file_pit_stream_two_times.dat"), "--map", "map.png", "--grid", "grid.csv", "--time", "15",
+       "--extent", "300"},
+      folder);
+  EXPECT_EQ(made.status, 0) << made.errors;
+  EXPECT_EQ(made.output + made.errors, "");
+  const std::string png = ReadWholeFile(folder + "/map.png");
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  // The width and height of the header chunk: 1280 x 960.
+  EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x05\x00\0\0\x03\xc0", 8));
+  const std::string grid = ReadWholeFile(folder + "/grid.csv");
+  // The first node is the corner the extent asks for; the last lies beyond the stream.
+  EXPECT_EQ(grid.substr(0, 37), "x (ft),y (ft),height (ft)\r\n-300,-300,") << grid.substr(0, 80);
+  EXPECT_EQ(grid.substr(grid.size() - 12), "\r\n300,300,\r\n");
+  std::size_t lines = 0;
+  for (const char c : grid) lines += c == '\n' ? 1 : 0;
+  EXPECT_EQ(lines, 1u + 200u * 200u);
+  fs::remove_all(folder);
+}
+
+TEST(ExportCommand, MapAtATimeThatIsNoOutputTimeIsRefusedAndNothingWritten) {
+  const std::string folder = MakeTemporaryDirectory("export");
+  const ProcessResult refused =
+      Export({Data("run_file_pit_stream_two_times.dat"), "--map", "map.png", "--csv", "run.csv", "--time", "20"},
+             folder);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.errors, "moundex: --time 20 is not an output time of the run (15 to 30 days by 15)\n");
+  EXPECT_FALSE(fs::exists(folder + "/map.png"));
+  EXPECT_FALSE(fs::exists(folder + "/run.csv"));
+  fs::remove_all(folder);
+}
+
 TEST(ExportCommand, WrongCommandLineIsAUsageError) {
   const std::string folder = MakeTemporaryDirectory("export");
-  for (const std::vector<std::string>& wrong :
-       std::vector<std::vector<std::string>>{{}, {Data("run_file_pit_surface.dat")}, {"--png"}}) {
+  const std::string run = Data("run_file_pit_surface.dat");
+  for (const std::vector<std::string>& wrong : std::vector<std::vector<std::string>>{
+           {},
+           {run},
+           {"--png"},
+           {run, "--map"},
+           {run, "--csv", "--time", "5"},  // a time without a map or grid
+           {run, "--map", "m.png", "--extent", "0"},
+           {run, "--map", "m.png", "--extent", "1,5"},
+           {run, "--grid", "g.csv", "--time", "inf"},
+           {run, "--map", "same", "--grid", "same"},
+           {run, "--csv", "--map", "-"},  // both to standard output
+           {run, "--map", "-", "--grid", "-"}}) {
     const ProcessResult result = Export(wrong, folder);
-    EXPECT_EQ(result.status, 2) << wrong.size();
+    EXPECT_EQ(result.status, 2) << wrong.size() << ": " << result.errors;
     EXPECT_NE(result.errors.find("Try 'moundex --help'"), std::string::npos);
   }
   fs::remove_all(folder);
