@@ -131,23 +131,20 @@ std::string HeldRunName(const std::string& path) {
 // over the run or over each other: refused before anything is read.
 void RefuseOutputsOverTheRun(const ExportRequest& request) {
   // "-" is standard output, as no file name at all is for --csv.
-  const auto toStandardOutput = [](const std::string& path) { return path.empty() || path == "-"; };
-  // Every output asked for, with the option that asks for it; --csv alone is
-  // standard output, the others only with "-".
-  std::vector<std::pair<std::string, std::string>> asked;
+  std::vector<std::pair<std::string, std::string>> asked;  // option, file
   if (request.csv) asked.emplace_back("--csv", request.csvFile.empty() ? "-" : request.csvFile);
   if (!request.pngFile.empty()) asked.emplace_back("--png", request.pngFile);
   if (!request.map.mapFile.empty()) asked.emplace_back("--map", request.map.mapFile);
   if (!request.map.gridFile.empty()) asked.emplace_back("--grid", request.map.gridFile);
-  std::vector<std::pair<std::string, std::string>> outputs;  // option, file
-  std::string toScreen;  // the option that writes to standard output
-  for (const auto& output : asked) {
-    if (!toStandardOutput(output.second)) {
-      outputs.push_back(output);
-    } else if (toScreen.empty()) {
-      toScreen = output.first;
+  std::vector<std::pair<std::string, std::string>> outputs;  // those that name files
+  std::string toStandardOutput;
+  for (const auto& [option, file] : asked) {
+    if (file != "-") {
+      outputs.emplace_back(option, file);
+    } else if (toStandardOutput.empty()) {
+      toStandardOutput = option;
     } else {
-      throw ExportUsageError(toScreen + " and " + output.first + " cannot both go to standard output");
+      throw ExportUsageError(toStandardOutput + " and " + option + " cannot both go to standard output");
     }
   }
   const auto sameFile = [](const std::string& a, const std::string& b) {
