@@ -152,9 +152,7 @@ TEST(ExportCommand, WrongCommandLineIsAUsageError) {
            {run, "--map", "m.png", "--extent", "0"},
            {run, "--map", "m.png", "--extent", "1,5"},
            {run, "--grid", "g.csv", "--time", "inf"},
-           {run, "--map", "same", "--grid", "same"},
-           {run, "--csv", "--map", "-"},  // both to standard output
-           {run, "--map", "-", "--grid", "-"}}) {
+           {run, "--map", "same", "--grid", "same"}}) {
     const ProcessResult result = Export(wrong, folder);
     EXPECT_EQ(result.status, 2) << wrong.size() << ": " << result.errors;
     EXPECT_NE(result.errors.find("Try 'moundex --help'"), std::string::npos);
@@ -291,9 +289,15 @@ TEST(ExportCommand, EachKindOfOutputGetsTheWholeExport) {
   EXPECT_EQ(fs::directory_iterator(folder + "/reports")->path().filename(), "run.csv");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder + "/reports"), fs::directory_iterator()), 1);
 
-  const ProcessResult both = Export({"RUN.DAT", "--csv", "--png", "-"}, folder);
-  EXPECT_EQ(both.status, 2);
-  EXPECT_NE(both.errors.find("cannot both go to standard output"), std::string::npos) << both.errors;
+  for (const std::vector<std::string>& twice : std::vector<std::vector<std::string>>{
+           {"--csv", "--png", "-"}, {"--png", "-", "--grid", "-"}, {"--map", "-", "--csv", "-"}}) {
+    std::vector<std::string> arguments = {"RUN.DAT"};
+    arguments.insert(arguments.end(), twice.begin(), twice.end());
+    const ProcessResult both = Export(arguments, folder);
+    EXPECT_EQ(both.status, 2) << twice[0];
+    EXPECT_NE(both.errors.find("cannot both go to standard output"), std::string::npos) << both.errors;
+    EXPECT_EQ(both.output, "");
+  }
 }
 
 // An export killed while one output waits for a FIFO's reader has its other
