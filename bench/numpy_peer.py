@@ -14,7 +14,7 @@ scipy.special.exp1 for the reference of the well function.
 
 runs BUILD_DIR/bench/moundex_bench (build/ by default) for the C++ times,
 checks that the NumPy heights agree with the program's (run_values profile),
-and prints each time and the ratios. A benchmark, not a test: the machine's
+and prints each time (the best of several rounds on both sides) and the ratios. A benchmark, not a test: the machine's
 load moves the figures; the ratios are taken in one run.
 """
 import json
@@ -131,14 +131,17 @@ def program_heights(build, kind):
 
 
 def program_times(build):
+    # The best of several repetitions, as timeit's best round on the NumPy side:
+    # on a shared machine the least disturbed run is the one that compares.
     output = subprocess.run([os.path.join(build, "bench", "moundex_bench"), "--benchmark_filter=BM_PeerProfile",
-                             "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true",
-                             "--benchmark_format=json"], check=True, capture_output=True, text=True).stdout
+                             "--benchmark_repetitions=7", "--benchmark_format=json"],
+                            check=True, capture_output=True, text=True).stdout
     times = {}
     for entry in json.loads(output)["benchmarks"]:
-        if entry.get("aggregate_name") == "median":
+        if entry.get("run_type") == "iteration":
             unit = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[entry["time_unit"]]
-            times[entry["run_name"]] = entry["real_time"] * unit
+            seconds = entry["real_time"] * unit
+            times[entry["run_name"]] = min(seconds, times.get(entry["run_name"], seconds))
     return times
 
 

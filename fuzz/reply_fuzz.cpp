@@ -1,6 +1,7 @@
 // A typed reply read as a number or as a text item: any line is refused or
 // read, never read past; a number read is always one the program can use, and
-// it is the value the C library reads from the same text.
+// it is the value the C library reads from the same text (or the largest double,
+// for a text the free format writes for it).
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -31,7 +32,15 @@ void CheckAgainstLibrary(std::string_view line, double number) {
   errno = 0;
   const double reference = std::strtod(text.c_str(), &end);
   FUZZ_CHECK(end == text.c_str() + text.size());
-  FUZZ_CHECK(!std::isinf(reference));
+  // A text just above the largest double, up to the 16 digits the free format
+  // writes for it, reads as the largest double, so that every number the
+  // program writes reads back; anything larger is refused.
+  if (std::isinf(reference)) {
+    const long double wide = std::strtold(text.c_str(), nullptr);
+    FUZZ_CHECK(std::fabs(wide) <= 1.797693134862316e308L);
+    FUZZ_CHECK(number == std::copysign(DBL_MAX, reference));
+    return;
+  }
   // Values below the normal range may be read as 0.
   if (std::fabs(reference) < DBL_MIN) {
     FUZZ_CHECK(number == reference || number == 0);

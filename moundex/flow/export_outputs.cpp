@@ -97,10 +97,10 @@ PlannedOutput Plan(const ExportOutput& output) {
 bool WriteAllTo(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
+    if (written < 0 && errno == EINTR) continue;
+    // A device that takes nothing would take nothing again: no room for it.
+    if (written == 0) errno = ENOSPC;
+    if (written <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
@@ -130,25 +130,33 @@ void WriteExportOutputs(const std::vector<ExportOutput>& outputs) {
   std::vector<PlannedOutput> plans;
   for (const ExportOutput& output : outputs) plans.push_back(Plan(output));
 
+  // A termination signal waits until the files aside are placed or dropped
+  // (declared before them, so that it waits for their removal on a failure too).
+  const TerminationSignalsDeferred deferred;
   // Regular files first go aside, whole; nothing visible has changed yet.
   std::vector<std::unique_ptr<StagedFile>> staged(plans.size());
-  {
-    const TerminationSignalsDeferred deferred;
-    for (std::size_t i = 0; i < plans.size(); ++i) {
-      if (plans[i].kind != OutputKind::Regular) continue;
-      staged[i] = std::make_unique<StagedFile>();
-      const DiskResult written =
-          staged[i]->Write(plans[i].folder, plans[i].name, plans[i].output->bytes, plans[i].permissions);
-      if (written.Failed()) Refuse(plans[i].output->path, written.reason);
-    }
+  for (std::size_t i = 0; i < plans.size(); ++i) {
+    if (plans[i].kind != OutputKind::Regular) continue;
+    staged[i] = std::make_unique<StagedFile>();
+    const DiskResult written =
+        staged[i]->Write(plans[i].folder, plans[i].name, plans[i].output->bytes, plans[i].permissions);
+    if (written.Failed()) Refuse(plans[i].output->path, written.reason);
   }
   // Then what cannot be taken back; a failure there drops the files aside.
-  for (const PlannedOutput& plan : plans) {
-    if (plan.kind != OutputKind::Regular) WriteDirectly(plan);
+  // Writing to a FIFO may wait for ever for its reader: a termination signal
+  // ends it, and takes the files aside that have names with it.
+  const bool anyDirect = std::any_of(plans.begin(), plans.end(),
+                                     [](const PlannedOutput& plan) { return plan.kind != OutputKind::Regular; });
+  if (anyDirect) {
+    std::vector<const StagedFile*> aside;
+    for (const std::unique_ptr<StagedFile>& file : staged) aside.push_back(file.get());
+    const TerminationRemovesAside stoppable(aside);
+    for (const PlannedOutput& plan : plans) {
+      if (plan.kind != OutputKind::Regular) WriteDirectly(plan);
+    }
   }
   // Then every regular file takes its name, or, when one cannot, the ones
   // before it give back what they replaced.
-  const TerminationSignalsDeferred deferred;
   for (std::size_t i = 0; i < plans.size(); ++i) {
     if (!staged[i]) continue;
     const DiskResult placed = staged[i]->PutInPlace(plans[i].mode, Undoable::Yes);

@@ -4,6 +4,9 @@
 #include "moundex/solutions/mound_reach.h"
 
 #include <cmath>
+#include <utility>
+
+#include "moundex/solutions/exp_log.h"
 
 namespace moundex {
 
@@ -11,15 +14,11 @@ namespace {
 
 constexpr double SqrtPi = 1.7724538509055160273;
 
-// s^(-halves / 2) for halves 0 to 3.
+// s^(-halves / 2) for halves 0 to 4.
 double InversePower(int halves, double s) {
-  const double root = std::sqrt(s);
-  switch (halves) {
-    case 0: return 1.0;
-    case 1: return 1.0 / root;
-    case 2: return 1.0 / s;
-    default: return 1.0 / (s * root);
-  }
+  double power = halves % 2 == 0 ? 1.0 : std::sqrt(s);
+  for (int n = 0; n < halves / 2; ++n) power *= s;
+  return 1.0 / power;
 }
 
 // An upper bound of the integral of s^(-halves / 2) exp(-a / s) ds over from..to
@@ -28,14 +27,14 @@ double InversePower(int halves, double s) {
 // The integral of s^(-halves / 2) alone. (3) The integral from 0, in closed form
 // or bounded by a function whose derivative is never smaller than the integrand:
 // to^2 exp(-a / to) / (a + to), to^1.5 exp(-a / to) / (a + to / 2), E1(a / to) <
-// exp(-a / to) ln(1 + to / a), and sqrt(pi / a) erfc(sqrt(a / to)) <
-// sqrt(to) exp(-a / to) / a.
+// exp(-a / to) ln(1 + to / a), sqrt(pi / a) erfc(sqrt(a / to)) <
+// sqrt(to) exp(-a / to) / a, and exp(-a / to) / a exactly.
 double DecayIntegral(int halves, double a, double from, double to) {
   if (!(to > from)) return 0.0;
   const double peakAt = halves == 0 ? to : std::fmin(std::fmax(2 * a / halves, from), to);
   double bound = INFINITY;
-  if (peakAt > 0) bound = (to - from) * std::exp(-a / peakAt) * InversePower(halves, peakAt);
-  const double decay = std::exp(-a / to);
+  if (peakAt > 0) bound = (to - from) * Exp(-a / peakAt) * InversePower(halves, peakAt);
+  const double decay = Exp(-a / to);
   switch (halves) {
     case 0:
       bound = std::fmin(bound, std::fmin(to - from, to * to / (a + to) * decay));
@@ -44,23 +43,45 @@ double DecayIntegral(int halves, double a, double from, double to) {
       bound = std::fmin(bound, std::fmin(2 * (std::sqrt(to) - std::sqrt(from)), to * std::sqrt(to) / (a + to / 2) * decay));
       break;
     case 2:
-      if (from > 0) bound = std::fmin(bound, std::log(to / from));
-      if (a > 0) bound = std::fmin(bound, decay * std::log(1 + to / a));
+      if (from > 0) bound = std::fmin(bound, Log(to / from));
+      if (a > 0) bound = std::fmin(bound, decay * Log(1 + to / a));
       break;
-    default:
+    case 3:
       if (from > 0) bound = std::fmin(bound, 2 * (1 / std::sqrt(from) - 1 / std::sqrt(to)));
       if (a > 0) bound = std::fmin(bound, std::sqrt(to) * decay / a);
+      break;
+    default:
+      if (from > 0) bound = std::fmin(bound, 1 / from - 1 / to);
+      if (a > 0) bound = std::fmin(bound, decay / a);
       break;
   }
   return bound;
 }
 
-// The same integral with the factor min(1, k / s) in the integrand: the part
-// before s = k as it is, the part after with one power more.
-double DecayIntegralCapped(int halves, double k, double a, double from, double to) {
-  return DecayIntegral(halves, a, from, std::fmin(to, k)) + k * DecayIntegral(halves + 2, a, std::fmax(from, k), to);
+// A factor min(1, k s^(-halves / 2)) of an integrand: 1 up to s = k^(2 / halves),
+// then a power of s.
+struct Cap {
+  double k;
+  int halves;
+  double Start() const { return halves == 1 ? k * k : k; }
+};
+
+// The integral with the factor of one cap in the integrand, the range split where
+// it starts.
+double DecayIntegralCapped(int halves, double a, double from, double to, Cap cap) {
+  const double cut = std::fmax(from, std::fmin(to, cap.Start()));
+  return DecayIntegral(halves, a, from, cut) + cap.k * DecayIntegral(halves + cap.halves, a, cut, to);
 }
 
+// The same with the factors of two caps: on each piece a constant times a power
+// of s more.
+double DecayIntegralCapped(int halves, double a, double from, double to, Cap first, Cap second) {
+  if (first.Start() > second.Start()) std::swap(first, second);
+  const double cuts[] = {from, std::fmax(from, std::fmin(to, first.Start())), std::fmax(from, std::fmin(to, second.Start())), to};
+  return DecayIntegral(halves, a, cuts[0], cuts[1]) +
+         first.k * DecayIntegral(halves + first.halves, a, cuts[1], cuts[2]) +
+         first.k * second.k * DecayIntegral(halves + first.halves + second.halves, a, cuts[2], cuts[3]);
+}
 
 // The Gaussian mass of the basin's extent [-half, half] seen from `at`, bounded by
 // a constant times exp(-a / s) with a = gap^2 scale: 2 inside the extent; beyond it
@@ -96,6 +117,12 @@ double PointHeightReach(const RunParameters& p, double x, double y, double xi, d
   return MoundReach(p, x, y, t);
 }
 
+double HeightWithinReach(const RunParameters& p, double height, double x, double y, double xi, double t) {
+  // The value on a boundary line is stored without the sign clamp: there noise
+  // can also lie far below 0, where the mound is never.
+  if (p.sourceKind == RechargePit && std::fabs(height) > NoiseMargin * PointHeightReach(p, x, y, xi, t)) return 0.0;
+  return height;
+}
 
 // The pit's head 1 ft from the stream (at x = D - 1, its image at D + 1) is
 // R / (4 Sy) times the integral over the recharge still acting at t, s from
@@ -107,15 +134,10 @@ double PointHeightReach(const RunParameters& p, double x, double y, double xi, d
 //     <= 4 / (sqrt(pi) sigma) exp(-c^2 / sigma^2) min(1, 4 a (x + 2) / sigma^2),
 //   c = max(0, x - a) the gap from the basin's end to the point;
 //   Y <= 2, and beyond the basin's width (d = y - W / 2 > 0) Y <= erfc(d / sigma),
-//   at most exp(-d^2 / sigma^2) and at most sigma exp(-d^2 / sigma^2) / (d sqrt(pi)).
+//   at most exp(-d^2 / sigma^2) and at most sigma exp(-d^2 / sigma^2) / (d sqrt(pi));
+//   and Y is at most W times its largest density, 2 W / (sqrt(pi) sigma), times
+//   exp(-d^2 / sigma^2) beyond the width.
 // With 1 / sigma^2 = scale / s every factor is a power of s times exp(-A / s).
-double HeightWithinReach(const RunParameters& p, double height, double x, double y, double xi, double t) {
-  // The value on a boundary line is stored without the sign clamp: there noise
-  // can also lie far below 0, where the mound is never.
-  if (p.sourceKind == RechargePit && std::fabs(height) > NoiseMargin * PointHeightReach(p, x, y, xi, t)) return 0.0;
-  return height;
-}
-
 double StreamHeadReach(const RunParameters& p, double y, double t) {
   const double coefficient = p.rechargeRate / (4 * p.specificYield);
   const double from = t > p.periodEnd ? t - p.periodEnd : 0.0;
@@ -123,16 +145,18 @@ double StreamHeadReach(const RunParameters& p, double y, double t) {
   const double x = p.siteDistance - 1;
   const double halfLength = p.basinLength / 2;
   const double gap = std::fmax(0.0, x - halfLength);
-  const double imageFactor = 4 * halfLength * (x + 2) * scale;  // min(1, imageFactor / s)
+  const Cap image{4 * halfLength * (x + 2) * scale, 2};  // min(1, 4 a (x + 2) / sigma^2)
+  // Within the width Y <= 2 min(1, W / (sqrt(pi) sigma)).
+  const Cap width{p.basinWidth / SqrtPi * std::sqrt(scale), 1};
   const double beyond = y - p.basinWidth / 2;
   const double rootScale = std::sqrt(scale);
   if (beyond <= 0) {
-    return coefficient * 8 / SqrtPi * rootScale * DecayIntegralCapped(1, imageFactor, gap * gap * scale, from, t);
+    return coefficient * 8 / SqrtPi * rootScale * DecayIntegralCapped(1, gap * gap * scale, from, t, image, width);
   }
   const double a = (gap * gap + beyond * beyond) * scale;
-  return std::fmin(coefficient * 4 / (SqrtPi * SqrtPi * beyond) * DecayIntegralCapped(0, imageFactor, a, from, t),
-                   coefficient * 4 / SqrtPi * rootScale * DecayIntegralCapped(1, imageFactor, a, from, t));
+  const Cap widthBeyond{2 * width.k, 1};  // beyond it Y <= exp(-d^2 / sigma^2) min(1, 2 W / (sqrt(pi) sigma))
+  return std::fmin(coefficient * 4 / (SqrtPi * SqrtPi * beyond) * DecayIntegralCapped(0, a, from, t, image),
+                   coefficient * 4 / SqrtPi * rootScale * DecayIntegralCapped(1, a, from, t, image, widthBeyond));
 }
-
 
 }  // namespace moundex

@@ -103,8 +103,13 @@ bool GroupRunning(pid_t group) {
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream statFile(entry.path() / "stat");
-    std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+    std::string stat;
+    try {
+      std::ifstream statFile(entry.path() / "stat");
+      stat.assign(std::istreambuf_iterator<char>(statFile), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+      continue;  // the process ended between the listing and the read
+    }
     const std::size_t end = stat.rfind(')');
     if (end == std::string::npos) continue;
     std::istringstream fields(stat.substr(end + 2));
@@ -128,12 +133,12 @@ TEST(SpoolerPrinter, ASpoolerThatNeverEndsIsStoppedAndThePrintoutReportedFailed)
   };
   const Case cases[] = {
       {"reads the printout, then sleeps", "cat > /dev/null; sleep 60",
-       "it had not finished 1 second after the printout was sent, and was stopped", 200000},
+       "it had not ended 1 second after taking the printout, and was stopped", 200000},
       {"never reads", "sleep 60", "it took none of the printout for 1 second and was stopped", 200000},
       {"reads what fits in the pipe, then sleeps", "head -c 1000 > /dev/null; sleep 60",
        "it took none of the printout for 1 second and was stopped", 200000},
       {"a short printout that fits in the pipe, never read", "sleep 60",
-       "it had not finished 1 second after the printout was sent, and was stopped", 100},
+       "it had not ended 1 second after taking the printout, and was stopped", 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,6 +149,11 @@ TEST(SpoolerPrinter, ASpoolerThatNeverEndsIsStoppedAndThePrintoutReportedFailed)
     const JobEnd end = PrintJob(printer, std::string(c.printoutBytes, 'x'));
     EXPECT_EQ(end.printer, "the print spooler " + spooler);
     EXPECT_EQ(end.reason, c.reason);
+    // The failure screen shows "REASON:  " and the reason on one row of 80
+    // columns, with the limit the program uses.
+    std::string shown = "REASON:  " + end.reason;
+    shown.replace(shown.find("1 second"), 8, "30 seconds");
+    EXPECT_LT(shown.size(), 80u) << shown;
     const pid_t pid = static_cast<pid_t>(std::stol(ReadWhole(folder + "/pid")));
     EXPECT_FALSE(GroupRunning(pid)) << "the spooler is stopped, and all it started";
   }

@@ -67,15 +67,8 @@ class DiskFailureSession : public ::testing::Test {
     if (unprivileged && ::geteuid() == 0) {
       command.insert(command.begin(), {ProgramPath("setpriv"), "--reuid=" + std::to_string(NobodyId),
                                        "--regid=" + std::to_string(NobodyId), "--clear-groups"});
-      // The user without privileges needs the way in (search permission added to
-      // the folders above, whose other bits stay as they are) and the drives it
-      // writes, which are this test's own.
-      for (fs::path p = fs::path(directory_).parent_path(); p != p.root_path(); p = p.parent_path()) {
-        struct stat info {};
-        if (::stat(p.c_str(), &info) == 0 && (info.st_mode & S_IXOTH) == 0) {
-          ::chmod(p.c_str(), (info.st_mode & 07777) | S_IXOTH);
-        }
-      }
+      // The user without privileges needs the drives it writes, which are this
+      // test's own; the folders above are never changed (CanDropPrivileges).
       for (const char* writable : {"", "/A", "/B"}) ::chmod((directory_ + writable).c_str(), 0777);
     }
     ProcessOptions options;
@@ -83,8 +76,18 @@ class DiskFailureSession : public ::testing::Test {
     options.directory = directory_;
     return RunProcess(command, options);
   }
-  // Skips a session that needs an unprivileged user the test cannot become.
-  bool CanDropPrivileges() const { return ::geteuid() != 0 || !ProgramPath("setpriv").empty(); }
+  // Skips a session that needs an unprivileged user the test cannot become, or
+  // who could not reach the scratch folder: every folder above it must let
+  // others search it.
+  bool CanDropPrivileges() const {
+    if (::geteuid() != 0) return true;
+    if (ProgramPath("setpriv").empty()) return false;
+    for (fs::path p = fs::path(directory_).parent_path(); p != p.root_path(); p = p.parent_path()) {
+      struct stat info {};
+      if (::stat(p.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) return false;
+    }
+    return true;
+  }
 
   void ExpectEndedByExitWithTheRunIntact(const ProcessResult& result) {
     EXPECT_FALSE(result.timedOut);
@@ -97,7 +100,7 @@ class DiskFailureSession : public ::testing::Test {
 };
 
 TEST_F(DiskFailureSession, AnUnreadableDriveFolderAtTheComparisonsReadAFile) {
-  if (!CanDropPrivileges()) GTEST_SKIP() << "cannot run the program without privileges";
+  if (!CanDropPrivileges()) GTEST_SKIP() << "cannot run the program without privileges, or that user could not reach the scratch folder";
   fs::create_directory(Path("NX"));
   ::chmod(Path("NX").c_str(), 0);
   // MULTIPLE GRAPHIC DISPLAY, READ A FILE from C with the catalogue: the report
@@ -110,7 +113,7 @@ TEST_F(DiskFailureSession, AnUnreadableDriveFolderAtTheComparisonsReadAFile) {
 }
 
 TEST_F(DiskFailureSession, AnUnreadableRunFileAtReadFiles) {
-  if (!CanDropPrivileges()) GTEST_SKIP() << "cannot run the program without privileges";
+  if (!CanDropPrivileges()) GTEST_SKIP() << "cannot run the program without privileges, or that user could not reach the scratch folder";
   WriteWholeFile(Path("A/SECRET.DAT"), "not for you");
   ::chmod(Path("A/SECRET.DAT").c_str(), 0);
   // READ A FILE of SECRET on A: the report, a key, READ FILES again, STOP.

@@ -332,6 +332,47 @@ TEST(ExportCommand, AKilledExportLeavesNothingBehind) {
   }
 }
 
+// Where the file system has no unnamed files, the file aside has a name: a
+// termination signal while a FIFO waits for its reader removes it before it
+// ends the export, whichever signal it is.
+TEST(ExportCommand, AKilledExportLeavesNoNamedFileAside) {
+  const std::string strace = UsableStrace();
+  if (strace.empty()) GTEST_SKIP() << "strace cannot trace here";
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const std::string folder = MakeTemporaryDirectory("export-killed-named");
+    WriteWholeFile(folder + "/RUN.DAT", ReadWholeFile(Data("run_file_pit_surface.dat")));
+    ASSERT_EQ(::mkfifo((folder + "/pipe").c_str(), 0600), 0);
+    const auto before = testing::FolderListing(folder);
+    ProcessOptions options;
+    options.directory = folder;
+    // The unnamed file cannot be made: the first open of the folder fails.
+    BackgroundProcess exporting({strace, "-f", "-o", "/dev/null", "-E", SanitizerOptionsUnderTrace(), "-P", folder,
+                                 "-P", folder + "/run.csv", "-e", "inject=openat:error=EOPNOTSUPP:when=1",
+                                 MOUNDEX_BINARY, "export", folder + "/RUN.DAT", "--csv", folder + "/run.csv", "--png",
+                                 folder + "/pipe"},
+                                options);
+    const std::string children =
+        "/proc/" + std::to_string(exporting.Pid()) + "/task/" + std::to_string(exporting.Pid()) + "/children";
+    pid_t traced = 0;
+    const auto namedAside = [&] {
+      for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind(".moundex-", 0) == 0) return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          std::istringstream(ReadWholeFile(children)) >> traced;
+          return traced > 0 && namedAside();
+        },
+        std::chrono::seconds(10)));
+    ASSERT_EQ(::kill(traced, signal), 0);
+    EXPECT_EQ(exporting.WaitForExit(std::chrono::seconds(10)), 128 + signal);
+    EXPECT_EQ(testing::FolderListing(folder), before);
+  }
+}
+
 // Both files are put in place or neither: the second failing to take its name
 // gives the first one's earlier file back.
 TEST(ExportCommand, AllOutputsOrNone) {
@@ -349,6 +390,35 @@ TEST(ExportCommand, AllOutputsOrNone) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.errors, "moundex: cannot write run.png: Input/output error\n");
   EXPECT_EQ(testing::FolderListing(folder), before);
+}
+
+// A write that takes nothing (a device at its end, a file system that reports
+// no room that way) is a failure, not a reason to try again for ever: on a
+// device every write takes nothing, on a new file the first one does.
+TEST(ExportCommand, AWriteThatTakesNothingFails) {
+  const std::string strace = UsableStrace();
+  if (strace.empty()) GTEST_SKIP() << "strace cannot trace here";
+  struct Case {
+    std::string output;
+    std::vector<std::string> injection;
+  };
+  const std::vector<Case> cases = {
+      {"/dev/null", {"-P", "/dev/null", "-e", "trace=write", "-e", "inject=write:retval=0"}},
+      {"new.csv", {"-e", "trace=write", "-e", "inject=write:retval=0:when=1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    const std::string folder = MakeTemporaryDirectory("export-nothing-taken");
+    WriteWholeFile(folder + "/RUN.DAT", ReadWholeFile(Data("run_file_pit_surface.dat")));
+    const auto before = testing::FolderListing(folder);
+    std::vector<std::string> tracing = {strace, "-f", "-o", "/dev/null", "-E", SanitizerOptionsUnderTrace()};
+    tracing.insert(tracing.end(), c.injection.begin(), c.injection.end());
+    const ProcessResult result = Export({"RUN.DAT", "--csv", c.output}, folder, tracing);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.errors, "moundex: cannot write " + c.output + ": No space left on device\n");
+    EXPECT_EQ(testing::FolderListing(folder), before);
+  }
 }
 
 // Where neither a rename that refuses to replace nor a hard link works, the

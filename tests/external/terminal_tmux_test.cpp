@@ -249,6 +249,20 @@ TEST_F(TerminalInTmux, TerminationSignalsRestoreTheTerminal) {
   }
 }
 
+// A signal the kernel sends, not a fault, ends the program too: a timer set
+// before the program was started (alarm, kept across exec) ends it by SIGALRM.
+TEST_F(TerminalInTmux, ATimerSignalFromTheKernelRestoresTheTerminalAndEndsTheProgram) {
+  const std::string perl = ProgramPath("perl");
+  if (perl.empty()) GTEST_SKIP() << "perl is not installed";
+  const std::string command = "./wrapper.sh '" + perl + "' -e 'alarm 3; exec @ARGV' '" + std::string(MOUNDEX_BINARY) +
+                              "' --display terminal";
+  const ProcessResult result = Tmux({"new-session", "-d", "-c", directory_, "-x", "100", "-y", "30", command});
+  ASSERT_EQ(result.status, 0) << result.errors;
+  started_ = true;
+  ASSERT_TRUE(WaitForTitle());
+  ExpectRestoredAfterExitWith(128 + SIGALRM);
+}
+
 TEST_F(TerminalInTmux, ASignalDuringAPrintoutWaitsForItAndASpoolerThatNeverEndsDoesNotHoldTheProgram) {
   // Two stand-in spoolers: one takes the printout slowly, one takes it and never ends.
   const std::string spool = directory_ + "/spool";

@@ -11,9 +11,11 @@
 #include <string>
 
 #include "moundex/console/display.h"
+#include "moundex/files/platform/disk.h"
 #include "moundex/flow/program.h"
 #include "moundex/params/run_parameters.h"
 #include "scripted_display.h"
+#include "test_files.h"
 
 namespace moundex::testing {
 
@@ -33,11 +35,18 @@ bool RunRoutineWithKeys(ScriptedDisplay& display, const std::string& keys, Routi
 class ProgramSession : public ::testing::Test {
  protected:
   void SetUp() override { StartSession(); }
+  void TearDown() override { InstallDisk(nullptr); }
 
-  // The program's start-up state (defaults not loaded) and a fresh console.
+  // The program's start-up state (defaults not loaded) and a fresh console, with
+  // every drive a scratch folder of its own, so that nothing a session saves
+  // lands in the folder the tests run in.
   void StartSession() {
     ResetProgramState();
     session_ = StartScriptedSession();
+    const std::string drives = MakeScratchFolder("session-drives");
+    DriveFolders folders;
+    for (std::size_t d = 0; d < folders.size(); ++d) folders[d] = drives;
+    InstallDisk(MakeFolderDisk(folders));
   }
 
   // A fresh console with the defaults loaded and this source and site chosen, as

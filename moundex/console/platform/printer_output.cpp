@@ -262,8 +262,9 @@ void SpoolerPrinter::EndJob() {
   const std::string complaint = complaints >= 0 ? FirstLineOf(complaints) : "";
   if (complaints >= 0) close(complaints);
   if (!status) {
-    throw PrinterFailure(SpoolerName(command_), "it had not finished " + SecondsText(timeLimit_) +
-                                                    " after the printout was sent, and was stopped");
+    // Short enough for one row of the failure screen after "REASON:  ".
+    throw PrinterFailure(SpoolerName(command_),
+                         "it had not ended " + SecondsText(timeLimit_) + " after taking the printout, and was stopped");
   }
   if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
     throw PrinterFailure(SpoolerName(command_), RefusalReason(*status, complaint));

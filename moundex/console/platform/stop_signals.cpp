@@ -57,13 +57,20 @@ void OnStopSignal(int signalNumber) {
   errno = savedErrno;
 }
 
+// The signals an instruction raises by faulting, which it raises again when
+// it is run again.
+bool IsInstructionFault(int signalNumber) {
+  return signalNumber == SIGSEGV || signalNumber == SIGBUS || signalNumber == SIGILL || signalNumber == SIGFPE;
+}
+
 void OnEndingSignal(int signalNumber, siginfo_t* info, void*) {
   RestoreTerminalInEmergency();
   sigaction(signalNumber, &previousActions[signalNumber], nullptr);
   // A fault raised by an instruction comes again when the handler returns, now
-  // to the earlier handler with its own details; a signal sent is sent again.
-  const bool sent = info == nullptr || info->si_code <= 0;
-  if (sent) {
+  // to the earlier handler with its own details; any other signal (sent, or
+  // the kernel's: a timer, a limit) is raised again.
+  const bool fault = info != nullptr && info->si_code > 0 && IsInstructionFault(signalNumber);
+  if (!fault) {
     const struct sigaction& before = previousActions[signalNumber];
     const bool handledBefore = (before.sa_flags & SA_SIGINFO) != 0 ||
                                (before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN);

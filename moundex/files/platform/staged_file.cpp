@@ -26,10 +26,9 @@ constexpr int NameTries = 100;
 DiskResult WriteAll(int fd, std::string_view contents, const std::string& path) {
   while (!contents.empty()) {
     const ssize_t written = ::write(fd, contents.data(), contents.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return SystemFailure(errno, "write", path);
-    }
+    if (written < 0 && errno == EINTR) continue;
+    // A write that takes nothing would take nothing again: no room for it.
+    if (written <= 0) return SystemFailure(written < 0 ? errno : ENOSPC, "write", path);
     contents.remove_prefix(static_cast<std::size_t>(written));
   }
   return {};
@@ -92,13 +91,85 @@ void FlushFolder(const std::string& folder) {
   ::close(fd);
 }
 
+constexpr int DeferredSignals[4] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+sigset_t DeferredSignalSet() {
+  sigset_t deferred;
+  sigemptyset(&deferred);
+  for (const int signal : DeferredSignals) sigaddset(&deferred, signal);
+  return deferred;
+}
+
+// The names aside that a termination signal removes before it ends the
+// process; read by the signal handler, so plain data only.
+struct AsideToRemove {
+  const char* path;
+  dev_t device;
+  ino_t inode;
+};
+constexpr int MostAsideToRemove = 8;
+AsideToRemove asideToRemove[MostAsideToRemove];
+volatile sig_atomic_t asideToRemoveCount = 0;
+
+// Only async-signal-safe calls: lstat, unlink, sigaction, raise, sigprocmask.
+void RemoveAsideAndEnd(int signalNumber) {
+  for (int i = 0; i < asideToRemoveCount; ++i) {
+    struct stat named {};
+    const AsideToRemove& aside = asideToRemove[i];
+    if (::lstat(aside.path, &named) == 0 && named.st_dev == aside.device && named.st_ino == aside.inode) {
+      ::unlink(aside.path);
+    }
+  }
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  ::sigaction(signalNumber, &byDefault, nullptr);
+  ::raise(signalNumber);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signalNumber);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::_exit(128 + signalNumber);
+}
+
 }  // namespace
 
 TerminationSignalsDeferred::TerminationSignalsDeferred() {
-  sigset_t deferred;
-  sigemptyset(&deferred);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&deferred, signal);
+  const sigset_t deferred = DeferredSignalSet();
   blocked_ = ::sigprocmask(SIG_BLOCK, &deferred, &previous_) == 0;
+}
+
+TerminationRemovesAside::TerminationRemovesAside(const std::vector<const StagedFile*>& files) {
+  asideToRemoveCount = 0;
+  std::vector<struct stat> identities;
+  for (const StagedFile* file : files) {
+    std::string path;
+    struct stat identity {};
+    if (file == nullptr || paths_.size() >= MostAsideToRemove || !file->NamedAside(path, identity)) continue;
+    paths_.push_back(path);
+    identities.push_back(identity);
+  }
+  for (std::size_t i = 0; i < paths_.size(); ++i) {
+    asideToRemove[i] = {paths_[i].c_str(), identities[i].st_dev, identities[i].st_ino};
+  }
+  asideToRemoveCount = static_cast<sig_atomic_t>(paths_.size());
+  struct sigaction onTermination {};
+  onTermination.sa_handler = RemoveAsideAndEnd;
+  onTermination.sa_mask = DeferredSignalSet();
+  for (int i = 0; i < 4; ++i) {
+    ::sigaction(DeferredSignals[i], nullptr, &previousActions_[i]);
+    // A signal the program was started with ignored stays ignored.
+    const bool ignored = (previousActions_[i].sa_flags & SA_SIGINFO) == 0 && previousActions_[i].sa_handler == SIG_IGN;
+    if (!ignored) ::sigaction(DeferredSignals[i], &onTermination, nullptr);
+  }
+  const sigset_t deferred = DeferredSignalSet();
+  ::sigprocmask(SIG_UNBLOCK, &deferred, &previousMask_);
+}
+
+TerminationRemovesAside::~TerminationRemovesAside() {
+  ::sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
+  for (int i = 0; i < 4; ++i) ::sigaction(DeferredSignals[i], &previousActions_[i], nullptr);
+  asideToRemoveCount = 0;
 }
 
 TerminationSignalsDeferred::~TerminationSignalsDeferred() {
@@ -291,6 +362,12 @@ void StagedFile::Finish() {
   placed_ = false;
   createdName_ = false;
   CloseAll();
+}
+
+bool StagedFile::NamedAside(std::string& path, struct stat& identity) const {
+  if (placed_ || asideName_.empty() || fd_ < 0 || ::fstat(fd_, &identity) != 0) return false;
+  path = PathOf(asideName_);
+  return true;
 }
 
 void StagedFile::RemoveIfItHolds(const std::string& name, int fd) const {

@@ -15,11 +15,13 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "moundex/files/platform/disk.h"
 
@@ -42,6 +44,27 @@ class TerminationSignalsDeferred {
  private:
   sigset_t previous_{};
   bool blocked_ = false;
+};
+
+class StagedFile;
+
+// While one exists, over a wait that may not end (a FIFO without a reader),
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT that a TerminationSignalsDeferred holds
+// back are let through, one already come included: the process then ends by
+// the signal as it would, having first removed the names aside of `files`
+// (each only while it holds its file). Nothing else may change those files
+// meanwhile.
+class TerminationRemovesAside {
+ public:
+  explicit TerminationRemovesAside(const std::vector<const StagedFile*>& files);
+  ~TerminationRemovesAside();
+  TerminationRemovesAside(const TerminationRemovesAside&) = delete;
+  TerminationRemovesAside& operator=(const TerminationRemovesAside&) = delete;
+
+ private:
+  std::vector<std::string> paths_;
+  struct sigaction previousActions_[4]{};
+  sigset_t previousMask_{};
 };
 
 class StagedFile {
@@ -69,6 +92,10 @@ class StagedFile {
   void Undo();
   // Drops what PutInPlace kept for Undo.
   void Finish();
+
+  // The path of the file aside while it has a name (not yet put in place), and
+  // the identity of the file it holds.
+  bool NamedAside(std::string& path, struct stat& identity) const;
 
  private:
   std::string FinalPath() const { return folder_ + "/" + name_; }
