@@ -3,20 +3,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
+#include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <thread>
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
 
 #include "moundex/files/held_runs.h"
 #include "moundex/files/platform/staged_file.h"
@@ -39,6 +37,7 @@ constexpr std::size_t LongestBaseName = 8;
 constexpr int MostJobs = 1024;
 constexpr const char* ResultsFileName = "results.csv";
 constexpr const char* SummaryFileName = "summary.csv";
+constexpr std::chrono::milliseconds LookInterval{2};
 
 // Where the largest height (or deepest drawdown) of a run's profile lies, and
 // its stream table's totals.
@@ -60,7 +59,6 @@ struct CaseOutcome {
   std::string results;
   std::string summary;  // its row of the summary up to the stream totals
   RunFacts facts;
-  bool done = false;
 };
 
 // The stores of one thread: the one a run is computed into, and the one its run
@@ -268,6 +266,31 @@ void RefuseExistingOutputs(const BatchRequest& request, const std::vector<CaseOu
   }
 }
 
+// The folder of the batch's files, made when it does not exist.
+void MakeOutFolder(const BatchRequest& request) {
+  std::error_code made;
+  std::filesystem::create_directories(request.outFolder, made);
+  if (!std::filesystem::is_directory(request.outFolder)) {
+    throw BatchUsageError("cannot make the folder " + request.outFolder +
+                          (made ? ": " + made.message() : std::string()));
+  }
+}
+
+// With --replace the table itself could be among the files replaced.
+void RefuseTableAmongOutputs(const BatchRequest& request, const std::vector<std::string>& names) {
+  std::error_code notThere;
+  const std::filesystem::path table(request.casesFile);
+  const std::filesystem::path tableFolder = table.has_parent_path() ? table.parent_path() : ".";
+  if (!std::filesystem::equivalent(tableFolder, request.outFolder, notThere)) return;
+  const std::string name = table.filename().string();
+  const bool written = name == ResultsFileName || name == SummaryFileName ||
+                       std::find_if(names.begin(), names.end(),
+                                    [&](const std::string& base) { return base + ".DAT" == name; }) != names.end();
+  if (written) {
+    throw BatchUsageError("the table " + request.casesFile + " is " + name + " of the batch's folder: it would be replaced");
+  }
+}
+
 std::string SummaryHeader(const std::vector<double>& streamTimes) {
   std::vector<std::string> fields = {"run", "row", "name"};
   for (const std::string& column : CaseColumnNames()) {
@@ -281,6 +304,25 @@ std::string SummaryHeader(const std::vector<double>& streamTimes) {
     fields.push_back("TOTAL DISCHARGE AT " + ExactNumber(time) + " DAYS (CUBIC FT./DAY)");
   }
   return CsvLine(fields);
+}
+
+// The summary of every run that ran, with a column for each output time of any
+// stream table.
+std::string SummaryText(const std::vector<BatchCase>& cases, const std::vector<CaseOutcome>& outcomes) {
+  std::set<double> times;
+  for (const CaseOutcome& outcome : outcomes) {
+    if (!outcome.refusal.empty() || !outcome.writeFailure.empty()) continue;
+    for (const auto& total : outcome.facts.streamTotals) times.insert(total.first);
+  }
+  const std::vector<double> streamTimes(times.begin(), times.end());
+  std::string summary = SummaryHeader(streamTimes);
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    if (outcomes[n].refusal.empty() && outcomes[n].writeFailure.empty()) {
+      summary += outcomes[n].summary;
+      summary += SummaryEnd(outcomes[n].facts, streamTimes);
+    }
+  }
+  return summary;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -387,7 +429,9 @@ std::vector<std::string> RunFileBaseNames(const std::vector<BatchCase>& cases) {
   return names;
 }
 
-std::string BatchResultsHeader() { return CsvLine({"run", "section", "quantity", "time (days)", "distance (ft)", "value"}); }
+std::string BatchResultsHeader() {
+  return CsvLine({"run", "section", "quantity", "time (days)", "distance (ft)", "value"});
+}
 
 int RunBatch(const BatchRequest& request, std::FILE* errors) {
   const std::vector<BatchCase> cases = ReadCases(ReadTable(request.casesFile));
@@ -400,25 +444,9 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
     outcomes[n].name = names[n];
     outcomes[n].refusal = cases[n].refusal;
   }
-  std::error_code made;
-  std::filesystem::create_directories(request.outFolder, made);
-  if (!std::filesystem::is_directory(request.outFolder)) {
-    throw BatchUsageError("cannot make the folder " + request.outFolder +
-                          (made ? ": " + made.message() : std::string()));
-  }
+  MakeOutFolder(request);
   RefuseExistingOutputs(request, outcomes);
-  // With --replace the table itself could be among the files replaced.
-  for (const std::string& name : [&] {
-         std::vector<std::string> written = {ResultsFileName, SummaryFileName};
-         for (const std::string& base : names) written.push_back(base + ".DAT");
-         return written;
-       }()) {
-    std::error_code ignored;
-    if (std::filesystem::equivalent(request.casesFile, std::filesystem::path(request.outFolder) / name, ignored)) {
-      throw BatchUsageError("the table " + request.casesFile + " is " + name +
-                            " of the batch's folder: it would be replaced");
-    }
-  }
+  RefuseTableAmongOutputs(request, names);
 
   const std::string folder = request.outFolder;
   const WriteMode mode = request.replace ? WriteMode::ReplaceExisting : WriteMode::KeepExisting;
@@ -430,10 +458,9 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
   // thread takes the outcomes in the order of the rows, so that every file and
   // message is the same whatever the number of threads. With one job this thread
   // computes each row itself just before it takes it.
-  std::mutex mutex;
-  std::condition_variable finished;
   std::atomic<std::size_t> next{0};
-  std::atomic<std::size_t> awaited{0};  // the row this thread waits for
+  // Set by the thread that computed the row, once its outcome is complete.
+  std::vector<std::atomic<bool>> done(cases.size());
   const auto runRow = [&](std::size_t n, RunStores& stores) {
     CaseOutcome& outcome = outcomes[n];
     try {
@@ -453,11 +480,7 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
     const auto stores = std::make_unique<RunStores>();
     for (std::size_t n = next++; n < cases.size(); n = next++) {
       runRow(n, *stores);
-      {
-        const std::lock_guard<std::mutex> lock(mutex);
-        outcomes[n].done = true;
-      }
-      if (n == awaited) finished.notify_one();
+      done[n].store(true, std::memory_order_release);
     }
   };
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
@@ -495,10 +518,10 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
       runRow(taken, *ownStores);
       ready = taken + 1;
     } else {
-      awaited = taken;
-      std::unique_lock<std::mutex> lock(mutex);
-      finished.wait(lock, [&] { return outcomes[taken].done; });
-      while (ready < cases.size() && outcomes[ready].done) ++ready;
+      // A look every few milliseconds takes the rows in batches: no thread is
+      // woken for each row.
+      while (!done[taken].load(std::memory_order_acquire)) std::this_thread::sleep_for(LookInterval);
+      while (ready < cases.size() && done[ready].load(std::memory_order_acquire)) ++ready;
     }
     for (; taken < ready; ++taken) {
       const std::size_t n = taken;
@@ -533,19 +556,7 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
   progress.Update(cases.size(), refused, true);
   progress.Finish();
 
-  std::set<double> times;
-  for (const CaseOutcome& outcome : outcomes) {
-    if (!outcome.refusal.empty() || !outcome.writeFailure.empty()) continue;
-    for (const auto& total : outcome.facts.streamTotals) times.insert(total.first);
-  }
-  const std::vector<double> streamTimes(times.begin(), times.end());
-  std::string summary = SummaryHeader(streamTimes);
-  for (std::size_t n = 0; n < cases.size(); ++n) {
-    if (outcomes[n].refusal.empty() && outcomes[n].writeFailure.empty()) {
-      summary += outcomes[n].summary;
-      summary += SummaryEnd(outcomes[n].facts, streamTimes);
-    }
-  }
+  const std::string summary = SummaryText(cases, outcomes);
   results.PutInPlace();
   if (const DiskResult written = WriteFileAside(folder, SummaryFileName, summary, mode); written.Failed()) {
     throw std::runtime_error(written.Describe());

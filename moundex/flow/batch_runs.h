@@ -38,17 +38,7 @@ BatchRequest ParseBatchArguments(const std::vector<std::string>& arguments);
 // dialogue.
 std::vector<std::string> RunFileBaseNames(const std::vector<BatchCase>& cases);
 
-// What one run leaves: its run file, its rows of results.csv and its row of
-// summary.csv.
-struct BatchRunOutput {
-  std::string refusal;  // a run whose values are not all finite leaves nothing else
-  std::string runFile;
-  std::string results;
-  std::string summary;
-};
-
-// The header lines of the two tables, the summary's with the output times of
-// the stream tables (`streamTimes`, ascending).
+// The header line of results.csv: that of export --csv after a "run" column.
 std::string BatchResultsHeader();
 
 // The whole command. Returns the exit status: 0 when every row ran, 1 when a

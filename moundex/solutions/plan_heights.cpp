@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "moundex/solutions/groundwater.h"
+#include "moundex/solutions/mound_reach.h"
 
 namespace moundex {
 
@@ -41,8 +42,11 @@ bool InModelledAquifer(const RunParameters& p, double x) { return p.siteOption =
 
 double PlanHeight(const RunParameters& p, double x, double y, double t) {
   if (!InModelledAquifer(p, x)) return std::numeric_limits<double>::quiet_NaN();
-  // The image lies mirrored across the line, as for a profile point on the near side.
-  return PointHeight(p, x, y, 2 * p.siteDistance - x, t);
+  // The image lies mirrored across the line, as for a profile point on the near
+  // side; a pit's value beyond what its mound can reach is noise, kept as 0 as the
+  // run keeps it.
+  const double xi = 2 * p.siteDistance - x;
+  return HeightWithinReach(p, PointHeight(p, x, y, xi, t), x, y, xi, t);
 }
 
 std::vector<double> PlanHeights(const RunParameters& p, const PlanGrid& grid, double t) {

@@ -30,7 +30,8 @@ PlanGrid SquarePlanGrid(double halfExtent, int nodesPerSide);
 bool InModelledAquifer(const RunParameters& p, double x);
 
 // The height (ft, drawdowns negative) at (x, y) at time t, as the run computes
-// it for a profile point on the source's side of the line; NaN beyond the line.
+// and keeps it for a profile point on the source's side of the line; NaN beyond
+// the line.
 double PlanHeight(const RunParameters& p, double x, double y, double t);
 
 // PlanHeight at every node, row after row from row 0, each row from column 0.

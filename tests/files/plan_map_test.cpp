@@ -141,12 +141,19 @@ TEST_F(PlanMap, GridCsvHoldsTheRunsValuesWhereTheProfileCrossesIt) {
 }
 
 // At any angle, the height of the plan at a profile point on the near side is
-// the value the run computed and stored there, to the bit.
+// the value the run computed and stored there, to the bit: far out too, where
+// the run keeps the approximations' noise as 0.
 TEST_F(PlanMap, PlanHeightIsTheRunsValueAtEveryAngle) {
-  for (const double angle : {30.0, -55.0}) {
-    SCOPED_TRACE(angle);
+  struct Case {
+    double angle, finalDistance, distanceIncrement;
+  };
+  for (const Case& c : {Case{30, 400, 100}, Case{-55, 400, 100}, Case{0, 16000, 4000}}) {
+    SCOPED_TRACE(c.angle);
     SetUp();
-    runParameters.angle = angle;
+    runParameters.angle = c.angle;
+    runParameters.finalDistance = c.finalDistance;
+    runParameters.distanceIncrement = c.distanceIncrement;
+    runParameters.siteDistance = c.finalDistance * 2;
     runParameters.beginningTime = 5;
     runParameters.timeIncrement = 5;
     ComputeRunOf(RechargePit, ImpermeableBoundary);
@@ -155,6 +162,7 @@ TEST_F(PlanMap, PlanHeightIsTheRunsValueAtEveryAngle) {
     ProfilePoint point;
     ProfilePoint previous;
     int compared = 0;
+    int keptAsZero = 0;
     while (NextProfilePoint(walk, point, previous)) {
       if (point.side != PointSide::Near) continue;
       const double d = static_cast<double>(point.distanceIndex) * p.distanceIncrement;
@@ -162,8 +170,10 @@ TEST_F(PlanMap, PlanHeightIsTheRunsValueAtEveryAngle) {
       EXPECT_EQ(PlanHeight(p, d * plotGeometry.cosAngle, d * std::sin(plotGeometry.angleRadians), time), point.value)
           << d << " ft at " << time << " days";
       ++compared;
+      if (point.value == 0 && d > 0) ++keptAsZero;
     }
     EXPECT_GT(compared, 4);
+    EXPECT_EQ(keptAsZero > 0, c.finalDistance > 1000) << "far points of a pit the mound cannot reach";
   }
 }
 
