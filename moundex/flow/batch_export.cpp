@@ -48,22 +48,11 @@ class CsvWriter {
   void Line(std::initializer_list<std::string> fields) { text += CsvLine(fields); }
 };
 
-const char* SiteName(int siteOption) {
-  switch (siteOption) {
-    case StreamInVicinity:
-      return "STREAM IN VICINITY";
-    case ImpermeableBoundary:
-      return "IMPERMEABLE BOUNDARY";
-    default:
-      return "NO STREAM IN VICINITY";
-  }
-}
-
 // The parameters in the order and with the names of the data display.
 void ParameterRows(CsvWriter& csv, const RunParameters& p) {
   const bool well = p.sourceKind == DischargeWell;
   csv.Parameter("SOURCE", well ? "DISCHARGE WELL" : "RECHARGE PIT");
-  csv.Parameter("SITE", SiteName(p.siteOption));
+  csv.Parameter("SITE", SiteOptionName(p.siteOption));
   for (const ShownParameter& shown : ParametersShown(p)) {
     if (shown.flag != nullptr) {
       csv.Parameter(shown.csvName, p.*shown.flag);

@@ -343,9 +343,7 @@ std::vector<std::string> CaseColumnNames() {
 std::vector<std::string> CaseCells(const RunParameters& run) {
   std::vector<std::string> cells;
   cells.emplace_back(run.sourceKind == DischargeWell ? "DISCHARGE WELL" : "RECHARGE PIT");
-  cells.emplace_back(run.siteOption == StreamInVicinity      ? "STREAM IN VICINITY"
-                     : run.siteOption == ImpermeableBoundary ? "IMPERMEABLE BOUNDARY"
-                                                             : "NO STREAM IN VICINITY");
+  cells.emplace_back(SiteOptionName(run.siteOption));
   for (const Column& column : Columns) {
     if (!AppliesTo(column.applies, run)) {
       cells.emplace_back();

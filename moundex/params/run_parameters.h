@@ -11,6 +11,19 @@ namespace moundex {
 enum SourceKind : int { RechargePit = 1, DischargeWell = 2 };
 enum SiteOption : int { StreamInVicinity = 1, NoStream = 2, ImpermeableBoundary = 3 };
 
+// The site as the export, the batch table and the plan map name it; any other
+// option reads as no stream, as the computation takes it.
+inline const char* SiteOptionName(int siteOption) {
+  switch (siteOption) {
+    case StreamInVicinity:
+      return "STREAM IN VICINITY";
+    case ImpermeableBoundary:
+      return "IMPERMEABLE BOUNDARY";
+    default:
+      return "NO STREAM IN VICINITY";
+  }
+}
+
 // Constants used across the program. Several are single-precision values widened to
 // double, written here with the double value that results, because every printed
 // figure depends on the exact value used.

@@ -667,17 +667,6 @@ std::vector<std::string> DrawLegend(const Canvas& canvas, const std::vector<Lege
   return written;
 }
 
-const char* SiteText(int siteOption) {
-  switch (siteOption) {
-    case StreamInVicinity:
-      return "STREAM IN VICINITY";
-    case ImpermeableBoundary:
-      return "IMPERMEABLE BOUNDARY";
-    default:
-      return "NO STREAM IN VICINITY";
-  }
-}
-
 void DrawTitle(const Canvas& canvas, const RunParameters& p, double time, const std::string& runName) {
   const bool well = p.sourceKind == DischargeWell;
   const std::string what = well ? "DRAWDOWN" : "MOUND HEIGHT";
@@ -686,7 +675,7 @@ void DrawTitle(const Canvas& canvas, const RunParameters& p, double time, const 
   canvas.Text(title, PlotLeft, 48, TitleSize, true);
   const std::string source = well ? "DISCHARGE WELL" : "RECHARGE PIT";
   const std::string period = well ? "PUMPING UNTIL DAY " : "RECHARGE UNTIL DAY ";
-  const std::string line = source + ", " + SiteText(p.siteOption) + "   T " + LevelText(p.transmissivity) +
+  const std::string line = source + ", " + SiteOptionName(p.siteOption) + "   T " + LevelText(p.transmissivity) +
                            " SQ.FT/DAY   SY " + LevelText(p.specificYield) + "   " + period +
                            LevelText(p.periodEnd) + "   " + (well ? "THICKNESS " : "DEPTH TO WATER ") +
                            FeetText(p.depthOrThickness);
