@@ -53,8 +53,8 @@ void BM_Batch10000(benchmark::State& state) {
   }
   std::fclose(errors);
   std::filesystem::remove_all(root);
-  state.counters["runs_per_s"] = benchmark::Counter(static_cast<double>(Runs) * static_cast<double>(batch),
-                                                    benchmark::Counter::kIsRate);
+  state.counters["runs_per_s"] =
+      benchmark::Counter(static_cast<double>(Runs) * static_cast<double>(batch), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Batch10000)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -153,8 +153,7 @@ void Stop(pid_t child, int controller) {
 
 // Reads until the wanted text has come; when it does not come within 5 s the
 // benchmark is skipped with the error and the command stopped.
-bool AwaitOrSkip(benchmark::State& state, pid_t child, int controller, const std::string& wanted,
-                 const char* error) {
+bool AwaitOrSkip(benchmark::State& state, pid_t child, int controller, const std::string& wanted, const char* error) {
   std::string seen;
   if (ReadUntil(controller, wanted, seen, 5000)) return true;
   state.SkipWithError(error);

@@ -45,8 +45,7 @@ struct Presentation {
 // and notes every presentation.
 class TimedDisplay : public moundex::Display {
  public:
-  TimedDisplay(moundex::Display& shown, std::vector<Presentation>& presented)
-      : shown_(shown), presented_(presented) {}
+  TimedDisplay(moundex::Display& shown, std::vector<Presentation>& presented) : shown_(shown), presented_(presented) {}
   void Present(const moundex::ScreenPage& page) override {
     const Clock::time_point asked = Clock::now();
     shown_.Present(page);
@@ -109,8 +108,8 @@ void ShowParameterScreenLikePage() {
   moundex::ResetConsole();
   for (int row = 1; row <= 22; ++row) {
     moundex::MoveCursor(row, 1);
-    moundex::PrintText(moundex::Stream::Screen, std::to_string(row) + ")  PARAMETER OF THE RUN ..........  " +
-                                                    std::to_string(row * 25),
+    moundex::PrintText(moundex::Stream::Screen,
+                       std::to_string(row) + ")  PARAMETER OF THE RUN ..........  " + std::to_string(row * 25),
                        moundex::TextEnd::SameLine);
   }
   moundex::PresentScreen();
@@ -210,8 +209,8 @@ void BM_ComputeRunFillingStore_Terminal(benchmark::State& state) {
   }
   MeasureLongRuns(state, SiteOption, *shown);
   shown.reset();
-  state.counters["terminal_bytes"] = benchmark::Counter(static_cast<double>(terminal->BytesRead()),
-                                                        benchmark::Counter::kAvgIterations);
+  state.counters["terminal_bytes"] =
+      benchmark::Counter(static_cast<double>(terminal->BytesRead()), benchmark::Counter::kAvgIterations);
 }
 
 template <int SiteOption>

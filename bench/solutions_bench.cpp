@@ -40,8 +40,7 @@ struct Calls {
   void Sqrt(double a) { sqrts.at(sqrtCount++) = a; }
 };
 
-constexpr double GaussNodes[6] = {0.238619186,  0.661209386,  0.932469514,
-                                  -0.932469514, -0.661209386, -0.238619186};
+constexpr double GaussNodes[6] = {0.238619186, 0.661209386, 0.932469514, -0.932469514, -0.661209386, -0.238619186};
 
 void AddWellFunction(Calls& calls, double u, WellVariant variant) {
   const double rationalFrom = 1.0;
@@ -95,8 +94,7 @@ void AddPitMound(Calls& calls, double x, double y, double t) {
 void AddWellDrawdown(Calls& calls, double x, double y, double t) {
   const moundex::RunParameters& p = moundex::runParameters;
   const double dx = p.basinLength / 2.0 - x, dy = p.basinWidth / 2.0 - y;
-  AddWellFunction(calls, (dx * dx + dy * dy) * p.specificYield / (4.0 * p.transmissivity * t),
-                  WellVariant::Drawdown);
+  AddWellFunction(calls, (dx * dx + dy * dy) * p.specificYield / (4.0 * p.transmissivity * t), WellVariant::Drawdown);
 }
 
 void AddSourceResponse(Calls& calls, double x, double y, double t) {
@@ -230,14 +228,10 @@ void BM_PointHeightFloor(benchmark::State& state, int sourceKind, double x, doub
   AddPointHeightWithStreamAfterPeriod(calls, x, y, StreamImage(x), 30);
   RunFloor(state, calls);
 }
-BENCHMARK_CAPTURE(BM_PointHeight, pit_stream_after_period, int{moundex::RechargePit},
-                  OffAxisX, OffAxisY);
-BENCHMARK_CAPTURE(BM_PointHeightFloor, pit_stream_after_period, int{moundex::RechargePit},
-                  OffAxisX, OffAxisY);
-BENCHMARK_CAPTURE(BM_PointHeight, well_stream_after_period, int{moundex::DischargeWell},
-                  OffAxisX, OffAxisY);
-BENCHMARK_CAPTURE(BM_PointHeightFloor, well_stream_after_period, int{moundex::DischargeWell},
-                  OffAxisX, OffAxisY);
+BENCHMARK_CAPTURE(BM_PointHeight, pit_stream_after_period, int{moundex::RechargePit}, OffAxisX, OffAxisY);
+BENCHMARK_CAPTURE(BM_PointHeightFloor, pit_stream_after_period, int{moundex::RechargePit}, OffAxisX, OffAxisY);
+BENCHMARK_CAPTURE(BM_PointHeight, well_stream_after_period, int{moundex::DischargeWell}, OffAxisX, OffAxisY);
+BENCHMARK_CAPTURE(BM_PointHeightFloor, well_stream_after_period, int{moundex::DischargeWell}, OffAxisX, OffAxisY);
 
 }  // namespace
 
@@ -275,7 +269,8 @@ void BM_PeerProfile(benchmark::State& state, int sourceKind, int siteOption) {
   std::vector<double> heights(PeerPoints);
   for (auto _ : state) {
     for (int i = 0; i < PeerPoints; ++i) {
-      heights[i] = moundex::PointHeight(moundex::runParameters, profile.x[i], profile.y[i], profile.xi[i], profile.t[i]);
+      heights[i] =
+          moundex::PointHeight(moundex::runParameters, profile.x[i], profile.y[i], profile.xi[i], profile.t[i]);
     }
     benchmark::DoNotOptimize(heights.data());
     benchmark::ClobberMemory();
@@ -303,8 +298,7 @@ BENCHMARK_CAPTURE(BM_PeerProfileLanes, pit_stream, int{moundex::RechargePit}, in
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PeerProfile, well_boundary, int{moundex::DischargeWell}, int{moundex::ImpermeableBoundary})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_PeerProfileLanes, well_boundary, int{moundex::DischargeWell},
-                  int{moundex::ImpermeableBoundary})
+BENCHMARK_CAPTURE(BM_PeerProfileLanes, well_boundary, int{moundex::DischargeWell}, int{moundex::ImpermeableBoundary})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

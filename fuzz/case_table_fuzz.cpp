@@ -20,10 +20,9 @@ bool SameRun(const moundex::RunParameters& a, const moundex::RunParameters& b) {
          a.dischargeRate == b.dischargeRate && a.transmissivity == b.transmissivity &&
          a.specificYield == b.specificYield && a.beginningTime == b.beginningTime && a.finalTime == b.finalTime &&
          a.timeIncrement == b.timeIncrement && a.periodEnd == b.periodEnd && a.finalDistance == b.finalDistance &&
-         a.distanceIncrement == b.distanceIncrement && a.depthOrThickness == b.depthOrThickness &&
-         a.angle == b.angle && a.siteDistance == b.siteDistance && a.basinWidth == b.basinWidth &&
-         a.basinLength == b.basinLength && a.calculateMoundProfile == b.calculateMoundProfile &&
-         a.calculateStreamDischarge == b.calculateStreamDischarge;
+         a.distanceIncrement == b.distanceIncrement && a.depthOrThickness == b.depthOrThickness && a.angle == b.angle &&
+         a.siteDistance == b.siteDistance && a.basinWidth == b.basinWidth && a.basinLength == b.basinLength &&
+         a.calculateMoundProfile == b.calculateMoundProfile && a.calculateStreamDischarge == b.calculateStreamDischarge;
 }
 
 }  // namespace

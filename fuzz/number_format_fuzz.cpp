@@ -75,7 +75,8 @@ Significant ReferenceDigits(double magnitude) {
 // The digits a free-format text shows: " 1.5D+20", "-.00025", " 12.5" or " 3000".
 Significant ShownDigits(std::string_view text) {
   const std::size_t letter = text.find('D');
-  const std::string_view mantissa = text.substr(1, letter == std::string_view::npos ? std::string_view::npos : letter - 1);
+  const std::string_view mantissa =
+      text.substr(1, letter == std::string_view::npos ? std::string_view::npos : letter - 1);
   const std::size_t point = mantissa.find('.');
   const std::size_t integerDigits = point == std::string_view::npos ? mantissa.size() : point;
   std::string digits;
@@ -95,7 +96,8 @@ std::string ReferenceFixedDigits(double magnitude, int decimals) {
   const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, 1074).ptr;
   const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
   const std::size_t point = text.find('.');
-  std::string digits = std::string(text.substr(0, point)) + std::string(text.substr(point + 1, static_cast<std::size_t>(decimals)));
+  std::string digits =
+      std::string(text.substr(0, point)) + std::string(text.substr(point + 1, static_cast<std::size_t>(decimals)));
   const bool up = text[point + 1 + static_cast<std::size_t>(decimals)] >= '5';
   for (std::size_t i = digits.size(); up && i-- > 0;) {
     if (digits[i] != '9') {
@@ -125,8 +127,8 @@ struct FixedField {
   std::string_view picture;
   int decimals;
 };
-constexpr FixedField FixedFields[] = {{"########.###", 3}, {"#########.###", 3}, {"####.###", 3},
-                                      {"######.#", 1},     {"###.###", 3}};
+constexpr FixedField FixedFields[] = {
+    {"########.###", 3}, {"#########.###", 3}, {"####.###", 3}, {"######.#", 1}, {"###.###", 3}};
 
 void CheckFixedFields(double number) {
   if (!std::isfinite(number)) return;

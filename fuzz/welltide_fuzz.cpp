@@ -34,8 +34,8 @@ bool Within(int selection, int lines) { return selection >= 0 && selection < lin
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 5) return 0;
   const welltide::UnitMode mode = (data[0] & 1) != 0 ? welltide::UnitMode::Metric : welltide::UnitMode::English;
-  const welltide::UnitSelections selections{SelectionFrom(data[1]), SelectionFrom(data[2]),
-                                            SelectionFrom(data[3]), SelectionFrom(data[4])};
+  const welltide::UnitSelections selections{SelectionFrom(data[1]), SelectionFrom(data[2]), SelectionFrom(data[3]),
+                                            SelectionFrom(data[4])};
   std::string_view rest(reinterpret_cast<const char*>(data) + 5, size - 5);
   welltide::DrawdownInputs inputs;
   for (std::string* box : {&inputs.transmissivity, &inputs.storage, &inputs.radius, &inputs.time, &inputs.discharge}) {

@@ -22,7 +22,8 @@ size=48
   echo
   echo 'namespace moundex {'
   echo
-  echo '// clang-format off: eight pixels a row of the picture data'
+  echo '// The picture data keeps its rows of eight pixels.'
+  echo '// clang-format off'
   echo "const std::array<std::uint32_t, WindowIconSize * WindowIconSize> WindowIconPixels = {{"
   convert "png/moundex-$size.png" -depth 8 rgba:- | od -An -v -tx1 -w32 |
     awk '{ line = " "; for (i = 1; i <= NF; i += 4) line = line " 0x" $(i + 3) $i $(i + 1) $(i + 2) "u,"; print line }'

@@ -32,37 +32,38 @@ constexpr const char* HelpText =
 std::vector<QByteArray> heldMessages;
 
 void HoldStartMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtFatalMsg) {
-        std::fputs("welltide: cannot open a window: no graphical display can be reached "
-                   "(check DISPLAY or WAYLAND_DISPLAY, or give -platform)\n",
-                   stderr);
-        std::fflush(stderr);
-        _exit(UsageStatus);
-    }
-    heldMessages.push_back(message.toLocal8Bit());
+  if (type == QtFatalMsg) {
+    std::fputs(
+        "welltide: cannot open a window: no graphical display can be reached "
+        "(check DISPLAY or WAYLAND_DISPLAY, or give -platform)\n",
+        stderr);
+    std::fflush(stderr);
+    _exit(UsageStatus);
+  }
+  heldMessages.push_back(message.toLocal8Bit());
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // Answered before any display is looked for.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(HelpText, stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::puts("welltide " WELLTIDE_VERSION);
-            return 0;
-        }
+  // Answered before any display is looked for.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(HelpText, stdout);
+      return 0;
     }
-    const QtMessageHandler previous = qInstallMessageHandler(HoldStartMessage);
-    QApplication app(argc, argv);
-    qInstallMessageHandler(previous);
-    for (const QByteArray& message : heldMessages) std::fprintf(stderr, "%s\n", message.constData());
-    heldMessages.clear();
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::puts("welltide " WELLTIDE_VERSION);
+      return 0;
+    }
+  }
+  const QtMessageHandler previous = qInstallMessageHandler(HoldStartMessage);
+  QApplication app(argc, argv);
+  qInstallMessageHandler(previous);
+  for (const QByteArray& message : heldMessages) std::fprintf(stderr, "%s\n", message.constData());
+  heldMessages.clear();
 
-    welltide::frmTheis window;
-    window.show();
-    return app.exec();
+  welltide::frmTheis window;
+  window.show();
+  return app.exec();
 }

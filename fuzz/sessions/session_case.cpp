@@ -36,10 +36,18 @@ std::string UnescapedKeys(const std::string& text) {
     }
     const char code = text[++i];
     switch (code) {
-      case 'n': keys += '\n'; break;
-      case 'r': keys += '\r'; break;
-      case 't': keys += '\t'; break;
-      case 'b': keys += '\b'; break;
+      case 'n':
+        keys += '\n';
+        break;
+      case 'r':
+        keys += '\r';
+        break;
+      case 't':
+        keys += '\t';
+        break;
+      case 'b':
+        keys += '\b';
+        break;
       case 'x': {
         const int high = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
         const int low = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
@@ -48,7 +56,9 @@ std::string UnescapedKeys(const std::string& text) {
         i += 2;
         break;
       }
-      default: keys += code; break;  // \\ and anything else stand for themselves
+      default:
+        keys += code;
+        break;  // \\ and anything else stand for themselves
     }
   }
   return keys;

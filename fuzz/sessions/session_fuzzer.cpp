@@ -56,15 +56,19 @@ constexpr const char* Usage =
 
 const char* PrinterName(SessionPrinter printer) {
   switch (printer) {
-    case SessionPrinter::FullDevice: return "full";
-    case SessionPrinter::RefusingSpooler: return "refusing";
-    case SessionPrinter::File: break;
+    case SessionPrinter::FullDevice:
+      return "full";
+    case SessionPrinter::RefusingSpooler:
+      return "refusing";
+    case SessionPrinter::File:
+      break;
   }
   return "file";
 }
 
 SessionPrinter PrinterNamed(const std::string& name) {
-  for (const SessionPrinter printer : {SessionPrinter::File, SessionPrinter::FullDevice, SessionPrinter::RefusingSpooler}) {
+  for (const SessionPrinter printer :
+       {SessionPrinter::File, SessionPrinter::FullDevice, SessionPrinter::RefusingSpooler}) {
     if (name == PrinterName(printer)) return printer;
   }
   throw std::runtime_error("unknown printer '" + name + "' (use file, full or refusing)");
@@ -80,17 +84,28 @@ Options ParseOptions(int argc, char** argv) {
     }
     if (i + 1 >= argc) throw std::runtime_error("option " + name + " needs a value");
     const std::string value = argv[++i];
-    if (name == "--program") options.program = value;
-    else if (name == "--sessions") options.sessions = static_cast<unsigned>(std::stoul(value));
-    else if (name == "--seed") options.seed = std::stoull(value);
-    else if (name == "--jobs") options.jobs = std::max(1u, static_cast<unsigned>(std::stoul(value)));
-    else if (name == "--cases") options.casesDirectory = value;
-    else if (name == "--findings") options.findingsDirectory = value;
-    else if (name == "--timeout") options.timeoutSeconds = std::stod(value);
-    else if (name == "--replay") options.replayFile = value;
-    else if (name == "--printer") options.replayPrinter = PrinterNamed(value);
-    else if (name == "--drives") options.replayDrivesSeed = std::stoull(value);
-    else throw std::runtime_error("unknown option " + name);
+    if (name == "--program")
+      options.program = value;
+    else if (name == "--sessions")
+      options.sessions = static_cast<unsigned>(std::stoul(value));
+    else if (name == "--seed")
+      options.seed = std::stoull(value);
+    else if (name == "--jobs")
+      options.jobs = std::max(1u, static_cast<unsigned>(std::stoul(value)));
+    else if (name == "--cases")
+      options.casesDirectory = value;
+    else if (name == "--findings")
+      options.findingsDirectory = value;
+    else if (name == "--timeout")
+      options.timeoutSeconds = std::stod(value);
+    else if (name == "--replay")
+      options.replayFile = value;
+    else if (name == "--printer")
+      options.replayPrinter = PrinterNamed(value);
+    else if (name == "--drives")
+      options.replayDrivesSeed = std::stoull(value);
+    else
+      throw std::runtime_error("unknown option " + name);
   }
   if (options.printSession) return options;
   if (options.program.empty()) throw std::runtime_error("--program is needed");
@@ -166,8 +181,8 @@ std::size_t ShortestFailingStart(const Options& options, const Replies& replies,
 }
 
 // Saves the failing session's keys, its shortest failing start and what happened.
-std::string SaveReproducer(const Options& options, std::uint64_t seed, const Replies& replies,
-                           const std::string& what, const std::string& scratch) {
+std::string SaveReproducer(const Options& options, std::uint64_t seed, const Replies& replies, const std::string& what,
+                           const std::string& scratch) {
   std::filesystem::create_directories(options.findingsDirectory);
   const std::string base = options.findingsDirectory + "/session-" + std::to_string(seed);
   const SessionPrinter printer = RandomPrinter(seed);
@@ -176,11 +191,11 @@ std::string SaveReproducer(const Options& options, std::uint64_t seed, const Rep
   const std::string shortKeys = JoinedKeys(Replies(replies.begin(), replies.begin() + static_cast<long>(shortest)));
   WriteBytes(base + ".keys", JoinedKeys(replies));
   WriteBytes(base + "-short.keys", shortKeys);
-  WriteBytes(base + ".txt", "seed " + std::to_string(seed) + ", printer " + PrinterName(printer) +
-                                "\ndrives: " + DriveSetupText(drives) + "\nshortest failing keys: " +
-                                EscapedKeys(shortKeys) + "\nreplay: session_fuzzer --program " + options.program +
-                                " --printer " + PrinterName(printer) + " --drives " + std::to_string(seed) +
-                                " --replay " + base + "-short.keys\n" + what + "\n");
+  WriteBytes(base + ".txt",
+             "seed " + std::to_string(seed) + ", printer " + PrinterName(printer) +
+                 "\ndrives: " + DriveSetupText(drives) + "\nshortest failing keys: " + EscapedKeys(shortKeys) +
+                 "\nreplay: session_fuzzer --program " + options.program + " --printer " + PrinterName(printer) +
+                 " --drives " + std::to_string(seed) + " --replay " + base + "-short.keys\n" + what + "\n");
   return base + "-short.keys";
 }
 
@@ -280,8 +295,8 @@ int Replay(const Options& options, const std::string& scratch) {
 int Main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
   if (options.printSession) {
-    std::cout << EscapedKeys(JoinedKeys(RandomSession(options.seed))) << "\ndrives: "
-              << DriveSetupText(RandomDrives(options.seed)) << std::endl;
+    std::cout << EscapedKeys(JoinedKeys(RandomSession(options.seed)))
+              << "\ndrives: " << DriveSetupText(RandomDrives(options.seed)) << std::endl;
     return 0;
   }
   const ScratchDirectory scratch;

@@ -26,25 +26,52 @@ class Dice {
   std::mt19937_64 engine_;
 };
 
-constexpr std::array<std::string_view, 24> ExtremeValues = {
-    "0",      "-1",       "1",        ".5",     "90",      "-90",     "1E-300",  "1E308",
-    "1E18",   "1E-9",     "1E10",     "4000",   "4001",    "-0",      "1.7976931348623157E308",
-    "4.9E-324", "2.2250738585072014D-308", "1E15", "0.9999999", "1.0000001", "60", "1E-30",
-    "89.99999", "-1E308"};
+constexpr std::array<std::string_view, 24> ExtremeValues = {"0",
+                                                            "-1",
+                                                            "1",
+                                                            ".5",
+                                                            "90",
+                                                            "-90",
+                                                            "1E-300",
+                                                            "1E308",
+                                                            "1E18",
+                                                            "1E-9",
+                                                            "1E10",
+                                                            "4000",
+                                                            "4001",
+                                                            "-0",
+                                                            "1.7976931348623157E308",
+                                                            "4.9E-324",
+                                                            "2.2250738585072014D-308",
+                                                            "1E15",
+                                                            "0.9999999",
+                                                            "1.0000001",
+                                                            "60",
+                                                            "1E-30",
+                                                            "89.99999",
+                                                            "-1E308"};
 
 constexpr std::array<std::string_view, 16> JunkReplies = {
-    "",   "abc", "1,2", "1E999", "12A", "   ", "\"", "\"quoted\"", "1 2", "+", ".", "1E", "-.",
-    "\t5", "\x1b[A", "9999999999999999999999999999999999999999"};
+    "",    "abc", "1,2", "1E999", "12A", "   ", "\"",     "\"quoted\"",
+    "1 2", "+",   ".",   "1E",    "-.",  "\t5", "\x1b[A", "9999999999999999999999999999999999999999"};
 
 std::string Line(std::string_view text) { return std::string(text) + "\n"; }
 
 std::string OrdinaryValue(Dice& dice) {
   char text[32];
   switch (dice.Below(4)) {
-    case 0: std::snprintf(text, sizeof text, "%u", 1 + dice.Below(1000)); break;
-    case 1: std::snprintf(text, sizeof text, "%u", 5 * (1 + dice.Below(40))); break;
-    case 2: std::snprintf(text, sizeof text, ".%u", dice.Below(100)); break;
-    default: std::snprintf(text, sizeof text, "%u.%u", dice.Below(500), dice.Below(10)); break;
+    case 0:
+      std::snprintf(text, sizeof text, "%u", 1 + dice.Below(1000));
+      break;
+    case 1:
+      std::snprintf(text, sizeof text, "%u", 5 * (1 + dice.Below(40)));
+      break;
+    case 2:
+      std::snprintf(text, sizeof text, ".%u", dice.Below(100));
+      break;
+    default:
+      std::snprintf(text, sizeof text, "%u.%u", dice.Below(500), dice.Below(10));
+      break;
   }
   return text;
 }
@@ -79,25 +106,34 @@ unsigned Between(Dice& dice, unsigned low, unsigned high) { return low + dice.Be
 Replies SensibleValues(Dice& dice, unsigned item) {
   const auto number = [](unsigned value) { return Line(std::to_string(value)); };
   switch (item) {
-    case 1: return {number(Between(dice, 1, 20))};
-    case 2: return {number(100 * Between(dice, 1, 500))};
-    case 3: return {Line("." + std::to_string(Between(dice, 5, 30)))};
+    case 1:
+      return {number(Between(dice, 1, 20))};
+    case 2:
+      return {number(100 * Between(dice, 1, 500))};
+    case 3:
+      return {Line("." + std::to_string(Between(dice, 5, 30)))};
     case 4: {
       const unsigned increment = std::array<unsigned, 5>{1, 5, 10, 15, 30}[dice.Below(5)];
       const unsigned beginning = increment * Between(dice, 1, 3);
       return {number(beginning), number(beginning + increment * dice.Below(5)), number(increment)};
     }
-    case 5: return {number(Between(dice, 1, 100))};
+    case 5:
+      return {number(Between(dice, 1, 100))};
     case 6: {
       const unsigned increment = std::array<unsigned, 4>{10, 25, 50, 100}[dice.Below(4)];
       return {number(increment * Between(dice, 1, 10)), number(increment)};
     }
-    case 7: return {number(Between(dice, 2, 100))};
-    case 8: return {Line(std::to_string(15 * static_cast<int>(dice.Below(13)) - 90))};
-    case 9: return {number(Between(dice, 150, 1000))};
+    case 7:
+      return {number(Between(dice, 2, 100))};
+    case 8:
+      return {Line(std::to_string(15 * static_cast<int>(dice.Below(13)) - 90))};
+    case 9:
+      return {number(Between(dice, 150, 1000))};
     case 12:
-    case 13: return {number(Between(dice, 50, 400))};
-    default: return {};
+    case 13:
+      return {number(Between(dice, 50, 400))};
+    default:
+      return {};
   }
 }
 
@@ -228,15 +264,15 @@ DriveSetup RandomDrives(std::uint64_t seed) {
   for (std::size_t d = 0; d < drives.kinds.size(); ++d) {
     // A, the drive most replies name, is mostly a folder that can be used.
     const unsigned odd = d == 0 ? 10 : 35;
-    drives.kinds[d] = dice.Chance(odd) ? OddKinds[dice.Below(static_cast<unsigned>(OddKinds.size()))] : DriveKind::Folder;
+    drives.kinds[d] =
+        dice.Chance(odd) ? OddKinds[dice.Below(static_cast<unsigned>(OddKinds.size()))] : DriveKind::Folder;
   }
   // Names the sessions type (RUN0 to RUN19) and the pictures' names.
   static constexpr std::array<std::string_view, 6> PictureNames = {"mound.pic", "mound.pic.png", "mound.png",
-                                                                   "MOUND.PIC", "RUN1.PIC", "RUN1.PIC.png"};
-  static constexpr std::array<EntryKind, 7> Kinds = {EntryKind::ValidRun,     EntryKind::CutRun,
-                                                     EntryKind::CorruptRun,   EntryKind::Folder,
-                                                     EntryKind::LinkToFolder, EntryKind::DanglingLink,
-                                                     EntryKind::UnreadableFile};
+                                                                   "MOUND.PIC", "RUN1.PIC",      "RUN1.PIC.png"};
+  static constexpr std::array<EntryKind, 7> Kinds = {
+      EntryKind::ValidRun,     EntryKind::CutRun,       EntryKind::CorruptRun,    EntryKind::Folder,
+      EntryKind::LinkToFolder, EntryKind::DanglingLink, EntryKind::UnreadableFile};
   const unsigned entries = dice.Below(8);
   for (unsigned e = 0; e < entries; ++e) {
     DriveEntry entry;

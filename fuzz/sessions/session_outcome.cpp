@@ -52,7 +52,7 @@ constexpr const char* ValidRunFile =
     "-3.135675125784491 \r\n 0 \r\n";
 
 constexpr std::array<const char*, 4> DriveKindNames = {"folder", "missing", "looping", "unreadable"};
-constexpr std::array<const char*, 7> EntryKindNames = {"valid-run", "cut-run", "corrupt-run", "folder",
+constexpr std::array<const char*, 7> EntryKindNames = {"valid-run",      "cut-run",       "corrupt-run",    "folder",
                                                        "link-to-folder", "dangling-link", "unreadable-file"};
 constexpr unsigned NobodyId = 65534;
 
@@ -76,11 +76,21 @@ void MakeEntry(const std::string& folder, const DriveEntry& entry) {
   switch (entry.kind) {
     case EntryKind::ValidRun:
     case EntryKind::CutRun:
-    case EntryKind::CorruptRun: WriteFile(path, RunFileText(entry.kind, entry.variant), 0644); break;
-    case EntryKind::Folder: mkdir(path.c_str(), 0755); break;
-    case EntryKind::LinkToFolder: symlink(".", path.c_str()); break;
-    case EntryKind::DanglingLink: symlink("nowhere", path.c_str()); break;
-    case EntryKind::UnreadableFile: WriteFile(path, ValidRunFile, 0); break;
+    case EntryKind::CorruptRun:
+      WriteFile(path, RunFileText(entry.kind, entry.variant), 0644);
+      break;
+    case EntryKind::Folder:
+      mkdir(path.c_str(), 0755);
+      break;
+    case EntryKind::LinkToFolder:
+      symlink(".", path.c_str());
+      break;
+    case EntryKind::DanglingLink:
+      symlink("nowhere", path.c_str());
+      break;
+    case EntryKind::UnreadableFile:
+      WriteFile(path, ValidRunFile, 0);
+      break;
   }
 }
 
@@ -91,9 +101,14 @@ std::vector<std::string> MakeDrives(const DriveSetup& drives, const std::string&
     const std::string folder = DriveFolder(sessionDirectory, d);
     switch (drives.kinds[d]) {
       case DriveKind::Folder:
-      case DriveKind::Unreadable: mkdir(folder.c_str(), 0777); break;
-      case DriveKind::Looping: symlink(folder.substr(folder.rfind('/') + 1).c_str(), folder.c_str()); break;
-      case DriveKind::Missing: break;
+      case DriveKind::Unreadable:
+        mkdir(folder.c_str(), 0777);
+        break;
+      case DriveKind::Looping:
+        symlink(folder.substr(folder.rfind('/') + 1).c_str(), folder.c_str());
+        break;
+      case DriveKind::Missing:
+        break;
     }
     options.insert(options.end(), {"--drive", std::string(1, static_cast<char>('A' + d)) + "=" + folder});
   }
@@ -113,9 +128,8 @@ std::vector<std::string> MakeDrives(const DriveSetup& drives, const std::string&
 std::vector<std::pair<std::string, std::string>> RunFilesIn(const std::string& sessionDirectory) {
   std::vector<std::pair<std::string, std::string>> files;
   std::error_code ignored;
-  for (std::filesystem::recursive_directory_iterator it(sessionDirectory,
-                                                        std::filesystem::directory_options::skip_permission_denied,
-                                                        ignored),
+  for (std::filesystem::recursive_directory_iterator
+           it(sessionDirectory, std::filesystem::directory_options::skip_permission_denied, ignored),
        end;
        it != end; it.increment(ignored)) {
     const std::string name = it->path().filename().string();
@@ -140,7 +154,8 @@ std::vector<std::string> UnreadableRunFiles(const std::string& program, const st
         external::RunProcess({program, "export", path, "--csv", sessionDirectory + "/read-back.csv"}, options);
     if (read.errors.find("isn't a legal data file") != std::string::npos ||
         read.errors.find("CAN'T BE READ") != std::string::npos) {
-      refused.push_back(path.substr(sessionDirectory.size() + 1) + " (" + read.errors.substr(0, read.errors.find('\n')) + ")");
+      refused.push_back(path.substr(sessionDirectory.size() + 1) + " (" +
+                        read.errors.substr(0, read.errors.find('\n')) + ")");
     }
   }
   return refused;
@@ -152,9 +167,8 @@ bool Privileged() { return geteuid() == 0; }
 // Opens again what a session made unreadable, so that it can be removed.
 void MakeRemovable(const std::string& sessionDirectory) {
   std::error_code ignored;
-  for (std::filesystem::recursive_directory_iterator it(sessionDirectory,
-                                                        std::filesystem::directory_options::skip_permission_denied,
-                                                        ignored),
+  for (std::filesystem::recursive_directory_iterator
+           it(sessionDirectory, std::filesystem::directory_options::skip_permission_denied, ignored),
        end;
        it != end; it.increment(ignored)) {
     if (!std::filesystem::is_symlink(it->symlink_status(ignored))) chmod(it->path().c_str(), 0755);
@@ -167,8 +181,8 @@ bool SanitizerReport(const std::string& errors) {
 }
 
 std::string Described(const SessionOutcome& outcome) {
-  return "status " + std::to_string(outcome.status) + ", standard error: " +
-         (outcome.errors.empty() ? "(empty)" : "\n" + outcome.errors);
+  return "status " + std::to_string(outcome.status) +
+         ", standard error: " + (outcome.errors.empty() ? "(empty)" : "\n" + outcome.errors);
 }
 
 // The keys typed on a pseudo-terminal, for the displays that need one. The
@@ -273,14 +287,25 @@ std::string Mismatch(const SessionOutcome& outcome, Expected expected) {
   }
   const bool exited = outcome.status == 0 && outcome.errors.empty();
   const bool inputEnded = outcome.status == 2 && outcome.errors == InputEndedMessage;
-  const bool refused = outcome.status == 2 && !outcome.errors.empty() && !inputEnded && !SanitizerReport(outcome.errors);
+  const bool refused =
+      outcome.status == 2 && !outcome.errors.empty() && !inputEnded && !SanitizerReport(outcome.errors);
   bool met = false;
   switch (expected) {
-    case Expected::Normal: met = exited || inputEnded; break;
-    case Expected::Exit: met = exited; break;
-    case Expected::InputEnded: met = inputEnded; break;
-    case Expected::Refused: met = refused; break;
-    case Expected::NormalOrRefused: met = exited || inputEnded || refused; break;
+    case Expected::Normal:
+      met = exited || inputEnded;
+      break;
+    case Expected::Exit:
+      met = exited;
+      break;
+    case Expected::InputEnded:
+      met = inputEnded;
+      break;
+    case Expected::Refused:
+      met = refused;
+      break;
+    case Expected::NormalOrRefused:
+      met = exited || inputEnded || refused;
+      break;
   }
   return met ? "" : Described(outcome);
 }
@@ -303,7 +328,8 @@ SessionOutcome RunSession(const SessionSetup& setup, const std::string& director
   for (std::string& entry : prepared.environment) entry = Replaced(entry, "@DIR@", sessionDirectory);
   if (setup.refusingSpooler) {
     std::filesystem::create_directory(sessionDirectory + "/bin");
-    WriteFile(sessionDirectory + "/bin/lp", "#!/bin/sh\necho 'lp: the scheduler is not responding' >&2\nexit 1\n", 0755);
+    WriteFile(sessionDirectory + "/bin/lp", "#!/bin/sh\necho 'lp: the scheduler is not responding' >&2\nexit 1\n",
+              0755);
     const char* path = std::getenv("PATH");
     prepared.environment.push_back("PATH=" + sessionDirectory + "/bin:" + (path ? path : "/usr/bin:/bin"));
   }

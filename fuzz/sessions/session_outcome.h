@@ -65,11 +65,11 @@ struct SessionSetup {
   std::vector<std::string> environment;  // "NAME=value" added or replaced; @DIR@ is replaced
   std::string keys;
   double timeoutSeconds = 30;
-  bool onTerminal = false;        // standard input and output on a pseudo-terminal
-  bool refusingSpooler = false;   // an lp on the PATH that refuses every job
-  std::string readOnlyFile;       // a file made read-only in the directory first
-  DriveSetup drives;              // --drive options and what the folders hold
-  bool unprivileged = false;      // run as a user without privileges (setpriv, when root)
+  bool onTerminal = false;       // standard input and output on a pseudo-terminal
+  bool refusingSpooler = false;  // an lp on the PATH that refuses every job
+  std::string readOnlyFile;      // a file made read-only in the directory first
+  DriveSetup drives;             // --drive options and what the folders hold
+  bool unprivileged = false;     // run as a user without privileges (setpriv, when root)
   // Checked with `moundex export` afterwards: every run file the session wrote
   // must be one that READ FILES reads back.
   bool checkRunFilesReadBack = true;

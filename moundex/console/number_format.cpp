@@ -68,8 +68,7 @@ int ExactLeadingDigitsInto(double magnitude, int count, char* out) {
   char buffer[ConversionRoom];
   int precision = std::min(count - 1 + GuardDigits, ExactPrecision);
   const char* end = Convert(magnitude, precision, buffer);
-  const bool mayHaveCarried =
-      AllSame(buffer, count, precision + 1, '9') || AllSame(buffer, count, precision + 1, '0');
+  const bool mayHaveCarried = AllSame(buffer, count, precision + 1, '9') || AllSame(buffer, count, precision + 1, '0');
   if (mayHaveCarried && precision < ExactPrecision) {
     precision = ExactPrecision;
     end = Convert(magnitude, precision, buffer);
@@ -175,7 +174,8 @@ bool IsHash(std::string_view picture, std::size_t at) { return at < picture.size
 PictureField FieldAt(std::string_view picture, std::size_t at) {
   PictureField field;
   std::size_t i = at;
-  if (picture[i] == '+' && (IsHash(picture, i + 1) || (i + 1 < picture.size() && picture[i + 1] == '.' && IsHash(picture, i + 2)))) {
+  if (picture[i] == '+' &&
+      (IsHash(picture, i + 1) || (i + 1 < picture.size() && picture[i + 1] == '.' && IsHash(picture, i + 2)))) {
     field.plus = true;
     ++i;
   }

@@ -220,7 +220,7 @@ void WriteScreenCharacter(char character) {
     MirrorCursor();
     return;
   }
-  if (character == PageEjectCharacter) return;  // a page eject means nothing on the screen
+  if (character == PageEjectCharacter) return;        // a page eject means nothing on the screen
   if (console.column > PageColumns) ScreenNewLine();  // wrap rule
   Page().WriteCell(console.row, console.column, character, console.colour);
   ++console.column;

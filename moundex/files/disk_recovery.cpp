@@ -39,15 +39,13 @@ bool FindRow(DiskCondition condition, DiskPhase phase, RecoveryRow& row) {
       if (phase == DiskPhase::ReadCatalogue) {
         row = {"Please insert the data disk and press a key", true, Wait::Key, DialogueStep::RestartReadFiles};
       } else if (phase == DiskPhase::ReadOpening) {
-        row = {"File doesn't exist please reenter file name", true, Wait::ThreeSeconds,
-               DialogueStep::RestartReadFiles};
+        row = {"File doesn't exist please reenter file name", true, Wait::ThreeSeconds, DialogueStep::RestartReadFiles};
       } else {
         return false;
       }
       return true;
     case DiskCondition::DeviceError:
-      row = {"The disk is not present or is damaged. Please fix and press any key", false, Wait::Key,
-             RestartOf(phase)};
+      row = {"The disk is not present or is damaged. Please fix and press any key", false, Wait::Key, RestartOf(phase)};
       return true;
     case DiskCondition::DiskFull:
       if (!IsCreatePhase(phase)) return false;
@@ -56,8 +54,7 @@ bool FindRow(DiskCondition condition, DiskPhase phase, RecoveryRow& row) {
       return true;
     case DiskCondition::EndOfFile:
       if (phase != DiskPhase::ReadReading) return false;
-      row = {IllegalDataFileMessage, true, Wait::ThreeSeconds,
-             DialogueStep::RestartReadFiles};
+      row = {IllegalDataFileMessage, true, Wait::ThreeSeconds, DialogueStep::RestartReadFiles};
       return true;
     case DiskCondition::WriteProtected:
       if (!IsCreatePhase(phase)) return false;

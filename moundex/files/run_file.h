@@ -57,9 +57,9 @@ std::string RunFileText(const RunFileRecord& record);
 
 enum class RunFileReading {
   Read,
-  EndedEarly,    // the file ended before an item was complete
-  Foreign,       // no run of this program could have written it
-  OutOfMemory,   // its record would not fit the value store from its start
+  EndedEarly,   // the file ended before an item was complete
+  Foreign,      // no run of this program could have written it
+  OutOfMemory,  // its record would not fit the value store from its start
 };
 
 // Reads a run file's text for a held record that would begin at cell `start`.

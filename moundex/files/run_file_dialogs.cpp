@@ -160,8 +160,8 @@ bool ReadFilesOnce(int k) {
   if (found.Failed()) return RecoveredOrGivenUp(found, DiskPhase::ReadOpening);
   const DiskResult read = ReadRunFile(path, k);
   if (read.Failed()) {
-    return RecoveredOrGivenUp(read, read.condition == DiskCondition::FileNotFound ? DiskPhase::ReadOpening
-                                                                                   : DiskPhase::ReadReading);
+    return RecoveredOrGivenUp(
+        read, read.condition == DiskCondition::FileNotFound ? DiskPhase::ReadOpening : DiskPhase::ReadReading);
   }
   // A file refused for lack of room gave its slot back and names nothing.
   if (programState.fileCount == k) programState.heldRuns[static_cast<std::size_t>(k)].name = name;

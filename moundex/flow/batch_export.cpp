@@ -37,8 +37,7 @@ class CsvWriter {
 
   void Parameter(const std::string& name, double value) { Line({"parameter", name, "", "", ExactNumber(value)}); }
   void Parameter(const std::string& name, const std::string& value) { Line({"parameter", name, "", "", value}); }
-  void Value(const char* section, const std::string& quantity, double time, const std::string& distance,
-             double value) {
+  void Value(const char* section, const std::string& quantity, double time, const std::string& distance, double value) {
     Line({section, quantity, ExactNumber(time), distance, ExactNumber(value)});
   }
 
@@ -66,8 +65,7 @@ std::string HeightQuantity(const RunParameters& p, const ProfilePoint& point) {
   if (ValueReachesSurface(p, point.value)) return "HEIGHT AT THE SURFACE (FT)";
   switch (point.side) {
     case PointSide::Crossing:
-      return p.siteOption == StreamInVicinity ? "HEIGHT AT THE STREAM (FT)"
-                                                          : "HEIGHT AT THE BOUNDARY (FT)";
+      return p.siteOption == StreamInVicinity ? "HEIGHT AT THE STREAM (FT)" : "HEIGHT AT THE BOUNDARY (FT)";
     case PointSide::Far:
       return "HEIGHT ON THE FAR SIDE (FT)";
     default:

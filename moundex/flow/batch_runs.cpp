@@ -55,7 +55,7 @@ struct CaseOutcome {
   std::string name;     // base name of its run file
   std::string refusal;  // empty: it ran
   std::string writeFailure;
-  RunParameters run;    // as its run file holds it
+  RunParameters run;  // as its run file holds it
   std::string results;
   std::string summary;  // its row of the summary up to the stream totals
   RunFacts facts;
@@ -101,8 +101,8 @@ const char* SideText(const RunParameters& p, const ProfilePoint& point) {
 
 // The facts of a run read from `store` as the results table reads it; false
 // when a discharge of its stream table is beyond the range of numbers.
-bool FactsOfRun(const RunParameters& p, const ProfilePlotGeometry& geometry, const ResultGrid& store,
-                int valueCount, RunFacts& facts) {
+bool FactsOfRun(const RunParameters& p, const ProfilePlotGeometry& geometry, const ResultGrid& store, int valueCount,
+                RunFacts& facts) {
   const int end = StoredRunEnd(p, valueCount, 0);
   int position = 0;
   if (ProfileAsked(p)) {
@@ -287,7 +287,8 @@ void RefuseTableAmongOutputs(const BatchRequest& request, const std::vector<std:
                        std::find_if(names.begin(), names.end(),
                                     [&](const std::string& base) { return base + ".DAT" == name; }) != names.end();
   if (written) {
-    throw BatchUsageError("the table " + request.casesFile + " is " + name + " of the batch's folder: it would be replaced");
+    throw BatchUsageError("the table " + request.casesFile + " is " + name +
+                          " of the batch's folder: it would be replaced");
   }
 }
 
@@ -296,8 +297,8 @@ std::string SummaryHeader(const std::vector<double>& streamTimes) {
   for (const std::string& column : CaseColumnNames()) {
     if (column != "name") fields.push_back(column);
   }
-  for (const char* column : {"LARGEST HEIGHT OR DRAWDOWN (FT)", "AT TIME (DAYS)", "AT DISTANCE (FT)", "ON SIDE",
-                             "REACHED THE SURFACE"}) {
+  for (const char* column :
+       {"LARGEST HEIGHT OR DRAWDOWN (FT)", "AT TIME (DAYS)", "AT DISTANCE (FT)", "ON SIDE", "REACHED THE SURFACE"}) {
     fields.emplace_back(column);
   }
   for (const double time : streamTimes) {
@@ -484,9 +485,8 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
     }
   };
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t jobs =
-      std::clamp<std::size_t>(request.jobs > 0 ? static_cast<std::size_t>(request.jobs) : cores, 1,
-                              std::max<std::size_t>(cases.size(), 1));
+  const std::size_t jobs = std::clamp<std::size_t>(request.jobs > 0 ? static_cast<std::size_t>(request.jobs) : cores, 1,
+                                                   std::max<std::size_t>(cases.size(), 1));
   std::vector<std::thread> threads;
   // Whatever ends this function, the threads are stopped and joined first.
   struct Joiner {

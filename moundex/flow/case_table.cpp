@@ -22,7 +22,7 @@ enum class Test { None, Positive, AboveOneFoot, SpecificYield, Angle, Zero, Beyo
 
 struct Column {
   const char* name;
-  double RunParameters::*number;       // or
+  double RunParameters::*number;  // or
   std::string RunParameters::*flag;
   Applies applies;
   Test test;
@@ -133,9 +133,9 @@ std::string EditorRefusal(const Column& column, double value, const RunParameter
     case Test::Zero:
       return value == 0 ? "" : name + " is always 0";
     case Test::BeyondHalfLength:
-      return value > run.basinLength / 2 ? ""
-                                         : name + " must be more than half the basin length (" +
-                                               ExactNumber(run.basinLength / 2) + ")";
+      return value > run.basinLength / 2
+                 ? ""
+                 : name + " must be more than half the basin length (" + ExactNumber(run.basinLength / 2) + ")";
     default:
       return "";
   }
@@ -194,14 +194,14 @@ Header ReadHeader(const CsvRecord& record) {
 const std::string& CellAt(const CsvRecord& record, int at) {
   static const std::string missing;
   return at >= 0 && static_cast<std::size_t>(at) < record.cells.size() ? record.cells[static_cast<std::size_t>(at)]
-                                                                         : missing;
+                                                                       : missing;
 }
 
 // The run of one row, or the reason it is refused in case.refusal.
 void ReadRun(const Header& header, const CsvRecord& record, BatchCase& c) {
   if (record.cells.size() > header.width) {
-    c.refusal = "the row has " + std::to_string(record.cells.size()) + " cells, the header " +
-                std::to_string(header.width);
+    c.refusal =
+        "the row has " + std::to_string(record.cells.size()) + " cells, the header " + std::to_string(header.width);
     return;
   }
   RunParameters& run = c.run;

@@ -10,9 +10,9 @@
 namespace moundex {
 
 struct ExportOutput {
-  std::string path;   // "" or "-": standard output
+  std::string path;  // "" or "-": standard output
   std::string bytes;
-  std::string what;   // "the CSV", for the message about standard output
+  std::string what;  // "the CSV", for the message about standard output
 };
 
 // Writes every output, or puts none of the regular files in place. Refused

@@ -12,8 +12,8 @@ namespace moundex {
 inline constexpr int DefaultPlanGridNodes = 200;
 
 struct MapRequest {
-  std::string mapFile;   // empty: no picture
-  std::string gridFile;  // empty: no grid CSV
+  std::string mapFile;               // empty: no picture
+  std::string gridFile;              // empty: no grid CSV
   std::optional<double> time;        // days; default the last output time
   std::optional<double> halfExtent;  // ft either side of the source; default from the run
 };

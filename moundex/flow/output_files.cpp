@@ -86,8 +86,7 @@ void OutputFileAside::PutInPlace() {
   if (error == EEXIST && replace_) {
     // Named aside first, then renamed over the old file in one step.
     for (int attempt = 0; attempt < 100; ++attempt) {
-      const std::string aside =
-          NameBeside(path_, ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt));
+      const std::string aside = NameBeside(path_, ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt));
       if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, aside.c_str(), AT_SYMLINK_FOLLOW) != 0) {
         error = errno;
         if (error == EEXIST) continue;

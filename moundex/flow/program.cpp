@@ -43,7 +43,6 @@ enum ResultsOption {
   ExitOption = 8,
 };
 
-
 // Asks at a fixed place until the answer is a whole number from low to high; a
 // refused answer is asked again at the same place without redrawing.
 int AskChoiceAt(int row, int column, int low, int high) {
@@ -53,7 +52,6 @@ int AskChoiceAt(int row, int column, int low, int high) {
     if (IsWholeNumberIn(answer, low, high)) return static_cast<int>(answer);
   }
 }
-
 
 // Which held run the options 1 to 4 show, when several are held; the list is
 // drawn again until the number lies from 1 to fileCount (it need not be whole).
@@ -192,12 +190,16 @@ void ResultsPause() {
 void DrawResultsOptions() {
   PrintText(Stream::Screen, "OPTIONS", TextEnd::EndLine);
   EndLine(Stream::Screen);
-  const std::string fileItem =
-      programState.filesMode ? "5) READ ANOTHER FILE" : "5) CREATE FILE ";
+  const std::string fileItem = programState.filesMode ? "5) READ ANOTHER FILE" : "5) CREATE FILE ";
   const std::string items[] = {
-      "1) DATA DISPLAY", "2) RESULTS DISPLAY",          "3) SINGLE GRAPHIC DISPLAY",
-      "4) RESULTS PRINTOUT", fileItem, "6) MULTIPLE GRAPHIC DISPLAY",
-      "7) ANOTHER RUN",   "8) EXIT",
+      "1) DATA DISPLAY",
+      "2) RESULTS DISPLAY",
+      "3) SINGLE GRAPHIC DISPLAY",
+      "4) RESULTS PRINTOUT",
+      fileItem,
+      "6) MULTIPLE GRAPHIC DISPLAY",
+      "7) ANOTHER RUN",
+      "8) EXIT",
   };
   for (const std::string& item : items) {
     EndLine(Stream::Screen);

@@ -62,8 +62,7 @@ bool AnyTimeNotPositive(const RunParameters& p) {
 bool DistancesNotPositive(const RunParameters& p) {
   // A final distance of 0 runs the profile up to the stream or boundary, so only
   // without one is it refused.
-  return p.finalDistance < 0 || p.distanceIncrement <= 0 ||
-         (p.finalDistance == 0 && p.siteOption == NoStream);
+  return p.finalDistance < 0 || p.distanceIncrement <= 0 || (p.finalDistance == 0 && p.siteOption == NoStream);
 }
 
 bool NoStreamResultAsked(const RunParameters& p) {
@@ -83,30 +82,29 @@ bool FirstFailedCheck(const RunParameters& p, CheckFailure& failure) {
                Correction::Editor, 6};
   } else if (NotWholeMultiple(p.finalDistance, p.distanceIncrement, DistanceMultipleTolerance)) {
     // "INTERGER" here and below is the program's own spelling, kept as it always read.
-    failure = {"PLEASE MAKE FINAL DISTANCE AN INTERGER  MULTIPLE OF THE DISTANCE INCREMENT.", true,
-               LowerMessageRow, Correction::Editor, 6};
+    failure = {"PLEASE MAKE FINAL DISTANCE AN INTERGER  MULTIPLE OF THE DISTANCE INCREMENT.", true, LowerMessageRow,
+               Correction::Editor, 6};
   } else if (NotWholeMultiple(p.finalTime, p.timeIncrement, TimeMultipleTolerance) ||
              NotWholeMultiple(p.beginningTime, p.timeIncrement, TimeMultipleTolerance)) {
-    failure = {"PLEASE MAKE BEGINNING AND FINAL TIMES   INTERGER MULTIPLES OF TIME INCREMENT.", true,
-               LowerMessageRow, Correction::Editor, 4};
-  } else if (IncrementBeyondBeginningTime(p)) {
-    failure = {"PLEASE MAKE THE TIME INCREMENT AT MOST  THE BEGINNING TIME.", true, LowerMessageRow,
+    failure = {"PLEASE MAKE BEGINNING AND FINAL TIMES   INTERGER MULTIPLES OF TIME INCREMENT.", true, LowerMessageRow,
                Correction::Editor, 4};
+  } else if (IncrementBeyondBeginningTime(p)) {
+    failure = {"PLEASE MAKE THE TIME INCREMENT AT MOST  THE BEGINNING TIME.", true, LowerMessageRow, Correction::Editor,
+               4};
   } else if (FinalTimeBeforeBeginningTime(p)) {
     // Times that are whole multiples can still give no output time at all: the
     // message names the fault, and the times editor follows as for the others.
     failure = {"PLEASE MAKE THE FINAL TIME NO EARLIER   THAN THE BEGINNING TIME.", true, LowerMessageRow,
                Correction::Editor, 4};
   } else if (TimesTooManyIncrements(p)) {
-    failure = {"PLEASE MAKE THE TIME INCREMENT LARGER:  A TIME CAN BE AT MOST 9D+15 INCREMENTS.", true,
-               LowerMessageRow, Correction::Editor, 4};
+    failure = {"PLEASE MAKE THE TIME INCREMENT LARGER:  A TIME CAN BE AT MOST 9D+15 INCREMENTS.", true, LowerMessageRow,
+               Correction::Editor, 4};
   } else if (NoStreamResultAsked(p)) {
     // The message names the flags 12) and 13) although the screen numbers them 10)
     // and 11); it always read so, and is kept.
     failure = {"12) AND/OR 13) MUST BE YES", false, 1, Correction::ParameterList, 0};
   } else if (StreamInsideBasin(p)) {
-    failure = {"PLEASE MAKE THE STREAM DISTANCE LARGER  THAN HALF THE BASIN LENGTH.", false, 1,
-               Correction::Editor, 9};
+    failure = {"PLEASE MAKE THE STREAM DISTANCE LARGER  THAN HALF THE BASIN LENGTH.", false, 1, Correction::Editor, 9};
   } else if (p.finalDistance == 0 && p.angle == 90) {
     failure = {"THE ANGLE CAN'T BE 90 DEG IF THE FINAL  DISTANCE IS 0", true, 1, Correction::Editor, 8};
   } else {
@@ -131,9 +129,8 @@ bool RunFitsValueStore(const RunParameters& p, const ProfilePlotGeometry& geomet
   return ProfileValueCount(p, geometry) + (StreamTableAsked(p) ? 1 : 0) <= ResultGridSize;
 }
 
-constexpr CheckFailure StoreLimitFailure = {
-    "THE RUN NEEDS MORE THAN 4001 VALUES: PLEASE USE FEWER TIMES OR DISTANCES.", true, 1,
-    Correction::ParameterList, 0};
+constexpr CheckFailure StoreLimitFailure = {"THE RUN NEEDS MORE THAN 4001 VALUES: PLEASE USE FEWER TIMES OR DISTANCES.",
+                                            true, 1, Correction::ParameterList, 0};
 
 // The seven checks, then the limit of the value store: true with the first
 // failure in `failure`.
@@ -186,12 +183,9 @@ std::string FirstCheckRefusal(const RunParameters& run) {
 
 bool BadFileNameForm(std::string_view name) {
   constexpr std::size_t LongestBaseName = 8;
-  return name.empty() || name.size() > LongestBaseName ||
-         name.find_first_of(".*?|<>") != std::string_view::npos;
+  return name.empty() || name.size() > LongestBaseName || name.find_first_of(".*?|<>") != std::string_view::npos;
 }
 
-bool BadFileNameCharacter(std::string_view name) {
-  return name.find_first_of("[]\"\\,/") != std::string_view::npos;
-}
+bool BadFileNameCharacter(std::string_view name) { return name.find_first_of("[]\"\\,/") != std::string_view::npos; }
 
 }  // namespace moundex

@@ -51,13 +51,11 @@ void PrintParameterLines() {
   PrintNumberLine("4)    BEGINNING TIME", p.beginningTime);
   PrintNumberLine("        FINAL TIME (days)", p.finalTime);
   PrintNumberLine("        TIME INCREMENT (days)", p.timeIncrement);
-  PrintNumberLine(IsPit() ? "5)    END OF RECHARGE PERIOD (days)" : "5)    END OF DISCHARGE PERIOD",
-                  p.periodEnd);
+  PrintNumberLine(IsPit() ? "5)    END OF RECHARGE PERIOD (days)" : "5)    END OF DISCHARGE PERIOD", p.periodEnd);
   PrintNumberLine("6)    BEGINNING DISTANCE (ft.)", p.beginningDistance);
   PrintNumberLine("        FINAL DISTANCE (ft.)", p.finalDistance);
   PrintNumberLine("        DISTANCE INCREMENT (ft.)", p.distanceIncrement);
-  PrintNumberLine(IsPit() ? "7)    DEPTH TO WATER (ft.)" : "7)    SATURATED THICKNESS (ft.)",
-                  p.depthOrThickness);
+  PrintNumberLine(IsPit() ? "7)    DEPTH TO WATER (ft.)" : "7)    SATURATED THICKNESS (ft.)", p.depthOrThickness);
   PrintNumberLine("8)    ANGLE FROM X- AXIS (deg.)", p.angle);
   if (p.siteOption == StreamInVicinity) {
     PrintNumberLine("9)    DISTANCE TO STREAM (ft.)", p.siteDistance);
@@ -129,8 +127,7 @@ bool Passes(ValueTest test, double value) {
 
 // The common editor: the current line on row 7, the prompt on row 14; the typed
 // value is stored, then tested, and a refusal clears the screen and starts over.
-void EditValue(double& field, std::string_view text, std::string_view unit, std::string_view prompt,
-               ValueTest test) {
+void EditValue(double& field, std::string_view text, std::string_view unit, std::string_view prompt, ValueTest test) {
   for (;;) {
     PrintValueLine(7, text, field, unit);
     field = AskAt(14, prompt, QuestionMark::Yes);
@@ -205,11 +202,9 @@ void RunEditor(int item) {
   switch (item) {
     case 1:
       if (pit) {
-        EditValue(p.rechargeRate, "RECHARGE RATE = ", " ft./day", "INPUT NEW RECHARGE RATE >0 ",
-                  ValueTest::Positive);
+        EditValue(p.rechargeRate, "RECHARGE RATE = ", " ft./day", "INPUT NEW RECHARGE RATE >0 ", ValueTest::Positive);
       } else {
-        EditValue(p.dischargeRate, "WELL DISCHARGE = ", " gpm", "NEW DISCHARGE RATE >0 ",
-                  ValueTest::Positive);
+        EditValue(p.dischargeRate, "WELL DISCHARGE = ", " gpm", "NEW DISCHARGE RATE >0 ", ValueTest::Positive);
       }
       break;
     case 2:

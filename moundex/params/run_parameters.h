@@ -30,7 +30,7 @@ inline const char* SiteOptionName(int siteOption) {
 inline constexpr double GpmToCubicFeetPerDay = 192.50048828125;
 inline constexpr int ValueStoreLastIndex = 4000;
 inline constexpr double SmallOffset = 9.99999883788405E-06;  // 1E-5 in single precision
-inline constexpr double Pi = 3.141592654;                   // the value, not full precision
+inline constexpr double Pi = 3.141592654;                    // the value, not full precision
 inline constexpr double DegreesToRadians = Pi / 180.0;
 inline constexpr double StreamSpacingFactor = 2.0;
 inline constexpr int HeldFileLimit = 10;
@@ -49,24 +49,24 @@ inline constexpr const char* EndOfRunLabel = "PRESS <ENTER> TO CONTINUE ";
 struct RunParameters {
   int sourceKind = 0;
   int siteOption = 0;
-  double rechargeRate = 0;       // ft/day (pit)
-  double dischargeRate = 0;      // gallons per minute (well)
-  double transmissivity = 0;     // sq ft/day
+  double rechargeRate = 0;    // ft/day (pit)
+  double dischargeRate = 0;   // gallons per minute (well)
+  double transmissivity = 0;  // sq ft/day
   double specificYield = 0;
-  double beginningTime = 0;      // days
+  double beginningTime = 0;  // days
   double finalTime = 0;
   double timeIncrement = 0;
   double periodEnd = 0;          // end of the recharge or discharge period, days
   double beginningDistance = 0;  // ft; never assigned, always 0
   double finalDistance = 0;      // ft; 0 means up to the stream or boundary
   double distanceIncrement = 0;
-  double depthOrThickness = 0;   // depth to water (pit) or saturated thickness (well), ft
-  double angle = 0;              // degrees from the basin length axis, -90 to 90
-  double siteDistance = 0;       // ft to the stream or boundary along the length axis
+  double depthOrThickness = 0;  // depth to water (pit) or saturated thickness (well), ft
+  double angle = 0;             // degrees from the basin length axis, -90 to 90
+  double siteDistance = 0;      // ft to the stream or boundary along the length axis
   std::string calculateMoundProfile = "YES";
   std::string calculateStreamDischarge = "YES";
-  double basinWidth = 0;         // ft; always 1 for a well
-  double basinLength = 0;        // ft; always 1 for a well
+  double basinWidth = 0;   // ft; always 1 for a well
+  double basinLength = 0;  // ft; always 1 for a well
   bool operator==(const RunParameters&) const = default;
 };
 
@@ -74,9 +74,9 @@ struct RunParameters {
 // fileStart(k), fileName(k), fileMoundProfile(k) and fileStreamDischarge(k):
 // they are heldRuns[k].start, .name, .moundProfile and .streamDischarge.
 struct HeldRun {
-  int start = 0;                // the cell where the run's record begins
-  std::string name;             // the file name as typed, without .DAT
-  std::string moundProfile;     // the run's two flags, as its file held them
+  int start = 0;             // the cell where the run's record begins
+  std::string name;          // the file name as typed, without .DAT
+  std::string moundProfile;  // the run's two flags, as its file held them
   std::string streamDischarge;
   bool operator==(const HeldRun&) const = default;
 };

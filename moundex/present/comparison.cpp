@@ -22,8 +22,8 @@ namespace {
 
 enum CompareItem { PrintOutResults = 1, DisplayGraphics = 2, ReadAFile = 3, ExitToPreviousMenu = 4 };
 constexpr int MostFilesCompared = 3;
-constexpr double GroundLineY = 27.4;    // level 20
-constexpr double BasinFloorY = 32.88;   // level 24
+constexpr double GroundLineY = 27.4;   // level 20
+constexpr double BasinFloorY = 32.88;  // level 24
 
 // A compared file as it was restored: its run and derived quantities, and one
 // past its last profile value, found with its own depth and value count.
@@ -47,8 +47,6 @@ struct CommonPictureValues {
   double originX = 0;
   double pixelsPerFootX = 10000;
 };
-
-
 
 void DrawCompareOptions() {
   ClearScreen();
@@ -84,7 +82,8 @@ void ChooseFilesToCompare() {
   for (;;) {
     ListHeldFiles();
     EndLine(Stream::Screen);
-    const double count = InputNumber("HOW MANY FILES DO YOU WANT TO COMPARE   MAXIMUM OF THREE FILES ", QuestionMark::No);
+    const double count =
+        InputNumber("HOW MANY FILES DO YOU WANT TO COMPARE   MAXIMUM OF THREE FILES ", QuestionMark::No);
     if (IsWholeNumberIn(count, 1, most)) {
       s.compareCount = static_cast<int>(count);
       break;
@@ -323,8 +322,10 @@ ResultsReturn CompareMenu() {
       return ResultsReturn::AtOnce;
     }
     if (s.anotherFileRead && s.fileCount > 1) ChooseFilesToCompare();
-    if (item == PrintOutResults) PrintComparedResults();
-    else ShowComparison();
+    if (item == PrintOutResults)
+      PrintComparedResults();
+    else
+      ShowComparison();
   }
 }
 

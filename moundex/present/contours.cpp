@@ -102,17 +102,47 @@ std::vector<ContourSegment> ContourSegments(const PlanGrid& grid, const std::vec
       // The two saddles are resolved by the mean of the corners.
       const bool centreAbove = (v[0] + v[1] + v[2] + v[3]) / 4 >= level;
       switch (cell) {
-        case 1: case 14: add(3, 0); break;
-        case 2: case 13: add(0, 1); break;
-        case 3: case 12: add(3, 1); break;
-        case 4: case 11: add(1, 2); break;
-        case 6: case 9: add(0, 2); break;
-        case 7: case 8: add(3, 2); break;
+        case 1:
+        case 14:
+          add(3, 0);
+          break;
+        case 2:
+        case 13:
+          add(0, 1);
+          break;
+        case 3:
+        case 12:
+          add(3, 1);
+          break;
+        case 4:
+        case 11:
+          add(1, 2);
+          break;
+        case 6:
+        case 9:
+          add(0, 2);
+          break;
+        case 7:
+        case 8:
+          add(3, 2);
+          break;
         case 5:
-          if (centreAbove) { add(0, 1); add(2, 3); } else { add(3, 0); add(1, 2); }
+          if (centreAbove) {
+            add(0, 1);
+            add(2, 3);
+          } else {
+            add(3, 0);
+            add(1, 2);
+          }
           break;
         case 10:
-          if (centreAbove) { add(3, 0); add(1, 2); } else { add(0, 1); add(2, 3); }
+          if (centreAbove) {
+            add(3, 0);
+            add(1, 2);
+          } else {
+            add(0, 1);
+            add(2, 3);
+          }
           break;
         default:
           break;

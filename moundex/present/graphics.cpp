@@ -35,8 +35,7 @@ long long CeilDivide(long long numerator, long long denominator) {
 }
 
 int OutsideCode(double x, double y) {
-  return (x < -PreClipBox ? 1 : 0) | (x > PreClipBox ? 2 : 0) | (y < -PreClipBox ? 4 : 0) |
-         (y > PreClipBox ? 8 : 0);
+  return (x < -PreClipBox ? 1 : 0) | (x > PreClipBox ? 2 : 0) | (y < -PreClipBox ? 4 : 0) | (y > PreClipBox ? 8 : 0);
 }
 
 // Cuts the segment to the square |x|, |y| <= PreClipBox, moving an outside end
@@ -71,8 +70,7 @@ bool CutToReach(double& x1, double& y1, double& x2, double& y2) {
 // |v2 - v1| <= u2 - u1: at step k the minor offset is the nearest whole number to
 // k * dv / du, a half rounding away from the start. Only the steps whose pixel
 // lies on the page are visited, so an off-page part costs nothing.
-void StepAlongMajorAxis(long long u1, long long v1, long long u2, long long v2, bool majorIsX,
-                        int colour) {
+void StepAlongMajorAxis(long long u1, long long v1, long long u2, long long v2, bool majorIsX, int colour) {
   const long long du = u2 - u1;
   const long long dv = std::llabs(v2 - v1);
   const long long vStep = v2 >= v1 ? 1 : -1;
@@ -103,8 +101,10 @@ void StepAlongMajorAxis(long long u1, long long v1, long long u2, long long v2, 
   for (long long k = firstStep; k <= lastStep; ++k) {
     const long long u = u1 + k;
     const long long v = v1 + vStep * offset;
-    if (majorIsX) page.Pixel(static_cast<int>(u), static_cast<int>(v)) = pixelColour;
-    else page.Pixel(static_cast<int>(v), static_cast<int>(u)) = pixelColour;
+    if (majorIsX)
+      page.Pixel(static_cast<int>(u), static_cast<int>(v)) = pixelColour;
+    else
+      page.Pixel(static_cast<int>(v), static_cast<int>(u)) = pixelColour;
     remainder += 2 * dv;
     if (remainder >= twiceDu) {
       ++offset;
@@ -122,11 +122,15 @@ void RasteriseLine(long long x1, long long y1, long long x2, long long y2, int c
   // Stepping always starts from the end with the smaller major coordinate, so a
   // line covers the same pixels whichever way round it is drawn.
   if (std::llabs(x2 - x1) >= std::llabs(y2 - y1)) {
-    if (x1 > x2) StepAlongMajorAxis(x2, y2, x1, y1, true, colour);
-    else StepAlongMajorAxis(x1, y1, x2, y2, true, colour);
+    if (x1 > x2)
+      StepAlongMajorAxis(x2, y2, x1, y1, true, colour);
+    else
+      StepAlongMajorAxis(x1, y1, x2, y2, true, colour);
   } else {
-    if (y1 > y2) StepAlongMajorAxis(y2, x2, y1, x1, false, colour);
-    else StepAlongMajorAxis(y1, x1, y2, x2, false, colour);
+    if (y1 > y2)
+      StepAlongMajorAxis(y2, x2, y1, x1, false, colour);
+    else
+      StepAlongMajorAxis(y1, x1, y2, x2, false, colour);
   }
 }
 

@@ -18,8 +18,7 @@ ImageErrorResponse ImageErrorFor(int code, ImageErrorHandling handling) {
   switch (static_cast<DiskCondition>(code)) {
     case DiskCondition::DeviceError:
       if (handling != ImageErrorHandling::Full) break;
-      return RedrawAfterKey(
-          "The disk is not formatted in IBM style. Please replace and press any key to     continue");
+      return RedrawAfterKey("The disk is not formatted in IBM style. Please replace and press any key to     continue");
     case DiskCondition::DiskFull: {
       ImageErrorResponse response = RedrawAfterKey(
           "there is not enough room on the current disk.  Please insert a new formatted    disk and press any key");

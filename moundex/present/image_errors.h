@@ -23,12 +23,12 @@ enum class ImageErrorContinuation {
 };
 
 struct ImageErrorResponse {
-  std::string message;             // written at the cursor, line ended; empty: none
-  bool writeCode = false;          // the code in the free numeric format, line ended
+  std::string message;     // written at the cursor, line ended; empty: none
+  bool writeCode = false;  // the code in the free numeric format, line ended
   bool deletePartialFiles = false;
   bool waitForKey = false;
   ImageErrorContinuation continuation = ImageErrorContinuation::EndProgram;
-  bool reportFailure = false;      // the failure's file and reason on one line
+  bool reportFailure = false;  // the failure's file and reason on one line
 };
 
 ImageErrorResponse ImageErrorFor(int code, ImageErrorHandling handling);

@@ -50,16 +50,16 @@ constexpr Colour StreamBlue{0.05, 0.23, 0.55};
 // lightness grows evenly, so it reads the same in grey and to readers with any
 // common colour vision deficiency.
 constexpr std::array<std::array<int, 3>, 11> RampStops = {{{68, 1, 84},
-                                                            {72, 36, 117},
-                                                            {65, 68, 135},
-                                                            {53, 95, 141},
-                                                            {42, 120, 142},
-                                                            {33, 145, 140},
-                                                            {34, 168, 132},
-                                                            {68, 191, 112},
-                                                            {122, 209, 81},
-                                                            {189, 223, 38},
-                                                            {253, 231, 37}}};
+                                                           {72, 36, 117},
+                                                           {65, 68, 135},
+                                                           {53, 95, 141},
+                                                           {42, 120, 142},
+                                                           {33, 145, 140},
+                                                           {34, 168, 132},
+                                                           {68, 191, 112},
+                                                           {122, 209, 81},
+                                                           {189, 223, 38},
+                                                           {253, 231, 37}}};
 
 // Colour of a share 0 (undisturbed) to 1 (the top of the scale): light for
 // little change, dark for much, so that a grey print keeps the order.
@@ -226,8 +226,8 @@ void DrawField(const Canvas& canvas, const RunParameters& p, const PlanGrid& gri
   unsigned char* data = cairo_image_surface_get_data(canvas.surface());
   const int stride = cairo_image_surface_get_stride(canvas.surface());
   const auto put = [&](int px, int py, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    const std::uint32_t pixel = (0xFFu << 24) | (static_cast<std::uint32_t>(r) << 16) |
-                                (static_cast<std::uint32_t>(g) << 8) | b;
+    const std::uint32_t pixel =
+        (0xFFu << 24) | (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) | b;
     std::memcpy(data + static_cast<std::ptrdiff_t>(py) * stride + static_cast<std::ptrdiff_t>(px) * 4, &pixel, 4);
   };
   const auto grey = [](double shade) { return static_cast<std::uint8_t>(std::lround(shade * 255)); };
@@ -279,8 +279,9 @@ struct ContourLabel {
 // Each level's lines, and where its label goes: where a line comes nearest to
 // the direction `labelAngle` from the source (away from the profile line), on no
 // other label. The labels are drawn last, over everything in the plot.
-std::vector<ContourLabel> DrawContours(const Canvas& canvas, const PlanGrid& grid, const std::vector<double>& heights, const Frame& frame,
-                  const std::vector<double>& levels, double surfaceLevel, double labelAngle) {
+std::vector<ContourLabel> DrawContours(const Canvas& canvas, const PlanGrid& grid, const std::vector<double>& heights,
+                                       const Frame& frame, const std::vector<double>& levels, double surfaceLevel,
+                                       double labelAngle) {
   cairo_t* cr = canvas.cr();
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -637,15 +638,16 @@ std::vector<LegendEntry> LegendEntries(const RunParameters& p, const ContourLeve
   } else if (p.siteOption == ImpermeableBoundary) {
     entries.push_back({Swatch::Boundary, "IMPERMEABLE BOUNDARY", FeetText(p.siteDistance) + " FROM THE CENTRE"});
   }
-  entries.push_back({Swatch::Profile, "PROFILE LINE AT " + LevelText(p.angle) + " DEG",
-                     "dots: output distances"});
+  entries.push_back({Swatch::Profile, "PROFILE LINE AT " + LevelText(p.angle) + " DEG", "dots: output distances"});
   if (contours.step > 0) entries.push_back({Swatch::Contour, "CONTOURS EVERY " + FeetText(contours.step), ""});
   if (surface) {
-    entries.push_back({Swatch::Surface, "THE MOUND REACHES THE", "GROUND SURFACE (" + FeetText(p.depthOrThickness) + ")"});
+    entries.push_back(
+        {Swatch::Surface, "THE MOUND REACHES THE", "GROUND SURFACE (" + FeetText(p.depthOrThickness) + ")"});
   }
   if (p.siteOption != NoStream) {
-    entries.push_back({Swatch::Outside, p.siteOption == StreamInVicinity ? "BEYOND THE STREAM:" : "BEYOND THE BOUNDARY:",
-                       "not part of the solution"});
+    entries.push_back(
+        {Swatch::Outside,
+         p.siteOption == StreamInVicinity ? "BEYOND THE STREAM:" : "BEYOND THE BOUNDARY:", "not part of the solution"});
   }
   return entries;
 }
@@ -676,9 +678,8 @@ void DrawTitle(const Canvas& canvas, const RunParameters& p, double time, const 
   const std::string source = well ? "DISCHARGE WELL" : "RECHARGE PIT";
   const std::string period = well ? "PUMPING UNTIL DAY " : "RECHARGE UNTIL DAY ";
   const std::string line = source + ", " + SiteOptionName(p.siteOption) + "   T " + LevelText(p.transmissivity) +
-                           " SQ.FT/DAY   SY " + LevelText(p.specificYield) + "   " + period +
-                           LevelText(p.periodEnd) + "   " + (well ? "THICKNESS " : "DEPTH TO WATER ") +
-                           FeetText(p.depthOrThickness);
+                           " SQ.FT/DAY   SY " + LevelText(p.specificYield) + "   " + period + LevelText(p.periodEnd) +
+                           "   " + (well ? "THICKNESS " : "DEPTH TO WATER ") + FeetText(p.depthOrThickness);
   canvas.Text(line, PlotLeft, 80, SmallTextSize);
 }
 

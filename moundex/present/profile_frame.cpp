@@ -20,24 +20,24 @@ namespace {
 constexpr float Level(float level) { return SketchScale * level; }
 
 // Rows: the sketch is laid out in levels of SketchScale pixels.
-const float TopLine = Level(20);          // 27.4: ground surface (pit) or water table (well)
-const float BasinFloor = Level(24);       // 32.88
-const float BottomLine = Level(159);      // 217.83: water table (pit) or aquifer base (well)
-const float TickTop = Level(154);         // 210.98
-const float ChannelBottom = Level(163);   // the stream channel cut below the water table
-const float WellWaterLevel = Level(15);   // the stream's water-level mark above a well's aquifer
-const float UpperMark = Level(54.75f);    // scale marks at the picture's edges
+const float TopLine = Level(20);         // 27.4: ground surface (pit) or water table (well)
+const float BasinFloor = Level(24);      // 32.88
+const float BottomLine = Level(159);     // 217.83: water table (pit) or aquifer base (well)
+const float TickTop = Level(154);        // 210.98
+const float ChannelBottom = Level(163);  // the stream channel cut below the water table
+const float WellWaterLevel = Level(15);  // the stream's water-level mark above a well's aquifer
+const float UpperMark = Level(54.75f);   // scale marks at the picture's edges
 const float MiddleMark = Level(89.5f);
 const float LowerMark = Level(124.25f);
-const float CaptionRow = 230.16f;         // distances under the bottom line
+const float CaptionRow = 230.16f;  // distances under the bottom line
 
 // Columns.
-constexpr float SiteLineX = 544;     // the stream or boundary line
-constexpr float MarkLength = 8;      // the scale marks at the left and right edges
+constexpr float SiteLineX = 544;      // the stream or boundary line
+constexpr float MarkLength = 8;       // the scale marks at the left and right edges
 constexpr float WaterMarkLeft = 542;  // the water-level triangle of the stream
 constexpr float WaterMarkTip = 550;
-constexpr double TickLimitX = 580;   // right-hand distance ticks only left of this
-constexpr double CaptionInset = 8;   // the final distance caption at the left
+constexpr double TickLimitX = 580;  // right-hand distance ticks only left of this
+constexpr double CaptionInset = 8;  // the final distance caption at the left
 
 std::string WholeNumberText(double value) { return NumberText(std::floor(value + 0.5)); }
 
@@ -125,8 +125,7 @@ void DrawDistanceTicks(const RunParameters& p, const ProfilePlotGeometry& g) {
     if (x0 + step < TickLimitX) {
       // The last right-hand tick left of the limit.
       const double estimate = std::floor((TickLimitX - x0) / step);
-      long long last =
-          estimate >= static_cast<double>(count) ? count : std::max(1LL, static_cast<long long>(estimate));
+      long long last = estimate >= static_cast<double>(count) ? count : std::max(1LL, static_cast<long long>(estimate));
       while (last < count && x0 + offset(last + 1) < TickLimitX) ++last;
       while (last > 1 && !(x0 + offset(last) < TickLimitX)) --last;
       DrawTickColumns(x0 + step, x0 + offset(last));
@@ -183,8 +182,10 @@ void DrawProfileFrame(const RunParameters& p, const ProfilePlotGeometry& g) {
   DrawLine(static_cast<float>(2 * captionWidth), TopLine, PictureRight, TopLine);
 
   const bool siteLineShown = SiteLineInPicture(p, g);
-  if (siteLineShown) DrawFrameWithSiteLine(p, g);
-  else DrawFrameWithoutSiteLine(g);
+  if (siteLineShown)
+    DrawFrameWithSiteLine(p, g);
+  else
+    DrawFrameWithoutSiteLine(g);
 
   if (pit) {
     Label("GROUND", 492, 12.33);

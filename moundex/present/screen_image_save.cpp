@@ -140,7 +140,8 @@ std::optional<std::string> WritePngCopy(char drive, const std::string& pngName) 
 // One row: the notice loses the end of its reason rather than wrap.
 std::string PngNotWrittenNotice(const std::string& pngName, const std::string& why) {
   std::string notice = "The PNG copy " + pngName + " was not written: " + why;
-  if (notice.size() > static_cast<std::size_t>(PageColumns - 1)) notice.resize(static_cast<std::size_t>(PageColumns - 1));
+  if (notice.size() > static_cast<std::size_t>(PageColumns - 1))
+    notice.resize(static_cast<std::size_t>(PageColumns - 1));
   return notice;
 }
 
@@ -173,8 +174,8 @@ std::string PngCopyName(const std::string& imageName) { return imageName + std::
 void SaveScreenImage(const std::string& fullName) {
   const char drive = fullName.empty() ? 'A' : fullName[0];
   const std::string name = fullName.size() > 2 ? fullName.substr(2) : std::string{};
-  if (DiskResult image = CurrentDisk().WriteFile(drive, name, AsText(ScreenImageBytes(Page())),
-                                                 WriteMode::ReplaceExisting);
+  if (DiskResult image =
+          CurrentDisk().WriteFile(drive, name, AsText(ScreenImageBytes(Page())), WriteMode::ReplaceExisting);
       image.Failed()) {
     HandleImageDiskError(image, drive, {});
   }

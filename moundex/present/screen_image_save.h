@@ -21,8 +21,8 @@ void SetImageErrorHandling(ImageErrorHandling handling);
 ImageErrorHandling CurrentImageErrorHandling();
 
 enum class SaveQuestionRepeat {
-  OverItself,  // after another key the question is written again from column 1
-  AfterItself, // ... where the cursor stands, after the first one
+  OverItself,   // after another key the question is written again from column 1
+  AfterItself,  // ... where the cursor stands, after the first one
 };
 // "Do you want to save the graphics screen? (Y[es] N[o]) " until Y or N (either
 // case); returns "Y" or "N", which is written after the question.

@@ -56,8 +56,7 @@ void LabelHeldRunTitle(const RunParameters& p, int titleLine) {
 GraphicsLabel PlotStoredRun(const RunParameters& run, const ProfilePlotGeometry& geometry, int firstValue,
                             int storedEnd, StoredRunPicture picture, int titleLine) {
   programState.baseLevel = run.sourceKind == RechargePit ? 159 : 20;
-  ProfileWalk walk =
-      StartProfileWalk(run, geometry, &resultGrid, firstValue, std::min(storedEnd, ResultGridSize));
+  ProfileWalk walk = StartProfileWalk(run, geometry, &resultGrid, firstValue, std::min(storedEnd, ResultGridSize));
   ProfilePoint point;
   ProfilePoint previous;
   while (NextProfilePoint(walk, point, previous)) {
@@ -69,8 +68,10 @@ GraphicsLabel PlotStoredRun(const RunParameters& run, const ProfilePlotGeometry&
     }
     PlotProfilePoint(run, geometry, point, previous);
   }
-  if (programState.filesMode) LabelHeldRunTitle(run, titleLine);
-  else LabelComputedRunCaption(run, geometry);
+  if (programState.filesMode)
+    LabelHeldRunTitle(run, titleLine);
+  else
+    LabelComputedRunCaption(run, geometry);
   return graphicsLabel;
 }
 

@@ -116,7 +116,8 @@ void PrintStoredStreamTable(int position, int lastStored) {
       EndLine(Out);
     }
   }
-  if (static_cast<long long>(table.size()) < OutputTimeCount(plotGeometry)) PrintText(Out, StoreFullMessage, TextEnd::EndLine);
+  if (static_cast<long long>(table.size()) < OutputTimeCount(plotGeometry))
+    PrintText(Out, StoreFullMessage, TextEnd::EndLine);
 }
 
 }  // namespace moundex

@@ -111,7 +111,6 @@ void KeepLastLineAbovePause() {
   for (int scrolls = lastTextRow - (PauseRow - 1); scrolls > 0; --scrolls) EndLine(Stream::Screen);
 }
 
-
 }  // namespace
 
 std::vector<ShownParameter> ParametersShown(const RunParameters& p) {
@@ -129,35 +128,36 @@ std::vector<ShownParameter> ParametersShown(const RunParameters& p) {
   } else {
     shown.push_back(number(6, "RECHARGE RATE = ", " FT/DAY", "RECHARGE RATE (FT/DAY)", &P::rechargeRate));
   }
-  shown.insert(shown.end(), {
-      number(5, "TRANSMISSIVITY = ", " SQ.FT/DAY", "TRANSMISSIVITY (SQ.FT/DAY)", &P::transmissivity),
-      number(5, "SPECIFIC YIELD = ", "", "SPECIFIC YIELD", &P::specificYield),
-      number(5, "BEGINNING TIME = ", " DAYS", "BEGINNING TIME (DAYS)", &P::beginningTime),
-      number(9, "FINAL TIME = ", " DAYS", "FINAL TIME (DAYS)", &P::finalTime),
-      number(5, "TIME INCREMENT = ", " DAYS", "TIME INCREMENT (DAYS)", &P::timeIncrement),
-      number(4, "TIME OF CUT OFF = ", " DAYS", "TIME OF CUT OFF (DAYS)", &P::periodEnd),
-      number(1, "BEGINNING DISTANCE = ", " FT", "BEGINNING DISTANCE (FT)", &P::beginningDistance),
-      number(5, "FINAL DISTANCE = ", " FT", "FINAL DISTANCE (FT)", &P::finalDistance),
-      number(1, "DISTANCE INCREMENT = ", " FT", "DISTANCE INCREMENT (FT)", &P::distanceIncrement),
-  });
+  shown.insert(shown.end(),
+               {
+                   number(5, "TRANSMISSIVITY = ", " SQ.FT/DAY", "TRANSMISSIVITY (SQ.FT/DAY)", &P::transmissivity),
+                   number(5, "SPECIFIC YIELD = ", "", "SPECIFIC YIELD", &P::specificYield),
+                   number(5, "BEGINNING TIME = ", " DAYS", "BEGINNING TIME (DAYS)", &P::beginningTime),
+                   number(9, "FINAL TIME = ", " DAYS", "FINAL TIME (DAYS)", &P::finalTime),
+                   number(5, "TIME INCREMENT = ", " DAYS", "TIME INCREMENT (DAYS)", &P::timeIncrement),
+                   number(4, "TIME OF CUT OFF = ", " DAYS", "TIME OF CUT OFF (DAYS)", &P::periodEnd),
+                   number(1, "BEGINNING DISTANCE = ", " FT", "BEGINNING DISTANCE (FT)", &P::beginningDistance),
+                   number(5, "FINAL DISTANCE = ", " FT", "FINAL DISTANCE (FT)", &P::finalDistance),
+                   number(1, "DISTANCE INCREMENT = ", " FT", "DISTANCE INCREMENT (FT)", &P::distanceIncrement),
+               });
   if (well) {
     shown.push_back(number(0, "SATURATED THICKNESS = ", " FT", "SATURATED THICKNESS (FT)", &P::depthOrThickness));
   } else {
     shown.insert(shown.end(), {
-        number(14, "DEPTH = ", " FT", "DEPTH (FT)", &P::depthOrThickness),
-        number(14, "WIDTH = ", " FT", "WIDTH (FT)", &P::basinWidth),
-        number(13, "LENGTH = ", " FT", "LENGTH (FT)", &P::basinLength),
-    });
+                                  number(14, "DEPTH = ", " FT", "DEPTH (FT)", &P::depthOrThickness),
+                                  number(14, "WIDTH = ", " FT", "WIDTH (FT)", &P::basinWidth),
+                                  number(13, "LENGTH = ", " FT", "LENGTH (FT)", &P::basinLength),
+                              });
   }
   shown.push_back(number(14, "ANGLE = ", " DEGREES", "ANGLE (DEGREES)", &P::angle));
   if (p.siteOption == ImpermeableBoundary) {
     shown.push_back(number(1, " BOUNDARY DISTANCE = ", " FEET", "BOUNDARY DISTANCE (FT)", &P::siteDistance));
   } else if (p.siteOption == StreamInVicinity) {
     shown.insert(shown.end(), {
-        number(1, "   STREAM DISTANCE = ", " FEET", "STREAM DISTANCE (FT)", &P::siteDistance),
-        flag(6, "MOUND PROFILE   ", "MOUND PROFILE", &P::calculateMoundProfile),
-        flag(3, "STREAM DISCHARGE   ", "STREAM DISCHARGE", &P::calculateStreamDischarge),
-    });
+                                  number(1, "   STREAM DISTANCE = ", " FEET", "STREAM DISTANCE (FT)", &P::siteDistance),
+                                  flag(6, "MOUND PROFILE   ", "MOUND PROFILE", &P::calculateMoundProfile),
+                                  flag(3, "STREAM DISCHARGE   ", "STREAM DISCHARGE", &P::calculateStreamDischarge),
+                              });
   }
   return shown;
 }

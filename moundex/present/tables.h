@@ -16,8 +16,8 @@ struct ShownParameter {
   const char* label;
   const char* unit;
   const char* csvName;
-  double RunParameters::*number;       // null for a flag
-  std::string RunParameters::*flag;    // null for a number
+  double RunParameters::*number;     // null for a flag
+  std::string RunParameters::*flag;  // null for a number
 };
 
 // The parameters of `run` in the order they are shown, for its source and site.

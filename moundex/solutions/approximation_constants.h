@@ -38,8 +38,8 @@ inline constexpr double DrawdownCutoff = 50.0;      // the drawdown treats W as 
 // Six-point Gauss-Legendre rule on [-1, 1]; entry k of one table belongs to entry k
 // of the other.
 inline constexpr double GaussNodes[6] = {0.238619186,  0.661209386,  0.932469514,
-                                  -0.932469514, -0.661209386, -0.238619186};
+                                         -0.932469514, -0.661209386, -0.238619186};
 inline constexpr double GaussWeights[6] = {0.467913935, 0.360761573, 0.171324492,
-                                    0.171324492, 0.360761573, 0.467913935};
+                                           0.171324492, 0.360761573, 0.467913935};
 
 }  // namespace moundex

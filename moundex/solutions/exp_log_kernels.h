@@ -82,8 +82,8 @@ MOUNDEX_LANE_INLINE ScaledExp<V> ExpCore(V x) {
   const V productHi = hi1 * r1;  // exact
   const V productLo = hi1 * r2 + hi2 * r;
   const V square = r * r;
-  const V q = square * (1.0 / 2 + r * (1.0 / 6)) +
-              (square * square) * ((1.0 / 24 + r * (1.0 / 120)) + square * (1.0 / 720));
+  const V q =
+      square * (1.0 / 2 + r * (1.0 / 6)) + (square * square) * ((1.0 / 24 + r * (1.0 / 120)) + square * (1.0 / 720));
   const V sum = scale + productHi;
   const V sumError = productHi - (sum - scale);  // exact: scale >= 1 > |productHi|
   const V rest = sumError + (productLo + (scale * (rLo + q) + (lo + lo * r)));

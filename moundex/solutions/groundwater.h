@@ -23,8 +23,7 @@ struct ErrorFunctionTerms {
   double gaussian;  // exp(-z^2)
 };
 ErrorFunctionTerms ErrorFunctionWithGaussian(double z);
-double RectangleFunctionFromTerms(double alpha, double beta, ErrorFunctionTerms a,
-                                  ErrorFunctionTerms b);
+double RectangleFunctionFromTerms(double alpha, double beta, ErrorFunctionTerms a, ErrorFunctionTerms b);
 
 double PitMound(const RunParameters& p, double x, double y, double t);
 double WellDrawdown(const RunParameters& p, double x, double y, double t);

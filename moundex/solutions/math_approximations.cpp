@@ -22,8 +22,7 @@ double WellSeries(double u) {
   const double u3 = u2 * u;
   const double u4 = u3 * u;
   const double u5 = u4 * u;
-  return -Log(u) + WellC0 + WellC1 * u + WellC2 * u2 + WellC3 * u3 + WellC4 * u4 +
-         WellC5 * u5;
+  return -Log(u) + WellC0 + WellC1 * u + WellC2 * u2 + WellC3 * u3 + WellC4 * u4 + WellC5 * u5;
 }
 
 double WellRational(double u) {
@@ -100,8 +99,8 @@ double WellFunction(double u, WellVariant variant) {
 
 // (2/pi) times the integral from 0 to rho of exp(-a2 (1 + v^2)) / (1 + v^2) dv by the
 // six-point Gauss-Legendre rule, [0, rho] mapped onto [-1, 1]. The exact integral is
-// 4 T(a sqrt 2, rho), T being Owen's T function and a2 = a^2. Odd in rho. Accurate while rho is of order 1; for large rho
-// it falls short, which the rectangle function inherits (see there).
+// 4 T(a sqrt 2, rho), T being Owen's T function and a2 = a^2. Odd in rho. Accurate while rho is of order 1; for large
+// rho it falls short, which the rectangle function inherits (see there).
 double OwenIntegral(double rho, double a2) {
   GaussTerms terms;
   FillGaussTerms(rho, a2, terms);
@@ -114,8 +113,7 @@ double OwenIntegral(double rho, double a2) {
 // to 100 (3.4E-3 at alpha = 2, beta = 0.05): the six-point rule then spans a long
 // stretch of the Owen integrand. Below alpha^2 + beta^2 = 0.001 the logarithm-only
 // well function adds up to about 1E-4.
-double RectangleFunctionFromTerms(double alpha, double beta, ErrorFunctionTerms a,
-                                  ErrorFunctionTerms b) {
+double RectangleFunctionFromTerms(double alpha, double beta, ErrorFunctionTerms a, ErrorFunctionTerms b) {
   const double alpha2 = alpha * alpha;
   const double beta2 = beta * beta;
   const double rhoA = beta / alpha;
@@ -135,8 +133,7 @@ double RectangleFunctionFromTerms(double alpha, double beta, ErrorFunctionTerms 
 double RectangleFunction(double alpha, double beta) {
   // Exactly 0 on an axis; no special function is evaluated there.
   if (alpha == 0.0 || beta == 0.0) return 0.0;
-  return RectangleFunctionFromTerms(alpha, beta, ErrorFunctionWithGaussian(alpha),
-                                    ErrorFunctionWithGaussian(beta));
+  return RectangleFunctionFromTerms(alpha, beta, ErrorFunctionWithGaussian(alpha), ErrorFunctionWithGaussian(beta));
 }
 
 }  // namespace moundex

@@ -150,9 +150,8 @@ __attribute__((target("avx2"), noinline)) lanes::Double4 PitMoundLanes(const Run
   return PitMoundOf(p, x, y, t);
 }
 __attribute__((target("avx512f,avx512dq"), noinline)) lanes::Double8 PitMoundLanes(const RunParameters& p,
-                                                                                    lanes::Double8 x,
-                                                                                    lanes::Double8 y,
-                                                                                    lanes::Double8 t) {
+                                                                                   lanes::Double8 x, lanes::Double8 y,
+                                                                                   lanes::Double8 t) {
   return PitMoundOf(p, x, y, t);
 }
 
@@ -216,13 +215,13 @@ MOUNDEX_LANE_INLINE void HeightsInLanes(const RunParameters& p, const PointBatch
   }
 }
 
-__attribute__((target("avx512f,avx512dq"))) void HeightsInEightLanes(const RunParameters& p,
-                                                                     const PointBatch& points, double* heights) {
+__attribute__((target("avx512f,avx512dq"))) void HeightsInEightLanes(const RunParameters& p, const PointBatch& points,
+                                                                     double* heights) {
   HeightsInLanes<lanes::Double8>(p, points, heights);
 }
 
 __attribute__((target("avx2"))) void HeightsInFourLanes(const RunParameters& p, const PointBatch& points,
-                                                       double* heights) {
+                                                        double* heights) {
   HeightsInLanes<lanes::Double4>(p, points, heights);
 }
 

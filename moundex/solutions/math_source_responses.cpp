@@ -22,8 +22,7 @@ ErrorFunctionTerms TermsUnlessZero(double z) {
   return ErrorFunctionWithGaussian(z);
 }
 
-double RectangleFromShared(double alpha, double beta, ErrorFunctionTerms a,
-                           ErrorFunctionTerms b) {
+double RectangleFromShared(double alpha, double beta, ErrorFunctionTerms a, ErrorFunctionTerms b) {
   if (alpha == 0.0 || beta == 0.0) return 0.0;
   return RectangleFunctionFromTerms(alpha, beta, a, b);
 }
@@ -69,8 +68,7 @@ double WellDrawdown(const RunParameters& p, double x, double y, double t) {
   double r2 = dx * dx + dy * dy;
   if (r2 == 0.0) r2 = WellPointRadius * WellPointRadius;
   const double u = r2 * p.specificYield / (4.0 * p.transmissivity * t);
-  const double coefficient =
-      p.dischargeRate * GpmToCubicFeetPerDay / (4.0 * Pi * p.transmissivity);
+  const double coefficient = p.dischargeRate * GpmToCubicFeetPerDay / (4.0 * Pi * p.transmissivity);
   // Subtracting from 0 gives +0, never -0, where W(u) is 0 far from the well.
   return 0.0 - coefficient * WellFunction(u, WellVariant::Drawdown);
 }

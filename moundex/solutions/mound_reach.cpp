@@ -40,7 +40,8 @@ double DecayIntegral(int halves, double a, double from, double to) {
       bound = std::fmin(bound, std::fmin(to - from, to * to / (a + to) * decay));
       break;
     case 1:
-      bound = std::fmin(bound, std::fmin(2 * (std::sqrt(to) - std::sqrt(from)), to * std::sqrt(to) / (a + to / 2) * decay));
+      bound =
+          std::fmin(bound, std::fmin(2 * (std::sqrt(to) - std::sqrt(from)), to * std::sqrt(to) / (a + to / 2) * decay));
       break;
     case 2:
       if (from > 0) bound = std::fmin(bound, Log(to / from));
@@ -77,7 +78,8 @@ double DecayIntegralCapped(int halves, double a, double from, double to, Cap cap
 // of s more.
 double DecayIntegralCapped(int halves, double a, double from, double to, Cap first, Cap second) {
   if (first.Start() > second.Start()) std::swap(first, second);
-  const double cuts[] = {from, std::fmax(from, std::fmin(to, first.Start())), std::fmax(from, std::fmin(to, second.Start())), to};
+  const double cuts[] = {from, std::fmax(from, std::fmin(to, first.Start())),
+                         std::fmax(from, std::fmin(to, second.Start())), to};
   return DecayIntegral(halves, a, cuts[0], cuts[1]) +
          first.k * DecayIntegral(halves + first.halves, a, cuts[1], cuts[2]) +
          first.k * second.k * DecayIntegral(halves + first.halves + second.halves, a, cuts[2], cuts[3]);

@@ -106,7 +106,8 @@ bool NextProfilePoint(ProfileWalk& walk, ProfilePoint& point, ProfilePoint& prev
       NextOutputTime(walk);
       continue;
     }
-    const ValuesAtDistance stored = ValuesStoredAt(walk, walk.distanceIndex, walk.crossing != CrossingState::NotReached);
+    const ValuesAtDistance stored =
+        ValuesStoredAt(walk, walk.distanceIndex, walk.crossing != CrossingState::NotReached);
     if (!walk.farSideDue) {
       if (stored.timeEnded) {
         NextOutputTime(walk);
@@ -167,8 +168,7 @@ int StoredRunEnd(int firstIndex) { return StoredRunEnd(runParameters, programSta
 
 int ProfileBlockEnd(const RunParameters& run, const ProfilePlotGeometry& geometry, const ResultGrid& store,
                     int valueCount, int firstIndex) {
-  ProfileWalk walk =
-      StartProfileWalk(run, geometry, &store, firstIndex, StoredRunEnd(run, valueCount, firstIndex));
+  ProfileWalk walk = StartProfileWalk(run, geometry, &store, firstIndex, StoredRunEnd(run, valueCount, firstIndex));
   ProfilePoint point;
   ProfilePoint previous;
   while (NextProfilePoint(walk, point, previous)) {

@@ -36,8 +36,8 @@ struct ProfileWalk {
   const RunParameters* run = nullptr;
   const ProfilePlotGeometry* geometry = nullptr;
   const ResultGrid* store = nullptr;  // none: every value reads as 0
-  int nextIndex = 0;  // store index of the next point
-  int endIndex = 0;   // the walk gives no point at or beyond this index
+  int nextIndex = 0;                  // store index of the next point
+  int endIndex = 0;                   // the walk gives no point at or beyond this index
   // Output time of the next point; past the last output time once none remains.
   long long timeIndex = 0;
   long long distanceIndex = 0;

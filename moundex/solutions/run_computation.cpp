@@ -32,9 +32,7 @@ long long ClampedIndex(double quotient, double limit) {
   return static_cast<long long>(quotient);
 }
 
-long long RoundedIndex(double quotient, double limit) {
-  return ClampedIndex(std::floor(quotient + 0.5), limit);
-}
+long long RoundedIndex(double quotient, double limit) { return ClampedIndex(std::floor(quotient + 0.5), limit); }
 
 // The value on an impermeable boundary line: the source and its image, less both
 // after the end of the period, without the sign clamp of PointHeight.

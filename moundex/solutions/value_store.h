@@ -18,7 +18,7 @@ struct ResultGrid {
 
 struct ProfilePlotGeometry {
   double angleRadians = 0;
-  double cosAngle = 0;  // cos of the angle; an exact 0 becomes SmallOffset
+  double cosAngle = 0;           // cos of the angle; an exact 0 becomes SmallOffset
   long long firstTimeIndex = 0;  // output time k is k x timeIncrement
   long long lastTimeIndex = 0;
   int firstDistanceIndex = 0;

@@ -31,7 +31,8 @@ namespace {
 
 class Comparison : public RunTest {
  protected:
-  RunFileRecord ComputedRun(int source, int site, const AdjustRun& adjust = [](RunParameters&) {}) {
+  RunFileRecord ComputedRun(
+      int source, int site, const AdjustRun& adjust = [](RunParameters&) {}) {
     return ComputedRunRecord(*session_.display, source, site, adjust);
   }
   static void Hold(const std::vector<HeldRun>& runs) { HoldRuns(runs); }

@@ -78,8 +78,8 @@ TEST_F(ExtremeReplies, BasinNarrowerThanAnyLengthGivesItsNearZeroMound) {
   EXPECT_EQ(TrimmedRow(3), "OPTIONS");
   ASSERT_EQ(programState.valueCount, 5);
   const std::string& printed = session_.printer->output;
-  for (const char* row : {"       15.000             0.000           0.000",
-                          "       15.000           400.000           0.000"}) {
+  for (const char* row :
+       {"       15.000             0.000           0.000", "       15.000           400.000           0.000"}) {
     EXPECT_NE(printed.find(std::string(row) + "\n"), std::string::npos) << row << "\n" << printed;
   }
 }

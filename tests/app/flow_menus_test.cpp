@@ -23,8 +23,7 @@ using MenuSession = testing::ProgramSession;
 TEST_F(MenuSession, TitleLinesAreCentredOnTheirRows) {
   EXPECT_FALSE(RunWith(""));
   EXPECT_EQ(TrimmedRow(4), std::string(30, ' ') + "GROUNDWATER PROGRAM");
-  EXPECT_EQ(TrimmedRow(9),
-            "    PROGRAM FOR CALCULATING MOUNDS DUE TO RECHARGE PITS AND DISCHARGE WELLS");
+  EXPECT_EQ(TrimmedRow(9), "    PROGRAM FOR CALCULATING MOUNDS DUE TO RECHARGE PITS AND DISCHARGE WELLS");
   EXPECT_EQ(TrimmedRow(10), std::string(30, ' ') + "MOUNDEX VERSION 3.0");
   EXPECT_EQ(TrimmedRow(18), std::string(26, ' ') + "Press space bar to continue");
   EXPECT_FALSE(TrimmedRow(3).empty());

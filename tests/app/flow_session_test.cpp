@@ -115,7 +115,7 @@ TEST_F(Session, OptionsOneToThreePauseAndFourToSixReturnToTheMenuAtOnce) {
     const char* keys;
     bool pauses;
   };
-  const Case cases[] = {{"1\n", true},  {"2\n", true},  {"3\nn", true},
+  const Case cases[] = {{"1\n", true},  {"2\n", true},           {"3\nn", true},
                         {"4\n", false}, {"5\na\nstop\n", false}, {"6\n4\n", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);

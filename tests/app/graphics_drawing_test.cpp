@@ -50,16 +50,14 @@ TEST_F(DrawingTest, CoordinatesRoundToTheNearestPixelWithHalvesToEven) {
     float coordinate;
     int pixel;
   };
-  for (const Case c : {Case{0.5f, 0}, Case{1.5f, 2}, Case{2.5f, 2}, Case{3.49f, 3}, Case{3.51f, 4},
-                       Case{-0.5f, 0}, Case{217.83f, 218}, Case{347.5f, 348}, Case{208.5f, 208}}) {
+  for (const Case c : {Case{0.5f, 0}, Case{1.5f, 2}, Case{2.5f, 2}, Case{3.49f, 3}, Case{3.51f, 4}, Case{-0.5f, 0},
+                       Case{217.83f, 218}, Case{347.5f, 348}, Case{208.5f, 208}}) {
     const PixelSet lit = LineOnCleanPage(c.coordinate, 40, c.coordinate, 40);
     EXPECT_EQ(lit, (PixelSet{{c.pixel, 40}})) << "x = " << c.coordinate;
   }
 }
 
-TEST_F(DrawingTest, APointLineSetsOnePixel) {
-  EXPECT_EQ(LineOnCleanPage(5, 7, 5, 7), (PixelSet{{5, 7}}));
-}
+TEST_F(DrawingTest, APointLineSetsOnePixel) { EXPECT_EQ(LineOnCleanPage(5, 7, 5, 7), (PixelSet{{5, 7}})); }
 
 TEST_F(DrawingTest, LineCoversTheSamePixelsWhicheverWayRoundItIsDrawn) {
   for (const auto& [x1, y1, x2, y2] : {std::tuple{3.f, 4.f, 13.f, 9.f}, std::tuple{50.f, 10.f, 10.f, 30.f},
@@ -80,12 +78,12 @@ TEST_F(DrawingTest, ClippingAtEachEdgeKeepsThePixelsOfTheWholeLine) {
     int shiftX, shiftY;    // moved by this much it crosses one or two edges
   };
   const Case cases[] = {
-      {20, 20, 620, 320, -320, -120},   // shallow, left and top edges
-      {20, 300, 600, 40, 300, 0},        // shallow falling, right edge
-      {100, 10, 160, 340, 0, 200},       // steep, bottom edge
-      {400, 340, 300, 5, 0, -150},       // steep, drawn upwards, top edge
-      {10, 10, 630, 340, 250, 150},      // diagonal, right and bottom edges
-      {30, 200, 600, 201, -400, 0},      // nearly horizontal, left edge
+      {20, 20, 620, 320, -320, -120},  // shallow, left and top edges
+      {20, 300, 600, 40, 300, 0},      // shallow falling, right edge
+      {100, 10, 160, 340, 0, 200},     // steep, bottom edge
+      {400, 340, 300, 5, 0, -150},     // steep, drawn upwards, top edge
+      {10, 10, 630, 340, 250, 150},    // diagonal, right and bottom edges
+      {30, 200, 600, 201, -400, 0},    // nearly horizontal, left edge
   };
   for (const Case& c : cases) {
     const PixelSet whole = LineOnCleanPage(c.x1, c.y1, c.x2, c.y2);
@@ -105,8 +103,8 @@ TEST_F(DrawingTest, LinesOffThePageDrawNothing) {
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float cases[][4] = {
-      {-50, -50, -10, -500}, {700, 10, 900, 300}, {10, 351, 600, 400}, {-10, 5, 5, -10},
-      {1e30f, 1e30f, 2e30f, 2e30f}, {-inf, -5, inf, -5}, {nan, 10, 20, 10}, {-0.51f, 3, -0.51f, 300},
+      {-50, -50, -10, -500},        {700, 10, 900, 300}, {10, 351, 600, 400}, {-10, 5, 5, -10},
+      {1e30f, 1e30f, 2e30f, 2e30f}, {-inf, -5, inf, -5}, {nan, 10, 20, 10},   {-0.51f, 3, -0.51f, 300},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(LineOnCleanPage(c[0], c[1], c[2], c[3]).empty()) << c[0] << "," << c[1] << " - " << c[2];
@@ -175,7 +173,7 @@ TEST_F(DrawingTest, LabelCellFromThePixelAnchor) {
       {8, 28, "THE MOUND", 3, 1, "THE MOUND"},  // no leading blank: written whole
       {7.9, 12.99, "-3", 1, 1, "-3"},           // left of x = 8: column 1
       {0, -20, "X", 1, 1, "X"},
-      {639, 349, "Z", 25, 79, "Z"},             // below the grid: the last row
+      {639, 349, "Z", 25, 79, "Z"},  // below the grid: the last row
   };
   for (const Case& c : cases) {
     Page().Clear();
@@ -191,7 +189,7 @@ TEST_F(DrawingTest, LabelCellFromThePixelAnchor) {
 
 TEST_F(DrawingTest, EraseBlanksTheFullTextLength) {
   Label("ABCDEFGH", 48, 260.3);  // cells 6 to 13 of row 21
-  Label(" 15", 58, 260.3);        // "15" in cells 7 and 8
+  Label(" 15", 58, 260.3);       // "15" in cells 7 and 8
   EXPECT_EQ(TextAt(21, 6, 8), "A15DEFGH");
   EraseLabel(graphicsLabel);
   EXPECT_EQ(TextAt(21, 6, 8), "A   EFGH");  // three cells, one more than written

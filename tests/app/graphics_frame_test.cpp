@@ -44,8 +44,10 @@ TEST_F(FrameTest, DefaultRunGeometryIsTheWorkedOne) {
       {RechargePit, StreamInVicinity, true, 2, 0, 544.0 / 200, 100},
   };
   for (const Case& c : cases) {
-    if (c.toTheLine) UseStreamRunToTheLine();
-    else UseDefaultRun(c.source, c.site);
+    if (c.toTheLine)
+      UseStreamRunToTheLine();
+    else
+      UseDefaultRun(c.source, c.site);
     const ProfilePlotGeometry& g = plotGeometry;
     const std::string name = std::to_string(c.source) + "/" + std::to_string(c.site);
     EXPECT_EQ(g.cosAngle, 1) << name;
@@ -118,12 +120,12 @@ TEST_F(FrameTest, ReplayLeavesOutTheLivePlotCaptions) {
 TEST_F(FrameTest, StreamPitSketch) {
   UseDefaultRun(RechargePit, StreamInVicinity);
   DrawProfileFrame(runParameters, plotGeometry);
-  EXPECT_EQ(TextAt(15, 2, 3), " 0 ");      // foot of the depth axis moves up a row
+  EXPECT_EQ(TextAt(15, 2, 3), " 0 ");  // foot of the depth axis moves up a row
   EXPECT_EQ(TextAt(16, 1, 60), std::string(60, ' '));
   for (int row = 13; row <= 17; ++row) EXPECT_EQ(TextAt(row, 69, 1), std::string(1, "STREA"[row - 13]));
   EXPECT_EQ(TextAt(18, 1, 4), "400 ");
-  EXPECT_EQ(TextAt(18, 69, 4), "200 ");     // site distance along the profile
-  EXPECT_EQ(TextAt(18, 45, 3), " 0 ");      // origin at 362.67 + 12
+  EXPECT_EQ(TextAt(18, 69, 4), "200 ");  // site distance along the profile
+  EXPECT_EQ(TextAt(18, 45, 3), " 0 ");   // origin at 362.67 + 12
   EXPECT_EQ(TextAt(2, 43, 6), "BASIN ");
   EXPECT_EQ(TextAt(17, 6, 11), "WATER TABLE");
 
@@ -150,8 +152,8 @@ TEST_F(FrameTest, StreamWellSketch) {
   DrawProfileFrame(runParameters, plotGeometry);
   for (int row = 4; row <= 9; ++row) EXPECT_EQ(TextAt(row, 69, 1), std::string(1, "STREAM"[row - 4]));
   EXPECT_EQ(TextAt(2, 6, 11), "WATER TABLE");
-  EXPECT_EQ(TextAt(1, 61, 6), "      ");     // no ground surface caption
-  EXPECT_EQ(TextAt(2, 43, 6), " WELL ");      // "  WELL" less one blank, at 350.67
+  EXPECT_EQ(TextAt(1, 61, 6), "      ");  // no ground surface caption
+  EXPECT_EQ(TextAt(2, 43, 6), " WELL ");  // "  WELL" less one blank, at 350.67
   // Channel below the top line and the triangle above it.
   EXPECT_TRUE(VerticalRun(558, 27, 33));
   EXPECT_TRUE(HorizontalRun(33, 544, 558));
@@ -175,7 +177,7 @@ TEST_F(FrameTest, StreamProfileEndingOnTheLine) {
   UseStreamRunToTheLine();
   DrawProfileFrame(runParameters, plotGeometry);
   EXPECT_EQ(TextAt(2, 4, 6), "BASIN ");
-  EXPECT_EQ(TextAt(18, 1, 3), "00 ");   // the left distance 0, then the origin at x = 16
+  EXPECT_EQ(TextAt(18, 1, 3), "00 ");    // the left distance 0, then the origin at x = 16
   EXPECT_EQ(TextAt(18, 69, 4), "200 ");  // the stream distance is not overwritten
   // Basin floor from the page edge to 272, then its right wall up to the top line.
   EXPECT_TRUE(HorizontalRun(33, 0, 272));

@@ -111,7 +111,7 @@ TEST_F(StreamProfileTest, EachValueJoinsThePreviousValueOfItsSide) {
     int previous;          // store index of the previous value of the same curve
     int startX, startRow;  // where that value is drawn
     int endX, endRow;
-    int wrongStartRow;     // where the neighbour in the store would have started it
+    int wrongStartRow;  // where the neighbour in the store would have started it
   };
   const Case cases[] = {
       {1, 1, PointSide::Near, 0, 363, Row(6.625), 453, Row(3.989), Row(6.625)},
@@ -232,10 +232,9 @@ TEST_F(SingleGraphicTest, StreamRunIsReplayedInItsStoredOrder) {
   const auto replayed = CurvePixels();
 
   EnterGraphicsMode();
-  for (const auto& [j, i, side, jp] :
-       {std::tuple{1, 1, PointSide::Near, 0}, std::tuple{2, 1, PointSide::Far, 0},
-        std::tuple{3, 2, PointSide::Crossing, 1}, std::tuple{4, 2, PointSide::Far, 2},
-        std::tuple{5, 3, PointSide::Far, 4}, std::tuple{6, 4, PointSide::Far, 5}}) {
+  for (const auto& [j, i, side, jp] : {std::tuple{1, 1, PointSide::Near, 0}, std::tuple{2, 1, PointSide::Far, 0},
+                                       std::tuple{3, 2, PointSide::Crossing, 1}, std::tuple{4, 2, PointSide::Far, 2},
+                                       std::tuple{5, 3, PointSide::Far, 4}, std::tuple{6, 4, PointSide::Far, 5}}) {
     PlotStored(j, i, side, jp);
   }
   EXPECT_EQ(replayed, CurvePixels());
@@ -344,7 +343,7 @@ TEST_F(SingleGraphicTest, ProfileToTheLineIsReplayedTimeAfterTime) {
   const auto replayed = CurvePixels();
   EnterGraphicsMode();
   for (const auto& [j, i, side] : {std::tuple{1, 1, PointSide::Near}, std::tuple{2, 2, PointSide::Crossing},
-                                    std::tuple{4, 1, PointSide::Near}, std::tuple{5, 2, PointSide::Crossing}}) {
+                                   std::tuple{4, 1, PointSide::Near}, std::tuple{5, 2, PointSide::Crossing}}) {
     PlotStored(j, i, side, j - 1);
   }
   EXPECT_EQ(replayed, CurvePixels());

@@ -39,10 +39,8 @@ using Change = std::function<void(RunParameters&)>;
 
 const char* const AllTimesPositive = "PLEASE MAKE ALL TIMES POSITIVE.";
 const char* const DistancesPositive = "PLEASE MAKE FINAL DISTANCE AND      DISTANCE INCREMENT POSITIVE";
-const char* const DistanceMultiple =
-    "PLEASE MAKE FINAL DISTANCE AN INTERGER  MULTIPLE OF THE DISTANCE INCREMENT.";
-const char* const TimeMultiples =
-    "PLEASE MAKE BEGINNING AND FINAL TIMES   INTERGER MULTIPLES OF TIME INCREMENT.";
+const char* const DistanceMultiple = "PLEASE MAKE FINAL DISTANCE AN INTERGER  MULTIPLE OF THE DISTANCE INCREMENT.";
+const char* const TimeMultiples = "PLEASE MAKE BEGINNING AND FINAL TIMES   INTERGER MULTIPLES OF TIME INCREMENT.";
 const char* const IncrementAtMost = "PLEASE MAKE THE TIME INCREMENT AT MOST  THE BEGINNING TIME.";
 const char* const FinalNoEarlier = "PLEASE MAKE THE FINAL TIME NO EARLIER   THAN THE BEGINNING TIME.";
 const char* const FlagsBothNo = "12) AND/OR 13) MUST BE YES";
@@ -116,8 +114,8 @@ TEST_F(Checks, EachFailureShowsItsMessageAndLeadsToItsCorrection) {
        AllTimesPositive, 1, LedTo::ParameterList},
       {"period end 0", RechargePit, NoStream, [](RunParameters& p) { p.periodEnd = 0; }, AllTimesPositive, 1,
        LedTo::ParameterList},
-      {"final time -15", RechargePit, StreamInVicinity, [](RunParameters& p) { p.finalTime = -15; },
-       AllTimesPositive, 1, LedTo::ParameterList},
+      {"final time -15", RechargePit, StreamInVicinity, [](RunParameters& p) { p.finalTime = -15; }, AllTimesPositive,
+       1, LedTo::ParameterList},
       {"time increment 0, before a bad increment", RechargePit, StreamInVicinity,
        [](RunParameters& p) {
          p.timeIncrement = 0;
@@ -126,59 +124,54 @@ TEST_F(Checks, EachFailureShowsItsMessageAndLeadsToItsCorrection) {
        AllTimesPositive, 1, LedTo::ParameterList},
       {"final distance -100", RechargePit, StreamInVicinity, [](RunParameters& p) { p.finalDistance = -100; },
        DistancesPositive, 17, LedTo::Distances},
-      {"distance increment 0", DischargeWell, StreamInVicinity,
-       [](RunParameters& p) { p.distanceIncrement = 0; }, DistancesPositive, 17, LedTo::Distances},
-      {"final distance 0 without stream", RechargePit, NoStream,
-       [](RunParameters& p) { p.finalDistance = 0; }, DistancesPositive, 17, LedTo::Distances},
-      {"450 by 100", RechargePit, StreamInVicinity, [](RunParameters& p) { p.finalDistance = 450; },
-       DistanceMultiple, 17, LedTo::Distances},
+      {"distance increment 0", DischargeWell, StreamInVicinity, [](RunParameters& p) { p.distanceIncrement = 0; },
+       DistancesPositive, 17, LedTo::Distances},
+      {"final distance 0 without stream", RechargePit, NoStream, [](RunParameters& p) { p.finalDistance = 0; },
+       DistancesPositive, 17, LedTo::Distances},
+      {"450 by 100", RechargePit, StreamInVicinity, [](RunParameters& p) { p.finalDistance = 450; }, DistanceMultiple,
+       17, LedTo::Distances},
       {"times 10 to 30 by 15", RechargePit, StreamInVicinity,
        [](RunParameters& p) {
          p.beginningTime = 10;
          p.finalTime = 30;
        },
        TimeMultiples, 17, LedTo::Times},
-      {"final time 40 by 15", DischargeWell, NoStream, [](RunParameters& p) { p.finalTime = 40; },
-       TimeMultiples, 17, LedTo::Times},
+      {"final time 40 by 15", DischargeWell, NoStream, [](RunParameters& p) { p.finalTime = 40; }, TimeMultiples, 17,
+       LedTo::Times},
       // No output time at all: nothing would be computed, yet the run would look done.
-      {"final time 10 before beginning time 60", RechargePit, NoStream,
-       Times(60, 10, 10),
-       FinalNoEarlier, 17, LedTo::Times},
-      {"final time 10 before beginning time 20, both multiples of 5", RechargePit, NoStream,
-       Times(20, 10, 5),
+      {"final time 10 before beginning time 60", RechargePit, NoStream, Times(60, 10, 10), FinalNoEarlier, 17,
+       LedTo::Times},
+      {"final time 10 before beginning time 20, both multiples of 5", RechargePit, NoStream, Times(20, 10, 5),
        FinalNoEarlier, 17, LedTo::Times},
       {"beginning after final time by one increment", DischargeWell, StreamInVicinity,
        [](RunParameters& p) { p.beginningTime = 30; }, FinalNoEarlier, 17, LedTo::Times},
-      {"final time before the beginning time and not a multiple", RechargePit, NoStream,
-       Times(20, 12, 5),
+      {"final time before the beginning time and not a multiple", RechargePit, NoStream, Times(20, 12, 5),
        TimeMultiples, 17, LedTo::Times},
       // 15 / 1E18 rounds to time index 0: the run would compute at time 0.
-      {"increment far larger than the times", RechargePit, NoStream,
-       [](RunParameters& p) { p.timeIncrement = 1E18; }, IncrementAtMost, 17, LedTo::Times},
+      {"increment far larger than the times", RechargePit, NoStream, [](RunParameters& p) { p.timeIncrement = 1E18; },
+       IncrementAtMost, 17, LedTo::Times},
       {"beginning time below half the increment", RechargePit, NoStream,
        [](RunParameters& p) {
          p.beginningTime = 1E-20;
          p.finalTime = 15;
        },
        IncrementAtMost, 17, LedTo::Times},
-      {"one time 1E16 increments from time 0", RechargePit, NoStream,
-       Times(1E16, 1E16, 1),
-       TimesTooFar, 17, LedTo::Times},
+      {"one time 1E16 increments from time 0", RechargePit, NoStream, Times(1E16, 1E16, 1), TimesTooFar, 17,
+       LedTo::Times},
       // The count of values comes from the true output times, 2.84E11 of them.
-      {"times 3103 to 3387 by 1E-9", RechargePit, NoStream,
-       Times(3103, 3387, 1E-9),
-       TooManyValues, 1, LedTo::ParameterList},
+      {"times 3103 to 3387 by 1E-9", RechargePit, NoStream, Times(3103, 3387, 1E-9), TooManyValues, 1,
+       LedTo::ParameterList},
       // Heights, heads or discharges beyond the range of doubles.
-      {"recharge 1E308 with a stream", RechargePit, StreamInVicinity,
-       [](RunParameters& p) { p.rechargeRate = 1E308; }, TooLarge, 1, LedTo::ParameterList},
+      {"recharge 1E308 with a stream", RechargePit, StreamInVicinity, [](RunParameters& p) { p.rechargeRate = 1E308; },
+       TooLarge, 1, LedTo::ParameterList},
       {"stream table alone, recharge 1E308", RechargePit, StreamInVicinity,
        [](RunParameters& p) {
          p.rechargeRate = 1E308;
          p.calculateMoundProfile = "NO";
        },
        TooLarge, 1, LedTo::ParameterList},
-      {"discharge 1E308", DischargeWell, NoStream, [](RunParameters& p) { p.dischargeRate = 1E308; }, TooLarge,
-       1, LedTo::ParameterList},
+      {"discharge 1E308", DischargeWell, NoStream, [](RunParameters& p) { p.dischargeRate = 1E308; }, TooLarge, 1,
+       LedTo::ParameterList},
       {"discharge per foot beyond range", RechargePit, StreamInVicinity,
        [](RunParameters& p) {
          p.rechargeRate = 1E307;
@@ -193,22 +186,21 @@ TEST_F(Checks, EachFailureShowsItsMessageAndLeadsToItsCorrection) {
        FlagsBothNo, 1, LedTo::ParameterList},
       {"stream at half of 400", RechargePit, StreamInVicinity, [](RunParameters& p) { p.basinLength = 400; },
        StreamInsideBasin, 1, LedTo::StreamDistance},
-      {"boundary, final distance 0 at 90", RechargePit, ImpermeableBoundary,
-       ToTheLineAt(90), AngleNinety, 1, LedTo::Angle},
-      {"times 1 to 1000 by 1, 5 distances", RechargePit, NoStream,
-       Times(1, 1000, 1),
+      {"boundary, final distance 0 at 90", RechargePit, ImpermeableBoundary, ToTheLineAt(90), AngleNinety, 1,
+       LedTo::Angle},
+      {"times 1 to 1000 by 1, 5 distances", RechargePit, NoStream, Times(1, 1000, 1), TooManyValues, 1,
+       LedTo::ParameterList},
+      {"final distance 0 at 89.99 to a stream", RechargePit, StreamInVicinity, ToTheLineAt(89.99), TooManyValues, 1,
+       LedTo::ParameterList},
+      {"final distance 0 at -89.99 to a boundary", DischargeWell, ImpermeableBoundary, ToTheLineAt(-89.99),
        TooManyValues, 1, LedTo::ParameterList},
-      {"final distance 0 at 89.99 to a stream", RechargePit, StreamInVicinity,
-       ToTheLineAt(89.99), TooManyValues, 1, LedTo::ParameterList},
-      {"final distance 0 at -89.99 to a boundary", DischargeWell, ImpermeableBoundary,
-       ToTheLineAt(-89.99), TooManyValues, 1, LedTo::ParameterList},
       // Along the line the profile never reaches it; check 7 catches only +90.
-      {"final distance 0 at -90 to a boundary", RechargePit, ImpermeableBoundary,
-       ToTheLineAt(-90), TooManyValues, 1, LedTo::ParameterList},
-      {"final distance 0 at -90 to a stream", DischargeWell, StreamInVicinity,
-       ToTheLineAt(-90), TooManyValues, 1, LedTo::ParameterList},
-      {"final distance 0 just below 90, cosine below 0", RechargePit, StreamInVicinity,
-       ToTheLineAt(89.99999999), TooManyValues, 1, LedTo::ParameterList},
+      {"final distance 0 at -90 to a boundary", RechargePit, ImpermeableBoundary, ToTheLineAt(-90), TooManyValues, 1,
+       LedTo::ParameterList},
+      {"final distance 0 at -90 to a stream", DischargeWell, StreamInVicinity, ToTheLineAt(-90), TooManyValues, 1,
+       LedTo::ParameterList},
+      {"final distance 0 just below 90, cosine below 0", RechargePit, StreamInVicinity, ToTheLineAt(89.99999999),
+       TooManyValues, 1, LedTo::ParameterList},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -242,20 +234,16 @@ TEST_F(Checks, ParametersThatPassEveryCheck) {
          p.distanceIncrement = 0.1;
        }},
       {"times 15 to 30 by 15", RechargePit, StreamInVicinity, [](RunParameters& p) { p.finalTime = 30; }},
-      {"one flag NO", RechargePit, StreamInVicinity,
-       [](RunParameters& p) { p.calculateMoundProfile = "NO"; }},
+      {"one flag NO", RechargePit, StreamInVicinity, [](RunParameters& p) { p.calculateMoundProfile = "NO"; }},
       {"stream at 201 of 400", RechargePit, StreamInVicinity,
        [](RunParameters& p) {
          p.basinLength = 400;
          p.siteDistance = 201;
        }},
-      {"boundary inside a long basin", RechargePit, ImpermeableBoundary,
-       [](RunParameters& p) { p.basinLength = 400; }},
+      {"boundary inside a long basin", RechargePit, ImpermeableBoundary, [](RunParameters& p) { p.basinLength = 400; }},
       {"well stream at 0.6", DischargeWell, StreamInVicinity, [](RunParameters& p) { p.siteDistance = 0.6; }},
-      {"boundary, final distance 0 at 89", RechargePit, ImpermeableBoundary,
-       ToTheLineAt(89)},
-      {"stream, final distance 0 at -45", DischargeWell, StreamInVicinity,
-       ToTheLineAt(-45)},
+      {"boundary, final distance 0 at 89", RechargePit, ImpermeableBoundary, ToTheLineAt(89)},
+      {"stream, final distance 0 at -45", DischargeWell, StreamInVicinity, ToTheLineAt(-45)},
       {"stream table only, final distance 0 at -90", RechargePit, StreamInVicinity,
        [](RunParameters& p) {
          p.finalDistance = 0;

@@ -40,7 +40,6 @@ class ParameterScreen : public testing::ProgramSession {
     }
     return count;
   }
-
 };
 
 // The label from column 1, padded to column 40 where the number's blank stands.
@@ -75,8 +74,7 @@ TEST_F(ParameterScreen, DefaultPitWithStreamFillsRowsOneToSeventeen) {
   EXPECT_TRUE(TrimmedRow(18).empty());
   EXPECT_EQ(TrimmedRow(19), "      TYPE THE NUMBER OF THE VARIABLE YOU");
   EXPECT_EQ(TrimmedRow(20), "      WISH TO CHANGE. PRESS <ENTER> TO");
-  EXPECT_EQ(TrimmedRow(21), "      CONTINUE WITHOUT FURTHER CHANGES.")
-      << "no question mark after the item prompt";
+  EXPECT_EQ(TrimmedRow(21), "      CONTINUE WITHOUT FURTHER CHANGES.") << "no question mark after the item prompt";
   EXPECT_EQ(Page().cursorRow, 21);
   EXPECT_EQ(Page().cursorColumn, 41);
 }
@@ -154,8 +152,7 @@ TEST_F(ParameterScreen, ItemNumbersTakenDependOnSourceAndSite) {
       {DischargeWell, ImpermeableBoundary, "12", false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("kind ") + std::to_string(c.kind) + " site " + std::to_string(c.site) +
-                 " item " + c.item);
+    SCOPED_TRACE(std::string("kind ") + std::to_string(c.kind) + " site " + std::to_string(c.site) + " item " + c.item);
     Start(c.kind, c.site);
     EXPECT_FALSE(EditWith(std::string(c.item) + "\n"));
     // A refused number leaves the screen and repeats only the prompt block under
@@ -321,8 +318,7 @@ TEST_F(Editor, LimitsOfEveryTestedValue) {
       {RechargePit, NoStream, "13", "50", &P::basinLength, 50, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("kind ") + std::to_string(c.kind) + " item " + c.item + " typed [" + c.typed +
-                 "]");
+    SCOPED_TRACE(std::string("kind ") + std::to_string(c.kind) + " item " + c.item + " typed [" + c.typed + "]");
     Start(c.kind, c.site);
     EXPECT_FALSE(EditWith(std::string(c.item) + "\n" + c.typed + "\n"));
     EXPECT_EQ(runParameters.*c.field, c.stored) << "the typed value is stored whether taken or not";
@@ -384,8 +380,7 @@ TEST_F(Editor, BasinWidthStandsOnRowOneThenOnRowSevenAfterARefusal) {
     SetUp();
     EXPECT_FALSE(EditWith(std::string("12\n") + refused + "\n"));
     EXPECT_TRUE(TrimmedRow(1).empty());
-    EXPECT_EQ(TrimmedRow(7),
-              std::string("BASIN WIDTH = ") + (refused[0] == '-' ? "" : " ") + refused + "  FT");
+    EXPECT_EQ(TrimmedRow(7), std::string("BASIN WIDTH = ") + (refused[0] == '-' ? "" : " ") + refused + "  FT");
     EXPECT_EQ(Page().cursorRow, 14);
   }
 }
@@ -452,10 +447,10 @@ TEST_F(Editor, SiteDistancePromptNamesHalfTheBasinLength) {
   const Case cases[] = {
       {RechargePit, StreamInVicinity, "DISTANCE TO STREAM   200  FT.", "INPUT NEW STREAM DISTANCE >  100 :? ",
        "DISTANCE TO STREAM IS MEASURED ALONG THE LENGTH AXIS"},
-      {DischargeWell, StreamInVicinity, "DISTANCE TO STREAM   200  FT.",
-       "INPUT NEW STREAM DISTANCE >  .5 :? ", "DISTANCE TO STREAM IS MEASURED ALONG THE LENGTH AXIS"},
-      {RechargePit, ImpermeableBoundary, "DISTANCE TO BOUNDARY   200  FT.",
-       "INPUT NEW BOUNDARY DISTANCE >  100 :? ", "DISTANCE TO BOUNSARY IS MEASURED ALONG THE LENGTH AXIS"},
+      {DischargeWell, StreamInVicinity, "DISTANCE TO STREAM   200  FT.", "INPUT NEW STREAM DISTANCE >  .5 :? ",
+       "DISTANCE TO STREAM IS MEASURED ALONG THE LENGTH AXIS"},
+      {RechargePit, ImpermeableBoundary, "DISTANCE TO BOUNDARY   200  FT.", "INPUT NEW BOUNDARY DISTANCE >  100 :? ",
+       "DISTANCE TO BOUNSARY IS MEASURED ALONG THE LENGTH AXIS"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.prompt);

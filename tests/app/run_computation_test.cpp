@@ -74,14 +74,13 @@ TEST_P(DefaultRuns, StoreTheWorkedValuesInTheirOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     PitAndWell, DefaultRuns,
-    ::testing::Values(
-        DefaultRunCase{"PitNoStream", 1, 2, 5, {11.749, 10.176, 7.700, 6.187, 5.124}, 5},
-        // 0 ft, near 100, far 100, crossing, far 200, far 300, far 400.
-        DefaultRunCase{"PitStream", 1, 1, 7, {6.625, 3.989, 5.861, 0, 4.032, 3.052, 2.436}, 15},
-        DefaultRunCase{"PitBoundary", 1, 3, 7, {16.874, 16.363, 14.491, 15.399, 11.368, 9.323, 7.813}, 7},
-        DefaultRunCase{"WellNoStream", 2, 2, 5, {-11.732, -4.157, -3.097, -2.484, -2.056}, 5},
-        DefaultRunCase{"WellStream", 2, 1, 7, {-9.677, -1.673, -2.426, 0}, 17},
-        DefaultRunCase{"WellBoundary", 2, 3, 7, {-13.788}, 7}),
+    ::testing::Values(DefaultRunCase{"PitNoStream", 1, 2, 5, {11.749, 10.176, 7.700, 6.187, 5.124}, 5},
+                      // 0 ft, near 100, far 100, crossing, far 200, far 300, far 400.
+                      DefaultRunCase{"PitStream", 1, 1, 7, {6.625, 3.989, 5.861, 0, 4.032, 3.052, 2.436}, 15},
+                      DefaultRunCase{"PitBoundary", 1, 3, 7, {16.874, 16.363, 14.491, 15.399, 11.368, 9.323, 7.813}, 7},
+                      DefaultRunCase{"WellNoStream", 2, 2, 5, {-11.732, -4.157, -3.097, -2.484, -2.056}, 5},
+                      DefaultRunCase{"WellStream", 2, 1, 7, {-9.677, -1.673, -2.426, 0}, 17},
+                      DefaultRunCase{"WellBoundary", 2, 3, 7, {-13.788}, 7}),
     [](const ::testing::TestParamInfo<DefaultRunCase>& runCase) { return std::string(runCase.param.name); });
 
 TEST_F(RunComputation, FinalDistanceZeroRunsUpToTheLineWithoutFarSide) {
@@ -105,7 +104,7 @@ TEST_F(RunComputation, FinalDistanceZeroRunsUpToTheLineWithoutFarSide) {
   runParameters.finalTime = 15;
   Run();
   EXPECT_EQ(plotGeometry.lastDistanceIndex, 3);  // 200 / 86.6 = 2.31 rounded up
-  EXPECT_EQ(programState.valueCount, 4);          // the crossing value is the fourth
+  EXPECT_EQ(programState.valueCount, 4);         // the crossing value is the fourth
 }
 
 TEST_F(RunComputation, TimesAndIndicesAreRoundedNotTruncated) {
@@ -201,8 +200,8 @@ TEST_F(RunComputation, ProfileValueCountMatchesWhatRunsStore) {
     double finalDistance, angle, finalTime;
   };
   const Case cases[] = {
-      {1, 2, 400, 0, 45}, {1, 1, 400, 0, 45}, {1, 3, 400, 25, 30}, {2, 3, 0, 45, 30},
-      {1, 3, 800, -60, 15}, {2, 1, 0, 0, 15}, {1, 3, 100, 0, 15},
+      {1, 2, 400, 0, 45},   {1, 1, 400, 0, 45}, {1, 3, 400, 25, 30}, {2, 3, 0, 45, 30},
+      {1, 3, 800, -60, 15}, {2, 1, 0, 0, 15},   {1, 3, 100, 0, 15},
   };
   for (const Case& c : cases) {
     Choose(c.source, c.site);
@@ -296,10 +295,18 @@ TEST_F(RunComputation, WholeRunIntoAStoreOfItsOwnStoresWhatTheProgramsRunStores)
       {"pit no stream", 1, 2, [](RunParameters&) {}},
       {"pit boundary", 1, 3, [](RunParameters& p) { p.angle = 30; }},
       {"well stream", 2, 1, [](RunParameters& p) { p.finalTime = 60; }},
-      {"well boundary up to the line", 2, 3, [](RunParameters& p) { p.finalDistance = 0; p.angle = 45; }},
+      {"well boundary up to the line", 2, 3,
+       [](RunParameters& p) {
+         p.finalDistance = 0;
+         p.angle = 45;
+       }},
       {"stream without profile", 1, 1, [](RunParameters& p) { p.calculateMoundProfile = "NO"; }},
       {"stream without table", 1, 1, [](RunParameters& p) { p.calculateStreamDischarge = "NO"; }},
-      {"surface before a stream table", 1, 1, [](RunParameters& p) { p.rechargeRate = 20; p.depthOrThickness = 2; }},
+      {"surface before a stream table", 1, 1,
+       [](RunParameters& p) {
+         p.rechargeRate = 20;
+         p.depthOrThickness = 2;
+       }},
       {"stream table filling the store", 1, 1,
        [](RunParameters& p) {
          p.beginningTime = 1;
@@ -379,8 +386,8 @@ TEST_F(RunComputation, ProfileBlockIsComputedWithoutDrawing) {
     int previous;
   };
   const Expected expected[] = {
-      {0, PointSide::Near, 6.625, -1},    {1, PointSide::Near, 3.989, 0}, {1, PointSide::Far, 5.861, 0},
-      {2, PointSide::Crossing, 0, 1},     {2, PointSide::Far, 4.032, 2},  {3, PointSide::Far, 3.052, 4},
+      {0, PointSide::Near, 6.625, -1}, {1, PointSide::Near, 3.989, 0}, {1, PointSide::Far, 5.861, 0},
+      {2, PointSide::Crossing, 0, 1},  {2, PointSide::Far, 4.032, 2},  {3, PointSide::Far, 3.052, 4},
       {4, PointSide::Far, 2.436, 5},
   };
   ProfileComputation computation = StartProfileComputation(runParameters, plotGeometry, resultGrid);
@@ -462,9 +469,9 @@ TEST_F(RunComputation, FlagsAskOnlyWhenYes) {
     const char* flag;
     bool asked;
   };
-  const Case cases[] = {{StreamInVicinity, "YES", true}, {StreamInVicinity, "NO", false},
-                        {StreamInVicinity, "MAYBE", false}, {StreamInVicinity, "", false},
-                        {NoStream, "NO", true}, {ImpermeableBoundary, "MAYBE", true}};
+  const Case cases[] = {
+      {StreamInVicinity, "YES", true}, {StreamInVicinity, "NO", false}, {StreamInVicinity, "MAYBE", false},
+      {StreamInVicinity, "", false},   {NoStream, "NO", true},          {ImpermeableBoundary, "MAYBE", true}};
   for (const Case& c : cases) {
     RunParameters p;
     p.siteOption = c.site;

@@ -61,7 +61,8 @@ class StreamTable : public testing::RunTest {
   // The stored table as every replay reads it, the first head at `firstHead`.
   static std::vector<StreamTableRows> Stored(int firstHead) {
     return StoredStreamTable(runParameters, plotGeometry, resultGrid, firstHead,
-                             resultGrid.values[static_cast<std::size_t>(firstHead - 1)], StoredRunEnd(FirstProfileValue()));
+                             resultGrid.values[static_cast<std::size_t>(firstHead - 1)],
+                             StoredRunEnd(FirstProfileValue()));
   }
   std::vector<std::string> ComputeOnPrinter() {
     BeginRun();
@@ -209,10 +210,18 @@ TEST_F(StreamTable, StoredNoiseRowsReplayAsWritten) {
   runParameters.beginningTime = runParameters.finalTime = runParameters.timeIncrement = 20;
   runParameters.rechargeRate = 5;
   plotGeometry = DeriveRunQuantities(runParameters);
-  const std::vector<double> heads = {6.987475989932435e-04, 6.985444800164942e-04, 6.979355825587064e-04,
-                                     6.955069419252169e-04, 6.858718288684784e-04, 6.487625626006022e-04,
-                                     5.21405863544655e-04,  2.305929040640475e-04, 1.797511448135836e-05,
-                                     1.063538643723307e-06, 1.458019463274063e-06, 3.232922417505113e-05,
+  const std::vector<double> heads = {6.987475989932435e-04,
+                                     6.985444800164942e-04,
+                                     6.979355825587064e-04,
+                                     6.955069419252169e-04,
+                                     6.858718288684784e-04,
+                                     6.487625626006022e-04,
+                                     5.21405863544655e-04,
+                                     2.305929040640475e-04,
+                                     1.797511448135836e-05,
+                                     1.063538643723307e-06,
+                                     1.458019463274063e-06,
+                                     3.232922417505113e-05,
                                      0.0};
   StoreValue(0, 2.0);
   for (std::size_t n = 0; n < heads.size(); ++n) StoreValue(static_cast<int>(n) + 1, heads[n]);

@@ -58,14 +58,14 @@ TEST_F(ScreenImageTest, PixelsLandInTheirBankRowByteAndBit) {
     std::uint8_t mask;
   };
   for (const Case c : {
-           Case{0, 0, 7, 0x80},                       // first image row, leftmost pixel in the high bit
-           Case{639, 0, 7 + 79, 0x01},                // end of the first row
-           Case{9, 1, 7 + 1, 0x40},                   // page rows 0 and 1 both make image row 0
-           Case{8, 2, 7 + 8192 + 1, 0x80},            // image row 1: the odd bank
-           Case{0, 4, 7 + 80, 0x80},                  // image row 2: second row of the even bank
-           Case{7, 6, 7 + 8192 + 80, 0x01},           // page row 6 alone makes image row 3
-           Case{16, 7, 7 + 160 + 2, 0x80},            // page row 7 starts the next group of seven
-           Case{3, 349, 7 + 8192 + 99 * 80, 0x10},    // last page row: image row 199
+           Case{0, 0, 7, 0x80},                     // first image row, leftmost pixel in the high bit
+           Case{639, 0, 7 + 79, 0x01},              // end of the first row
+           Case{9, 1, 7 + 1, 0x40},                 // page rows 0 and 1 both make image row 0
+           Case{8, 2, 7 + 8192 + 1, 0x80},          // image row 1: the odd bank
+           Case{0, 4, 7 + 80, 0x80},                // image row 2: second row of the even bank
+           Case{7, 6, 7 + 8192 + 80, 0x01},         // page row 6 alone makes image row 3
+           Case{16, 7, 7 + 160 + 2, 0x80},          // page row 7 starts the next group of seven
+           Case{3, 349, 7 + 8192 + 99 * 80, 0x10},  // last page row: image row 199
        }) {
     Page().Clear();
     Page().SetPixel(c.x, c.y, 1);
@@ -152,8 +152,7 @@ TEST(ImageErrorTable, EveryCodeInBothVariants) {
       "The disk is not formatted in IBM style. Please replace and press any key to     continue";
   const std::string full =
       "there is not enough room on the current disk.  Please insert a new formatted    disk and press any key";
-  const std::string protectedDisk =
-      "The disk in the current drive is write protected.  Please fix and press any key";
+  const std::string protectedDisk = "The disk in the current drive is write protected.  Please fix and press any key";
   const std::string doorOpen =
       "The disk drive door is open or there is no disk in the drive please fix and     press any key";
   const std::string media =

@@ -21,19 +21,40 @@ struct NumberReply {
 
 TEST(ParseNumberReply, ReadsOneNumberOrRefuses) {
   const NumberReply cases[] = {
-      {" 7 ", 7},      {"", 0},          {"   ", 0},      {"12", 12},       {"-.5", -0.5},
-      {"+2.", 2},      {"1E3", 1000},    {"1e3", 1000},   {"1D-2", 0.01},   {"1d+2", 100},
-      {"2.5E-3", 0.0025}, {"1E-999", 0}, {"12A", std::nullopt}, {"1,2", std::nullopt},
-      {"ABC", std::nullopt}, {"1E999", std::nullopt}, {"-1E999", std::nullopt},
-      {"1 2", std::nullopt}, {".", std::nullopt}, {"-", std::nullopt}, {"1E", std::nullopt},
+      {" 7 ", 7},
+      {"", 0},
+      {"   ", 0},
+      {"12", 12},
+      {"-.5", -0.5},
+      {"+2.", 2},
+      {"1E3", 1000},
+      {"1e3", 1000},
+      {"1D-2", 0.01},
+      {"1d+2", 100},
+      {"2.5E-3", 0.0025},
+      {"1E-999", 0},
+      {"12A", std::nullopt},
+      {"1,2", std::nullopt},
+      {"ABC", std::nullopt},
+      {"1E999", std::nullopt},
+      {"-1E999", std::nullopt},
+      {"1 2", std::nullopt},
+      {".", std::nullopt},
+      {"-", std::nullopt},
+      {"1E", std::nullopt},
       {"1,", std::nullopt},
       // The largest double as the free numeric format writes it, rounded up past
       // it, and any text up to that: the largest double.
-      {"1.797693134862316D+308", DBL_MAX}, {"-1.797693134862316E308", -DBL_MAX},
-      {"17976931348623159E292", DBL_MAX}, {"1.7976931348623160000E308", DBL_MAX},
-      {"1.79769313486231599E308", DBL_MAX}, {"1.7976931348623157E308", DBL_MAX},
-      {"1.7976931348623161E308", std::nullopt}, {"1.797693134862317E308", std::nullopt},
-      {"1.8E308", std::nullopt}, {"1.797693134862316E309", std::nullopt},
+      {"1.797693134862316D+308", DBL_MAX},
+      {"-1.797693134862316E308", -DBL_MAX},
+      {"17976931348623159E292", DBL_MAX},
+      {"1.7976931348623160000E308", DBL_MAX},
+      {"1.79769313486231599E308", DBL_MAX},
+      {"1.7976931348623157E308", DBL_MAX},
+      {"1.7976931348623161E308", std::nullopt},
+      {"1.797693134862317E308", std::nullopt},
+      {"1.8E308", std::nullopt},
+      {"1.797693134862316E309", std::nullopt},
   };
   for (const NumberReply& c : cases) EXPECT_EQ(ParseNumberReply(c.line), c.value) << "[" << c.line << "]";
 }
@@ -113,7 +134,7 @@ struct NumberExchange {
 
 TEST_F(LineInput, InputNumberAsksAgainUntilOneNumberIsTyped) {
   const NumberExchange cases[] = {
-      {"12A\n7\n", 7, 1},   {"1,2\n7\n", 7, 1}, {"ABC\n7\n", 7, 1},
+      {"12A\n7\n", 7, 1},    {"1,2\n7\n", 7, 1}, {"ABC\n7\n", 7, 1},
       {"1E999\n7\n", 7, 1},  // beyond the range of a double
       {"1 2\n,\n7\n", 7, 2}, {" 7 \n", 7, 0},    {"\n", 0, 0},
   };

@@ -37,14 +37,14 @@ TEST(NumberText, WritesTheFreeFormat) {
 TEST(NumberText, ChoosesFixedOrExponentFormAtTheBoundaries) {
   const FreeCase cases[] = {
       {1e15, " 1000000000000000"},
-      {9999999999999998.0, " 9999999999999998"},   // 16 digits still fit
+      {9999999999999998.0, " 9999999999999998"},  // 16 digits still fit
       {1e16, " 1D+16"},
       {99999999999999984.0, " 9.999999999999998D+16"},
       {1.5e-16, " 1.5D-16"},
       {1e-17, " 1D-17"},
       {-1e-17, "-1D-17"},
       {1.25e-14, " .0000000000000125"},
-      {1.25e-15, " 1.25D-15"},  // fixed form would need e = -17
+      {1.25e-15, " 1.25D-15"},                          // fixed form would need e = -17
       {0.09999999999999999, " 9.999999999999999D-02"},  // 16 digits after the point would need e = -17
       {1e100, " 1D+100"},
       {1.7976931348623157e308, " 1.797693134862316D+308"},
@@ -63,10 +63,10 @@ TEST(NumberText, RoundsHalfUpOnTheExactValue) {
       {7.0874436477166185, " 7.087443647716618"},
       // Digits 17 to 22 read 499999 or 500000: the few digits past the 17th that a
       // quick conversion gives cannot settle the rounding.
-      {3.3507709658014595, " 3.350770965801459"},   // exactly ...4594999997370...
-      {6.0262007367011865, " 6.026200736701186"},   // exactly ...1864999994941...
-      {3.6485496412420515, " 3.648549641242052"},   // exactly ...0515000007981...
-      {5.1442589791209965, " 5.144258979120997"},   // exactly ...9965000007287...
+      {3.3507709658014595, " 3.350770965801459"},  // exactly ...4594999997370...
+      {6.0262007367011865, " 6.026200736701186"},  // exactly ...1864999994941...
+      {3.6485496412420515, " 3.648549641242052"},  // exactly ...0515000007981...
+      {5.1442589791209965, " 5.144258979120997"},  // exactly ...9965000007287...
       // Exactly 9.999999999999999161...E22: the shortest text "1e+23" is not its value.
       {1e23, " 9.999999999999999D+22"},
       // Sixteen 9s then a 5 or more: the carry gives a new digit and a new form.
@@ -90,28 +90,23 @@ constexpr const char* ResultsRow = " ########.###     #########.###        ####.
 
 TEST(FormatPicture, FillsTheFieldsOfEachPictureInOrder) {
   EXPECT_EQ(FormatPicture(StreamRow, {0.5, -3.25, 100}), "         0.5   -3.250       100.0");
-  EXPECT_EQ(FormatPicture(ResultsRow, {1.5, 100, 0.123456}),
-            "        1.500           100.000           0.123");
+  EXPECT_EQ(FormatPicture(ResultsRow, {1.5, 100, 0.123456}), "        1.500           100.000           0.123");
   EXPECT_EQ(FormatPicture(TotalLine, {12.5}), "TOTAL DISCHARGE = +1.25000D+01 CUBIC FT./DAY");
 }
 
 TEST(FormatPicture, RoundsFixedFields) {
   const PictureCase cases[] = {
-      {"######.#", 0.5, "     0.5"},
-      {"######.#", -3.25, "    -3.3"},
+      {"######.#", 0.5, "     0.5"},  {"######.#", -3.25, "    -3.3"},
       {"######.#", 3.25, "     3.3"},  // 3.25 is exact: half up
-      {"######.#", 0.04, "     0.0"},
-      {"######.#", 0, "     0.0"},
-      {"######.#", -0.0, "     0.0"},
-      {"###.###", 0.0005, "  0.001"},  // exactly 0.000500000000000000010...
-      {"###.###", 1.0005, "  1.000"},  // exactly 1.000499999999999989...
-      {"###.###", 2.0625, "  2.063"},
-      {"###.###", 999.9996, "%1000.000"},
+      {"######.#", 0.04, "     0.0"}, {"######.#", 0, "     0.0"},
+      {"######.#", -0.0, "     0.0"}, {"###.###", 0.0005, "  0.001"},  // exactly 0.000500000000000000010...
+      {"###.###", 1.0005, "  1.000"},                                  // exactly 1.000499999999999989...
+      {"###.###", 2.0625, "  2.063"}, {"###.###", 999.9996, "%1000.000"},
       {"#.#", -0.5, "-.5"},  // the sign takes the only position before the point
-      {"+###.#", 3.25, "  +3.3"},
-      {"+###.#", -3.25, "  -3.3"},
+      {"+###.#", 3.25, "  +3.3"},     {"+###.#", -3.25, "  -3.3"},
   };
-  for (const PictureCase& c : cases) EXPECT_EQ(FormatPicture(c.picture, {c.number}), c.text) << c.picture << " " << c.number;
+  for (const PictureCase& c : cases)
+    EXPECT_EQ(FormatPicture(c.picture, {c.number}), c.text) << c.picture << " " << c.number;
 }
 
 TEST(FormatPicture, MarksNumbersTooWideForTheField) {
@@ -120,10 +115,10 @@ TEST(FormatPicture, MarksNumbersTooWideForTheField) {
       {"######.#", -123456.25, "%-123456.3"},        // the sign needs the extra position
       {"######.#", 1234567890.25, "%1234567890.3"},  // four more: still in full
       {"######.#", 12345678901.5, "%1.2D+10"},       // five more: exponent form
-      {"######.#", -12345678901.5, "%-1.2D+10"},
-      {"####.###", 1e300, "%1.000D+300"},
+      {"######.#", -12345678901.5, "%-1.2D+10"},    {"####.###", 1e300, "%1.000D+300"},
   };
-  for (const PictureCase& c : cases) EXPECT_EQ(FormatPicture(c.picture, {c.number}), c.text) << c.picture << " " << c.number;
+  for (const PictureCase& c : cases)
+    EXPECT_EQ(FormatPicture(c.picture, {c.number}), c.text) << c.picture << " " << c.number;
 }
 
 TEST(FormatPicture, WritesExponentFields) {
@@ -136,15 +131,15 @@ TEST(FormatPicture, WritesExponentFields) {
       {"+#.#####^^^^", 1.328125, "+1.32813D+00"},  // exact 5 in the first dropped digit
       {"+#.#####^^^^", 3e-150, "+3.00000D-150"},
   };
-  for (const PictureCase& c : cases) EXPECT_EQ(FormatPicture(c.picture, {c.number}), c.text) << c.picture << " " << c.number;
+  for (const PictureCase& c : cases)
+    EXPECT_EQ(FormatPicture(c.picture, {c.number}), c.text) << c.picture << " " << c.number;
 }
 
 TEST(FormatPicture, NamesNaNAndInfinitiesInTheFieldsWidth) {
   const double inf = HUGE_VAL;
   const double nan = std::nan("");
   EXPECT_EQ(FormatPicture(StreamRow, {nan, inf, -inf}), "         NaN      Inf        -Inf");
-  EXPECT_EQ(FormatPicture(ResultsRow, {inf, nan, -inf}),
-            "          Inf               NaN            -Inf");
+  EXPECT_EQ(FormatPicture(ResultsRow, {inf, nan, -inf}), "          Inf               NaN            -Inf");
   EXPECT_EQ(FormatPicture(TotalLine, {inf}), "TOTAL DISCHARGE =         +Inf CUBIC FT./DAY");
   EXPECT_EQ(FormatPicture(TotalLine, {-inf}), "TOTAL DISCHARGE =         -Inf CUBIC FT./DAY");
   EXPECT_EQ(FormatPicture(TotalLine, {-nan}), "TOTAL DISCHARGE =          NaN CUBIC FT./DAY");

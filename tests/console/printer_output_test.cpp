@@ -168,7 +168,7 @@ TEST(PrinterFileProblem, FoundBeforeAnythingIsPrinted) {
   EXPECT_EQ(PrinterFileProblem(folder), "Is a directory");
   EXPECT_EQ(PrinterFileProblem(folder + "/missing/new.txt"), "No such file or directory");
   EXPECT_EQ(PrinterFileProblem(folder + "/existing.txt/new.txt"), "Not a directory");
-  struct stat info{};
+  struct stat info {};
   EXPECT_NE(stat((folder + "/new.txt").c_str(), &info), 0) << "the check creates nothing";
   if (geteuid() != 0) {
     chmod((folder + "/existing.txt").c_str(), 0444);

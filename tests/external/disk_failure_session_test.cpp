@@ -24,7 +24,9 @@ constexpr const char* DefaultPitRun = " 1\n2\n0\n\n";
 constexpr const char* PrintAndExit = "4\n8\n";
 constexpr unsigned NobodyId = 65534;
 
-std::string ExpectedPrintout() { return ReadWholeFile(std::string(TEST_DATA_DIR) + "/printout_default_pit_no_stream.txt"); }
+std::string ExpectedPrintout() {
+  return ReadWholeFile(std::string(TEST_DATA_DIR) + "/printout_default_pit_no_stream.txt");
+}
 
 // Every entry under `folder` with its kind and, for a file, its bytes.
 std::vector<std::string> Listing(const std::string& folder) {
@@ -32,8 +34,10 @@ std::vector<std::string> Listing(const std::string& folder) {
   for (const auto& entry : fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied)) {
     const fs::file_status status = fs::symlink_status(entry.path());
     std::string line = fs::relative(entry.path(), folder).string();
-    if (fs::is_symlink(status)) line += " -> " + fs::read_symlink(entry.path()).string();
-    else if (fs::is_directory(status)) line += "/";
+    if (fs::is_symlink(status))
+      line += " -> " + fs::read_symlink(entry.path()).string();
+    else if (fs::is_directory(status))
+      line += "/";
     else if (fs::is_regular_file(status) && (status.permissions() & fs::perms::owner_read) != fs::perms::none)
       line += " = " + ReadWholeFile(entry.path().string());
     entries.push_back(line);
@@ -50,7 +54,8 @@ class DiskFailureSession : public ::testing::Test {
   }
   void TearDown() override {
     // Folders made unreadable for a session are opened again to be removed.
-    for (const auto& entry : fs::recursive_directory_iterator(directory_, fs::directory_options::skip_permission_denied)) {
+    for (const auto& entry :
+         fs::recursive_directory_iterator(directory_, fs::directory_options::skip_permission_denied)) {
       if (!fs::is_symlink(fs::symlink_status(entry.path()))) ::chmod(entry.path().c_str(), 0755);
     }
   }
@@ -61,8 +66,9 @@ class DiskFailureSession : public ::testing::Test {
   // privileges (dropped with setpriv when the test runs as root).
   ProcessResult Run(const std::string& keys, const std::vector<std::string>& moreDrives = {},
                     bool unprivileged = false) {
-    std::vector<std::string> command = {MOUNDEX_BINARY, "--display", "headless", "--printer", Path("printout.txt"),
-                                        "--drive", "A=" + Path("A"), "--drive", "B=" + Path("B")};
+    std::vector<std::string> command = {MOUNDEX_BINARY,       "--display", "headless",       "--printer",
+                                        Path("printout.txt"), "--drive",   "A=" + Path("A"), "--drive",
+                                        "B=" + Path("B")};
     for (const std::string& drive : moreDrives) command.insert(command.end(), {"--drive", drive});
     if (unprivileged && ::geteuid() == 0) {
       command.insert(command.begin(), {ProgramPath("setpriv"), "--reuid=" + std::to_string(NobodyId),
@@ -100,20 +106,25 @@ class DiskFailureSession : public ::testing::Test {
 };
 
 TEST_F(DiskFailureSession, AnUnreadableDriveFolderAtTheComparisonsReadAFile) {
-  if (!CanDropPrivileges()) GTEST_SKIP() << "cannot run the program without privileges, or that user could not reach the scratch folder";
+  if (!CanDropPrivileges())
+    GTEST_SKIP() << "cannot run the program without privileges, or that user could not reach the scratch folder";
   fs::create_directory(Path("NX"));
   ::chmod(Path("NX").c_str(), 0);
   // MULTIPLE GRAPHIC DISPLAY, READ A FILE from C with the catalogue: the report
   // and a key, READ FILES again on C, Esc gives it up; the comparison menu's
   // EXIT TO PREVIOUS MENU, then the printout of the run computed before.
-  const ProcessResult result =
-      Run(std::string(DefaultPitRun) + "6\n3\nc\ny\n c\ny\n\x1b" "4\n" + PrintAndExit, {"C=" + Path("NX")}, true);
+  const ProcessResult result = Run(std::string(DefaultPitRun) +
+                                       "6\n3\nc\ny\n c\ny\n\x1b"
+                                       "4\n" +
+                                       PrintAndExit,
+                                   {"C=" + Path("NX")}, true);
   ExpectEndedByExitWithTheRunIntact(result);
   EXPECT_EQ(Listing(Path("A")), std::vector<std::string>{});
 }
 
 TEST_F(DiskFailureSession, AnUnreadableRunFileAtReadFiles) {
-  if (!CanDropPrivileges()) GTEST_SKIP() << "cannot run the program without privileges, or that user could not reach the scratch folder";
+  if (!CanDropPrivileges())
+    GTEST_SKIP() << "cannot run the program without privileges, or that user could not reach the scratch folder";
   WriteWholeFile(Path("A/SECRET.DAT"), "not for you");
   ::chmod(Path("A/SECRET.DAT").c_str(), 0);
   // READ A FILE of SECRET on A: the report, a key, READ FILES again, STOP.
@@ -128,7 +139,9 @@ TEST_F(DiskFailureSession, ALoopingDriveFolderInEveryDialogue) {
   // CREATE FILE on D: the report, a key, CREATE FILE again, written on B. READ
   // A FILE of the comparison on D: the report, Esc. The picture saved on D: its
   // code and the report, a key, the drive again, saved on B.
-  const std::string keys = std::string(DefaultPitRun) + "5\nd\nrun\n b\nrun\n" + "6\n3\nd\ny\n\x1b" "4\n" +
+  const std::string keys = std::string(DefaultPitRun) + "5\nd\nrun\n b\nrun\n" +
+                           "6\n3\nd\ny\n\x1b"
+                           "4\n" +
                            "3\nyd\n b\n\n" + PrintAndExit;
   const ProcessResult result = Run(keys, {"D=" + Path("loop")});
   ExpectEndedByExitWithTheRunIntact(result);

@@ -68,8 +68,7 @@ TEST(ExportCommand, CsvGoesToTheFileOrToStandardOutput) {
 
 TEST(ExportCommand, PngAndCsvInOneCall) {
   const std::string folder = MakeTemporaryDirectory("export");
-  const ProcessResult both =
-      Export({Data("run_file_pit_surface.dat"), "--png", "run.png", "--csv", "run.csv"}, folder);
+  const ProcessResult both = Export({Data("run_file_pit_surface.dat"), "--png", "run.png", "--csv", "run.csv"}, folder);
   EXPECT_EQ(both.status, 0) << both.errors;
   EXPECT_EQ(both.output, "");
   EXPECT_EQ(ReadWholeFile(folder + "/run.csv"), ReadWholeFile(Data("export_pit_surface.csv")));
@@ -84,8 +83,7 @@ TEST(ExportCommand, RefusedFileGetsTheReadFilesMessageAndNothingIsWritten) {
   WriteWholeFile(folder + "/SHORT.DAT", whole.substr(0, 40));
   for (const char* name : {"FOREIGN.DAT", "SHORT.DAT"}) {
     SCOPED_TRACE(name);
-    for (const std::vector<std::string>& wanted :
-         std::vector<std::vector<std::string>>{
+    for (const std::vector<std::string>& wanted : std::vector<std::vector<std::string>>{
              {"--csv", "out.csv"}, {"--png", "out.png"}, {"--csv"}, {"--map", "out.png", "--grid", "out.csv"}}) {
       std::vector<std::string> arguments = {name};
       arguments.insert(arguments.end(), wanted.begin(), wanted.end());
@@ -107,10 +105,9 @@ TEST(ExportCommand, RefusedFileGetsTheReadFilesMessageAndNothingIsWritten) {
 
 TEST(ExportCommand, MapAndGridOfARun) {
   const std::string folder = MakeTemporaryDirectory("export");
-  const ProcessResult made = Export(
-      {Data("run_file_pit_stream_two_times.dat"), "--map", "map.png", "--grid", "grid.csv", "--time", "15",
-       "--extent", "300"},
-      folder);
+  const ProcessResult made = Export({Data("run_file_pit_stream_two_times.dat"), "--map", "map.png", "--grid",
+                                     "grid.csv", "--time", "15", "--extent", "300"},
+                                    folder);
   EXPECT_EQ(made.status, 0) << made.errors;
   EXPECT_EQ(made.output + made.errors, "");
   const std::string png = ReadWholeFile(folder + "/map.png");
@@ -130,9 +127,8 @@ TEST(ExportCommand, MapAndGridOfARun) {
 
 TEST(ExportCommand, MapAtATimeThatIsNoOutputTimeIsRefusedAndNothingWritten) {
   const std::string folder = MakeTemporaryDirectory("export");
-  const ProcessResult refused =
-      Export({Data("run_file_pit_stream_two_times.dat"), "--map", "map.png", "--csv", "run.csv", "--time", "20"},
-             folder);
+  const ProcessResult refused = Export(
+      {Data("run_file_pit_stream_two_times.dat"), "--map", "map.png", "--csv", "run.csv", "--time", "20"}, folder);
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.errors, "moundex: --time 20 is not an output time of the run (15 to 30 days by 15)\n");
   EXPECT_FALSE(fs::exists(folder + "/map.png"));
@@ -143,16 +139,16 @@ TEST(ExportCommand, MapAtATimeThatIsNoOutputTimeIsRefusedAndNothingWritten) {
 TEST(ExportCommand, WrongCommandLineIsAUsageError) {
   const std::string folder = MakeTemporaryDirectory("export");
   const std::string run = Data("run_file_pit_surface.dat");
-  for (const std::vector<std::string>& wrong : std::vector<std::vector<std::string>>{
-           {},
-           {run},
-           {"--png"},
-           {run, "--map"},
-           {run, "--csv", "--time", "5"},  // a time without a map or grid
-           {run, "--map", "m.png", "--extent", "0"},
-           {run, "--map", "m.png", "--extent", "1,5"},
-           {run, "--grid", "g.csv", "--time", "inf"},
-           {run, "--map", "same", "--grid", "same"}}) {
+  for (const std::vector<std::string>& wrong :
+       std::vector<std::vector<std::string>>{{},
+                                             {run},
+                                             {"--png"},
+                                             {run, "--map"},
+                                             {run, "--csv", "--time", "5"},  // a time without a map or grid
+                                             {run, "--map", "m.png", "--extent", "0"},
+                                             {run, "--map", "m.png", "--extent", "1,5"},
+                                             {run, "--grid", "g.csv", "--time", "inf"},
+                                             {run, "--map", "same", "--grid", "same"}}) {
     const ProcessResult result = Export(wrong, folder);
     EXPECT_EQ(result.status, 2) << wrong.size() << ": " << result.errors;
     EXPECT_NE(result.errors.find("Try 'moundex --help'"), std::string::npos);
@@ -164,10 +160,10 @@ TEST(ExportCommand, OutputOverTheRunFileIsRefusedAndTheRunKept) {
   const std::string folder = MakeTemporaryDirectory("export");
   const std::string run = ReadWholeFile(Data("run_file_pit_surface.dat"));
   WriteWholeFile(folder + "/RUN.DAT", run);
-  for (const std::vector<std::string>& over : std::vector<std::vector<std::string>>{
-           {"RUN.DAT", "--png", "RUN.DAT"},
-           {"RUN.DAT", "--csv", "./RUN.DAT"},
-           {"RUN.DAT", "--csv", "same.out", "--png", "same.out"}}) {
+  for (const std::vector<std::string>& over :
+       std::vector<std::vector<std::string>>{{"RUN.DAT", "--png", "RUN.DAT"},
+                                             {"RUN.DAT", "--csv", "./RUN.DAT"},
+                                             {"RUN.DAT", "--csv", "same.out", "--png", "same.out"}}) {
     SCOPED_TRACE(over.back());
     const ProcessResult result = Export(over, folder);
     EXPECT_EQ(result.status, 2);
@@ -194,25 +190,39 @@ TEST(ExportCommand, AnOutputThatCannotBeWrittenIsLeftAsItWas) {
     return ::chmod(path.c_str(), mode) == 0;
   };
   const std::vector<Case> cases = {
-      {"a folder", [](const std::string& f) { return fs::create_directory(f + "/emptydir"); },
-       {"--png", "emptydir"}, "emptydir: it is a folder"},
-      {"a full device", [](const std::string& f) { return ::mknod((f + "/myfull").c_str(), S_IFCHR | 0644,
-                                                                    makedev(1, 7)) == 0; },
-       {"--csv", "myfull"}, "myfull: No space left on device"},
+      {"a folder",
+       [](const std::string& f) { return fs::create_directory(f + "/emptydir"); },
+       {"--png", "emptydir"},
+       "emptydir: it is a folder"},
+      {"a full device",
+       [](const std::string& f) { return ::mknod((f + "/myfull").c_str(), S_IFCHR | 0644, makedev(1, 7)) == 0; },
+       {"--csv", "myfull"},
+       "myfull: No space left on device"},
       {"a link to standard output, which is full",
        [](const std::string& f) { return ::symlink("/proc/self/fd/1", (f + "/mystdout").c_str()) == 0; },
-       {"--csv", "mystdout"}, "the CSV to standard output: No space left on device"},
-      {"a read-only file", [&](const std::string& f) { return existing(f + "/report.csv", 0444); },
-       {"--csv", "report.csv"}, "report.csv: the file is read-only"},
-      {"a read-only file, unprivileged", [&](const std::string& f) { return existing(f + "/report.csv", 0444); },
-       {"--csv", "report.csv"}, "report.csv: the file is read-only", true},
-      {"a link to nothing", [](const std::string& f) { return ::symlink("gone.csv", (f + "/dangling").c_str()) == 0; },
-       {"--csv", "dangling"}, "dangling: it is a symbolic link to nothing"},
+       {"--csv", "mystdout"},
+       "the CSV to standard output: No space left on device"},
+      {"a read-only file",
+       [&](const std::string& f) { return existing(f + "/report.csv", 0444); },
+       {"--csv", "report.csv"},
+       "report.csv: the file is read-only"},
+      {"a read-only file, unprivileged",
+       [&](const std::string& f) { return existing(f + "/report.csv", 0444); },
+       {"--csv", "report.csv"},
+       "report.csv: the file is read-only",
+       true},
+      {"a link to nothing",
+       [](const std::string& f) { return ::symlink("gone.csv", (f + "/dangling").c_str()) == 0; },
+       {"--csv", "dangling"},
+       "dangling: it is a symbolic link to nothing"},
       {"a file in no folder, beside one that could be written",
        [&](const std::string& f) { return existing(f + "/ok.csv", 0644); },
-       {"--csv", "ok.csv", "--png", "nodir/x.png"}, "nodir/x.png: no such folder"},
-      {"a new file beside a folder", [](const std::string& f) { return fs::create_directory(f + "/pic"); },
-       {"--csv", "new.csv", "--png", "pic"}, "pic: it is a folder"},
+       {"--csv", "ok.csv", "--png", "nodir/x.png"},
+       "nodir/x.png: no such folder"},
+      {"a new file beside a folder",
+       [](const std::string& f) { return fs::create_directory(f + "/pic"); },
+       {"--csv", "new.csv", "--png", "pic"},
+       "pic: it is a folder"},
   };
   const std::string setpriv = ProgramPath("setpriv");
   for (const Case& c : cases) {
@@ -312,8 +322,7 @@ TEST(ExportCommand, AKilledExportLeavesNothingBehind) {
     const auto before = testing::FolderListing(folder);
     ProcessOptions options;
     options.directory = folder;
-    BackgroundProcess exporting({MOUNDEX_BINARY, "export", "RUN.DAT", "--csv", "run.csv", "--png", "pipe"},
-                                options);
+    BackgroundProcess exporting({MOUNDEX_BINARY, "export", "RUN.DAT", "--csv", "run.csv", "--png", "pipe"}, options);
     // The CSV is written aside once the export holds a file of the folder open.
     const std::string descriptors = "/proc/" + std::to_string(exporting.Pid()) + "/fd";
     const bool holdsAFile = WaitUntil(
@@ -347,11 +356,11 @@ TEST(ExportCommand, AKilledExportLeavesNoNamedFileAside) {
     ProcessOptions options;
     options.directory = folder;
     // The unnamed file cannot be made: the first open of the folder fails.
-    BackgroundProcess exporting({strace, "-f", "-o", "/dev/null", "-E", SanitizerOptionsUnderTrace(), "-P", folder,
-                                 "-P", folder + "/run.csv", "-e", "inject=openat:error=EOPNOTSUPP:when=1",
-                                 MOUNDEX_BINARY, "export", folder + "/RUN.DAT", "--csv", folder + "/run.csv", "--png",
-                                 folder + "/pipe"},
-                                options);
+    BackgroundProcess exporting(
+        {strace, "-f", "-o", "/dev/null", "-E", SanitizerOptionsUnderTrace(), "-P", folder, "-P", folder + "/run.csv",
+         "-e", "inject=openat:error=EOPNOTSUPP:when=1", MOUNDEX_BINARY, "export", folder + "/RUN.DAT", "--csv",
+         folder + "/run.csv", "--png", folder + "/pipe"},
+        options);
     const std::string children =
         "/proc/" + std::to_string(exporting.Pid()) + "/task/" + std::to_string(exporting.Pid()) + "/children";
     pid_t traced = 0;
@@ -384,9 +393,9 @@ TEST(ExportCommand, AllOutputsOrNone) {
   WriteWholeFile(folder + "/run.png", "an earlier picture\n");
   const auto before = testing::FolderListing(folder);
   // The first rename puts the CSV in place; the second, the PNG's, fails.
-  const ProcessResult result = Export({"RUN.DAT", "--csv", "run.csv", "--png", "run.png"}, folder,
-                                      {strace, "-f", "-o", "/dev/null", "-E", SanitizerOptionsUnderTrace(), "-e",
-                                       "inject=renameat2:error=EIO:when=2"});
+  const ProcessResult result = Export(
+      {"RUN.DAT", "--csv", "run.csv", "--png", "run.png"}, folder,
+      {strace, "-f", "-o", "/dev/null", "-E", SanitizerOptionsUnderTrace(), "-e", "inject=renameat2:error=EIO:when=2"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.errors, "moundex: cannot write run.png: Input/output error\n");
   EXPECT_EQ(testing::FolderListing(folder), before);
@@ -427,8 +436,8 @@ TEST(ExportCommand, AWriteThatTakesNothingFails) {
 TEST(ExportCommand, WritesWhereTheFileSystemHasNoLinks) {
   const std::string strace = UsableStrace();
   if (strace.empty()) GTEST_SKIP() << "strace cannot trace here";
-  const std::vector<std::string> noLinks = {"-e", "inject=renameat2:error=EINVAL", "-e",
-                                            "inject=link:error=EOPNOTSUPP", "-e", "inject=linkat:error=EOPNOTSUPP"};
+  const std::vector<std::string> noLinks = {"-e", "inject=renameat2:error=EINVAL", "-e", "inject=link:error=EOPNOTSUPP",
+                                            "-e", "inject=linkat:error=EOPNOTSUPP"};
   for (const bool unnamedFiles : {true, false}) {
     SCOPED_TRACE(unnamedFiles ? "unnamed files" : "no unnamed files");
     const std::string folder = MakeTemporaryDirectory("export-nolinks");

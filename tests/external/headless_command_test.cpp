@@ -40,7 +40,9 @@ TEST(HeadlessSession, MenusLeadToExitWhateverTheLineEndsAndErasingKeys) {
       {"carriage returns", "x1\r5\r"},
       {"CRLF counts as one Enter", "x1\r\n5\r\n"},
       {"backspace erases", "x3\b1\n5\n"},
-      {"DEL erases", "x3\x7f" "1\n5\n"},
+      {"DEL erases",
+       "x3\x7f"
+       "1\n5\n"},
   };
   for (const Case& c : cases) {
     const ProcessResult result = RunHeadless(c.keys);
@@ -71,12 +73,12 @@ TEST(HeadlessSession, ExtremeRepliesNeverEndTheSession) {
   // Replies that once ended the program with an error: now each leads to a
   // message or a result, and the program waits for more keys.
   const char* const sessions[] = {
-      "x\n1\n2\n12\n1E-300\n\n\n4\n",          // basin 1E-300 ft wide, printout
-      "x\n1\n2\n12\n1E-300\n\n\n2\n",          // ... results table
-      "x\n1\n1\n1\n1E308\n\n\n",                // recharge 1E308 with a stream
-      "x\n1\n2\n4\n15\n15\n1E18\n\n\n2\n",   // time increment far beyond the times
+      "x\n1\n2\n12\n1E-300\n\n\n4\n",              // basin 1E-300 ft wide, printout
+      "x\n1\n2\n12\n1E-300\n\n\n2\n",              // ... results table
+      "x\n1\n1\n1\n1E308\n\n\n",                   // recharge 1E308 with a stream
+      "x\n1\n2\n4\n15\n15\n1E18\n\n\n2\n",         // time increment far beyond the times
       "x\n1\n2\n4\n3103\n3387\n1E-9\n\n\n4\n8\n",  // 2.84E11 output times
-      "x\n1\n2\n4\n60\n10\n10\n\n\n4\n8\n",  // final time before the beginning
+      "x\n1\n2\n4\n60\n10\n10\n\n\n4\n8\n",        // final time before the beginning
   };
   for (const char* keys : sessions) {
     // The printouts go nowhere: never to a real spooler or into the current folder.
@@ -205,7 +207,7 @@ TEST_F(Printouts, PrinterFileGetsEveryPrintoutAppendedAndItsNameIsNeverInterpret
   const ProcessResult result = RunHeadless(twoPrintouts_, {"--printer", name}, InDirectory("/usr/bin:/bin"));
   ASSERT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(ReadWholeFile(directory_ + "/" + name), "EARLIER\n" + expected_ + expected_);
-  struct stat info{};
+  struct stat info {};
   EXPECT_NE(stat((directory_ + "/pwned").c_str(), &info), 0);
 }
 

@@ -72,8 +72,10 @@ TEST(LoadedLibraries, TerminalSessionLoadsNoSdl) {
   options.input = "x1\r5\r";
   options.environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "TERM=xterm"};
   ProcessResult result;
-  const std::string report = LoaderReport(
-      {"script", "-qefc", "stty rows 25 cols 80; exec " + std::string(MOUNDEX_BINARY) + " --display terminal", "/dev/null"}, options, result);
+  const std::string report =
+      LoaderReport({"script", "-qefc",
+                    "stty rows 25 cols 80; exec " + std::string(MOUNDEX_BINARY) + " --display terminal", "/dev/null"},
+                   options, result);
   EXPECT_EQ(result.status, 0) << result.output << result.errors;
   ASSERT_NE(report.find("libncursesw"), std::string::npos) << "no loader report of moundex";
   EXPECT_EQ(report.find("libSDL2"), std::string::npos);

@@ -55,8 +55,7 @@ int StatusOf(int waitStatus) {
 }
 
 // Starts `command` with the given descriptors (or /dev/null for -1).
-pid_t Spawn(const std::vector<std::string>& command, const ProcessOptions& options, int input, int output,
-            int errors) {
+pid_t Spawn(const std::vector<std::string>& command, const ProcessOptions& options, int input, int output, int errors) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   const int fds[3] = {input, output, errors};
@@ -103,7 +102,8 @@ ProcessResult RunProcess(const std::vector<std::string>& command, const ProcessO
   bool outputOpen = true, errorsOpen = true;
   const auto deadline = Clock::now() + options.timeout;
   // SIGPIPE would end the test when the program stops reading early.
-  struct sigaction ignore{}, previous{};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &previous);
   while ((outputOpen || errorsOpen) && Clock::now() < deadline) {

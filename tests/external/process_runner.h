@@ -19,9 +19,9 @@ struct ProcessResult {
 };
 
 struct ProcessOptions {
-  std::string input;                       // written to standard input, then closed
-  std::string directory;                   // working directory; empty: the current one
-  std::vector<std::string> environment;    // "NAME=value" entries added to (or replacing) ours
+  std::string input;                     // written to standard input, then closed
+  std::string directory;                 // working directory; empty: the current one
+  std::vector<std::string> environment;  // "NAME=value" entries added to (or replacing) ours
   std::chrono::milliseconds timeout{10000};
   // For a background process: files that take its output and its errors
   // (created or truncated); empty: they are discarded.

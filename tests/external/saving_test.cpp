@@ -71,9 +71,12 @@ TEST(Saving, WorksWhereTheFileSystemHasNoNoReplaceRenameNorLinks) {
   for (const Save& save : Saves()) {
     SCOPED_TRACE(save.what);
     const std::string drive = MakeTemporaryDirectory("no-links");
-    std::vector<std::string> command = {strace, "-f", "-o", "/dev/null", "-E", SanitizerOptionsUnderTrace(),
-                                        "-e", "inject=renameat2:error=EINVAL",
-                                        "-e", "inject=link:error=EOPNOTSUPP", "-e", "inject=linkat:error=EOPNOTSUPP"};
+    std::vector<std::string> command = {strace, "-f",
+                                        "-o",   "/dev/null",
+                                        "-E",   SanitizerOptionsUnderTrace(),
+                                        "-e",   "inject=renameat2:error=EINVAL",
+                                        "-e",   "inject=link:error=EOPNOTSUPP",
+                                        "-e",   "inject=linkat:error=EOPNOTSUPP"};
     for (const std::string& word : HeadlessOn(drive)) command.push_back(word);
     ProcessOptions options;
     options.input = save.keys;
@@ -164,15 +167,17 @@ TEST(Saving, AKilledSaveLeavesNothingBehind) {
         }
         testing::WriteBytes(drive + "/KEEP.DAT", "an earlier run\n");
         const auto before = testing::FolderListing(drive);
-        std::vector<std::string> command = {strace, "-f", "-o", "/dev/null", "-E", SanitizerOptionsUnderTrace(), "-e",
-                                            std::string("inject=fsync:delay_enter=") + kill.fsyncDelay};
+        std::vector<std::string> command = {strace, "-f",
+                                            "-o",   "/dev/null",
+                                            "-E",   SanitizerOptionsUnderTrace(),
+                                            "-e",   std::string("inject=fsync:delay_enter=") + kill.fsyncDelay};
         for (const std::string& word : HeadlessOn(drive)) command.push_back(word);
         const std::string keys = MakeTemporaryDirectory("killed-save-keys") + "/keys";
         testing::WriteBytes(keys, save.keys);
         std::string script = "exec";
         for (const std::string& word : command) script += " '" + word + "'";
         ProcessOptions options;
-            BackgroundProcess saving({"/bin/sh", "-c", script + " <'" + keys + "'"}, options);
+        BackgroundProcess saving({"/bin/sh", "-c", script + " <'" + keys + "'"}, options);
         pid_t child = -1;
         ASSERT_TRUE(WaitUntil(
             [&] {

@@ -121,8 +121,7 @@ class SpoolerAndSignals : public SpoolerJobs {
     ProcessOptions options = Options("");
     options.errorsFile = directory_ + "/errors";
     return std::make_unique<BackgroundProcess>(
-        std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" --display headless < keys", MOUNDEX_BINARY},
-        options);
+        std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" --display headless < keys", MOUNDEX_BINARY}, options);
   }
   bool Exists(const std::string& name) const { return access((directory_ + "/" + name).c_str(), F_OK) == 0; }
 

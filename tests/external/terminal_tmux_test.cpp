@@ -54,10 +54,10 @@ class TerminalInTmux : public ::testing::Test {
   // Starts `environment` moundex `arguments` in the pane (words for the shell).
   void Start(int columns, int rows, const std::string& arguments = "--display terminal",
              const std::string& environment = "") {
-    const std::string command = "./wrapper.sh env " + environment + " '" + std::string(MOUNDEX_BINARY) + "' " + arguments;
-    const ProcessResult result =
-        Tmux({"new-session", "-d", "-c", directory_, "-x", std::to_string(columns), "-y", std::to_string(rows),
-              command});
+    const std::string command =
+        "./wrapper.sh env " + environment + " '" + std::string(MOUNDEX_BINARY) + "' " + arguments;
+    const ProcessResult result = Tmux(
+        {"new-session", "-d", "-c", directory_, "-x", std::to_string(columns), "-y", std::to_string(rows), command});
     ASSERT_EQ(result.status, 0) << result.errors;
     started_ = true;
   }
@@ -87,7 +87,8 @@ class TerminalInTmux : public ::testing::Test {
   }
   void ExpectRestoredAfterExitWith(int status) {
     const std::string exitLine = "EXIT STATUS " + std::to_string(status);
-    EXPECT_TRUE(WaitUntil([&] { return PaneShows(exitLine); }, PaneTimeout)) << "pane:\n" << Tmux({"capture-pane", "-p"}).output;
+    EXPECT_TRUE(WaitUntil([&] { return PaneShows(exitLine); }, PaneTimeout)) << "pane:\n"
+                                                                             << Tmux({"capture-pane", "-p"}).output;
     EXPECT_TRUE(WaitUntil([&] { return !ReadWholeFile(directory_ + "/stty-after").empty(); }, PaneTimeout));
     EXPECT_EQ(ReadWholeFile(directory_ + "/stty-after"), ReadWholeFile(directory_ + "/stty-before"));
     EXPECT_EQ(Tmux({"display-message", "-p", "#{alternate_on}"}).output, "0\n");
@@ -120,7 +121,8 @@ TEST_F(TerminalInTmux, TitleThenMenusThenExitRestoresTheTerminal) {
   SendKeys({"3"});
   EXPECT_TRUE(WaitUntil([&] { return RowHolds(13, 23, "TYPE THE NUMBER OF YOUR CHOICE 3"); }, PaneTimeout));
   SendKeys({"BSpace", "1", "Enter"});
-  ASSERT_TRUE(WaitUntil([&] { return RowHolds(15, 28, "5) EXIT"); }, PaneTimeout)) << Tmux({"capture-pane", "-p"}).output;
+  ASSERT_TRUE(WaitUntil([&] { return RowHolds(15, 28, "5) EXIT"); }, PaneTimeout))
+      << Tmux({"capture-pane", "-p"}).output;
   EXPECT_TRUE(RowHolds(1, 31, "RECHARGE PIT"));
   SendKeys({"5", "Enter"});
   ExpectRestoredAfterExitWith(0);
@@ -166,7 +168,8 @@ TEST_F(TerminalInTmux, AutomaticChoiceUsesTheTerminalWhenTheNamedDisplayIsGone) 
   Start(100, 30, "", "DISPLAY=:999 WAYLAND_DISPLAY=");
   ASSERT_TRUE(WaitForTitle()) << Tmux({"capture-pane", "-p"}).output;
   SendKeys({"x", "1", "Enter"});
-  ASSERT_TRUE(WaitUntil([&] { return RowHolds(15, 28, "5) EXIT"); }, PaneTimeout)) << Tmux({"capture-pane", "-p"}).output;
+  ASSERT_TRUE(WaitUntil([&] { return RowHolds(15, 28, "5) EXIT"); }, PaneTimeout))
+      << Tmux({"capture-pane", "-p"}).output;
   SendKeys({"5", "Enter"});
   ExpectRestoredAfterExitWith(0);
 }
@@ -208,7 +211,8 @@ TEST_F(TerminalInTmux, CtrlZStopsTheProgramAsAJobAndFgDrawsItAgain) {
             0);
   started_ = true;
   SendKeys({"stty -g > stty-before; sh -c 'echo $$ > moundex.pid; exec \"$0\" --display terminal' '" +
-                std::string(MOUNDEX_BINARY) + "'", "Enter"});
+                std::string(MOUNDEX_BINARY) + "'",
+            "Enter"});
   ASSERT_TRUE(WaitForTitle()) << Tmux({"capture-pane", "-p"}).output;
   SendKeys({"x"});
   ASSERT_TRUE(WaitUntil([&] { return RowHolds(5, 30, "1) RECHARGE PIT"); }, PaneTimeout));
@@ -227,7 +231,8 @@ TEST_F(TerminalInTmux, CtrlZStopsTheProgramAsAJobAndFgDrawsItAgain) {
                         PaneTimeout))
       << Tmux({"capture-pane", "-p"}).output;
   SendKeys({"1", "Enter"});
-  ASSERT_TRUE(WaitUntil([&] { return RowHolds(15, 28, "5) EXIT"); }, PaneTimeout)) << Tmux({"capture-pane", "-p"}).output;
+  ASSERT_TRUE(WaitUntil([&] { return RowHolds(15, 28, "5) EXIT"); }, PaneTimeout))
+      << Tmux({"capture-pane", "-p"}).output;
   SendKeys({"5", "Enter"});
   ExpectRestoredAfterExitWith(0);
 }
@@ -254,8 +259,8 @@ TEST_F(TerminalInTmux, TerminationSignalsRestoreTheTerminal) {
 TEST_F(TerminalInTmux, ATimerSignalFromTheKernelRestoresTheTerminalAndEndsTheProgram) {
   const std::string perl = ProgramPath("perl");
   if (perl.empty()) GTEST_SKIP() << "perl is not installed";
-  const std::string command = "./wrapper.sh '" + perl + "' -e 'alarm 3; exec @ARGV' '" + std::string(MOUNDEX_BINARY) +
-                              "' --display terminal";
+  const std::string command =
+      "./wrapper.sh '" + perl + "' -e 'alarm 3; exec @ARGV' '" + std::string(MOUNDEX_BINARY) + "' --display terminal";
   const ProcessResult result = Tmux({"new-session", "-d", "-c", directory_, "-x", "100", "-y", "30", command});
   ASSERT_EQ(result.status, 0) << result.errors;
   started_ = true;
@@ -272,11 +277,13 @@ TEST_F(TerminalInTmux, ASignalDuringAPrintoutWaitsForItAndASpoolerThatNeverEndsD
     const char* script;
   };
   const Case cases[] = {
-      {"slow", "#!/bin/sh\n: > \"$SPOOL_DIR/partial\"\n"
-               "while [ \"$(dd bs=8192 count=1 iflag=fullblock status=none | tee -a \"$SPOOL_DIR/partial\" | wc -c)\" -gt 0 ]\n"
-               "do sleep 0.1; done\nmv \"$SPOOL_DIR/partial\" \"$SPOOL_DIR/job\"\n"},
-      {"hanging", "#!/bin/sh\necho $$ > \"$SPOOL_DIR/../spooler.pid\"\ncat > \"$SPOOL_DIR/partial\"\n"
-                  "cp \"$SPOOL_DIR/partial\" \"$SPOOL_DIR/job\"\nexec sleep 120\n"},
+      {"slow",
+       "#!/bin/sh\n: > \"$SPOOL_DIR/partial\"\n"
+       "while [ \"$(dd bs=8192 count=1 iflag=fullblock status=none | tee -a \"$SPOOL_DIR/partial\" | wc -c)\" -gt 0 ]\n"
+       "do sleep 0.1; done\nmv \"$SPOOL_DIR/partial\" \"$SPOOL_DIR/job\"\n"},
+      {"hanging",
+       "#!/bin/sh\necho $$ > \"$SPOOL_DIR/../spooler.pid\"\ncat > \"$SPOOL_DIR/partial\"\n"
+       "cp \"$SPOOL_DIR/partial\" \"$SPOOL_DIR/job\"\nexec sleep 120\n"},
   };
   // The printout to compare with, to a file.
   ProcessOptions toFile;
@@ -297,7 +304,8 @@ TEST_F(TerminalInTmux, ASignalDuringAPrintoutWaitsForItAndASpoolerThatNeverEndsD
     SendKeys({"x"});
     ASSERT_TRUE(WaitUntil([&] { return RowHolds(5, 30, "1) RECHARGE PIT"); }, PaneTimeout));
     SendKeys({"1", "Enter", "2", "Enter", "6", "Enter", "10000", "Enter", "5", "Enter", "0", "Enter"});
-    ASSERT_TRUE(WaitUntil([&] { return PaneShows("PRESS <ENTER> TO CONTINUE"); }, PaneTimeout)) << Tmux({"capture-pane", "-p"}).output;
+    ASSERT_TRUE(WaitUntil([&] { return PaneShows("PRESS <ENTER> TO CONTINUE"); }, PaneTimeout))
+        << Tmux({"capture-pane", "-p"}).output;
     SendKeys({"Enter"});
     ASSERT_TRUE(WaitUntil([&] { return PaneShows("4) RESULTS PRINTOUT"); }, PaneTimeout));
     SendKeys({"4", "Enter"});

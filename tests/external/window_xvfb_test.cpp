@@ -95,13 +95,16 @@ class WindowOnXvfb : public ::testing::Test {
       options.outputFile = numberFile;
       options.errorsFile = ServerLog();
       server_ = std::make_unique<BackgroundProcess>(
-          std::vector<std::string>{"Xvfb", ":" + number, "-displayfd", "1", "-noreset", "-screen", "0",
-                                   "1024x768x24", "-nolisten", "tcp"},
+          std::vector<std::string>{"Xvfb", ":" + number, "-displayfd", "1", "-noreset", "-screen", "0", "1024x768x24",
+                                   "-nolisten", "tcp"},
           options);
-      ASSERT_TRUE(WaitUntil([&] {
-        if (ReadWholeFile(numberFile) == number + "\n") display_ = ":" + number;
-        return !display_.empty() || server_->WaitForExit(milliseconds(0)) >= 0;
-      }, Patience)) << "Xvfb did not start";
+      ASSERT_TRUE(WaitUntil(
+          [&] {
+            if (ReadWholeFile(numberFile) == number + "\n") display_ = ":" + number;
+            return !display_.empty() || server_->WaitForExit(milliseconds(0)) >= 0;
+          },
+          Patience))
+          << "Xvfb did not start";
     }
     ASSERT_FALSE(display_.empty()) << "Xvfb found no free display: " << ReadWholeFile(ServerLog());
   }
@@ -109,7 +112,8 @@ class WindowOnXvfb : public ::testing::Test {
     program_.reset();
     server_.reset();
     if (HasFailure()) {
-      std::cerr << "Xvfb on " << display_ << ":\n" << ReadWholeFile(ServerLog()) << "moundex:\n"
+      std::cerr << "Xvfb on " << display_ << ":\n"
+                << ReadWholeFile(ServerLog()) << "moundex:\n"
                 << ReadWholeFile(ProgramLog());
     }
   }
@@ -133,10 +137,12 @@ class WindowOnXvfb : public ::testing::Test {
   }
   // The id of the first visible window whose name matches, once there is one.
   bool WaitForNamedWindow(const std::string& pattern, std::string& window) {
-    return WaitUntil([&] {
-      std::istringstream found(XDoTool({"search", "--onlyvisible", "--name", pattern}).output);
-      return static_cast<bool>(found >> window);
-    }, Patience);
+    return WaitUntil(
+        [&] {
+          std::istringstream found(XDoTool({"search", "--onlyvisible", "--name", pattern}).output);
+          return static_cast<bool>(found >> window);
+        },
+        Patience);
   }
   // Pixels of the image in the text colour.
   static int TextPixels(const Image& image) {
@@ -214,10 +220,13 @@ TEST_F(WindowOnXvfb, WindowShowsThePageStretchedToFourByThreeWithTheCursor) {
     return seen[0] == text.r && seen[1] == text.g && seen[2] == text.b;
   };
   Image shot;
-  ASSERT_TRUE(WaitUntil([&] {
-    shot = Screenshot();
-    return showsCursorAfterTheFive(shot);
-  }, Patience)) << "the window never showed the typed 5";
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        shot = Screenshot();
+        return showsCursorAfterTheFive(shot);
+      },
+      Patience))
+      << "the window never showed the typed 5";
   ASSERT_EQ(XDoTool({"key", "Return"}).status, 0);
   ASSERT_EQ(program_->WaitForExit(Patience), 0);
 
@@ -298,8 +307,8 @@ TEST_F(WindowOnXvfb, ASignalDuringAPrintoutWaitsForItThenEndsTheProgram) {
 
   ProcessOptions options = ForProgram();
   options.environment.push_back("PATH=" + directory_ + "/bin:/usr/bin:/bin");
-  program_ = std::make_unique<BackgroundProcess>(std::vector<std::string>{MOUNDEX_BINARY, "--display", "window"},
-                                                 options);
+  program_ =
+      std::make_unique<BackgroundProcess>(std::vector<std::string>{MOUNDEX_BINARY, "--display", "window"}, options);
   std::string window;
   ASSERT_TRUE(WaitForWindow(window)) << "no moundex window appeared";
   ASSERT_EQ(XDoTool({"windowfocus", "--sync", window}).status, 0);
@@ -358,8 +367,8 @@ TEST_F(WindowOnXvfb, WindowOpensWithEitherRendererWithItsClassAndIcon) {
   for (const char* renderer : {"", "software", "opengl"}) {
     ProcessOptions options = ForProgram();
     options.environment.push_back(std::string("SDL_RENDER_DRIVER=") + renderer);
-    program_ = std::make_unique<BackgroundProcess>(std::vector<std::string>{MOUNDEX_BINARY, "--display", "window"},
-                                                   options);
+    program_ =
+        std::make_unique<BackgroundProcess>(std::vector<std::string>{MOUNDEX_BINARY, "--display", "window"}, options);
     std::string window;
     ASSERT_TRUE(WaitForWindow(window)) << "renderer '" << renderer << "': no moundex window appeared";
     const std::optional<WindowClass> names = ReadWindowClass(display_, std::stoul(window));

@@ -22,7 +22,8 @@ bool RequestWindowClose(const std::string& display, unsigned long window) {
   if (library == nullptr) return false;
   const auto openDisplay = reinterpret_cast<::Display* (*)(const char*)>(dlsym(library, "XOpenDisplay"));
   const auto internAtom = reinterpret_cast<Atom (*)(::Display*, const char*, int)>(dlsym(library, "XInternAtom"));
-  const auto sendEvent = reinterpret_cast<int (*)(::Display*, Window, int, long, XEvent*)>(dlsym(library, "XSendEvent"));
+  const auto sendEvent =
+      reinterpret_cast<int (*)(::Display*, Window, int, long, XEvent*)>(dlsym(library, "XSendEvent"));
   const auto sync = reinterpret_cast<int (*)(::Display*, int)>(dlsym(library, "XSync"));
   using ErrorHandler = int (*)(::Display*, XErrorEvent*);
   const auto setErrorHandler = reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(dlsym(library, "XSetErrorHandler"));

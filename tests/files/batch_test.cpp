@@ -31,7 +31,9 @@ TEST(CaseTableCsv, ReadsRfc4180Records) {
   };
   const Case cases[] = {
       {"a,b\r\n1,2\r\n", {{"a", "b"}, {"1", "2"}}},
-      {"\xEF\xBB\xBF" "a,b\n1,2", {{"a", "b"}, {"1", "2"}}},  // BOM, LF, no last line end
+      {"\xEF\xBB\xBF"
+       "a,b\n1,2",
+       {{"a", "b"}, {"1", "2"}}},  // BOM, LF, no last line end
       {"a\r\n\"x, \"\"y\"\"\r\nz\",\r\n", {{"a"}, {"x, \"y\"\r\nz", ""}}},
       {"a,,\r\n,\"\",\r\n", {{"a", "", ""}, {"", "", ""}}},
       {"a\rb\r", {{"a"}, {"b"}}},
@@ -142,22 +144,21 @@ TEST(CaseTableRows, CellsTheParameterScreenWouldRefuseRefuseTheRow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
-    const std::vector<BatchCase> read =
-        ReadCases(std::string("SOURCE,SITE,") + c.column + "\r\n" + c.row + "\r\n");
+    const std::vector<BatchCase> read = ReadCases(std::string("SOURCE,SITE,") + c.column + "\r\n" + c.row + "\r\n");
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].refusal, c.refusal);
   }
   // Accepted at the edges the editors accept.
-  const std::vector<BatchCase> edges =
-      ReadCases("SOURCE,SITE,SPECIFIC YIELD,ANGLE (DEGREES),DEPTH (FT),STREAM DISTANCE (FT),FINAL DISTANCE (FT)\r\n"
-                "RECHARGE PIT,STREAM IN VICINITY,0.9999998,-90,1.01,100.5,0\r\n");
+  const std::vector<BatchCase> edges = ReadCases(
+      "SOURCE,SITE,SPECIFIC YIELD,ANGLE (DEGREES),DEPTH (FT),STREAM DISTANCE (FT),FINAL DISTANCE (FT)\r\n"
+      "RECHARGE PIT,STREAM IN VICINITY,0.9999998,-90,1.01,100.5,0\r\n");
   EXPECT_EQ(edges[0].refusal, "");
 }
 
 TEST(RunFileNames, FitTheEightCharacterRuleAndNeverRepeat) {
-  const std::vector<std::pair<std::string, int>> given = {
-      {"north pit", 2}, {"North-Pit/2", 3}, {"", 4}, {"stop", 5}, {"averylongname", 6},
-      {"averylongnamex", 7}, {"a.b*c", 8}, {"", 123456}, {"row4", 10}};
+  const std::vector<std::pair<std::string, int>> given = {{"north pit", 2}, {"North-Pit/2", 3},   {"", 4},
+                                                          {"stop", 5},      {"averylongname", 6}, {"averylongnamex", 7},
+                                                          {"a.b*c", 8},     {"", 123456},         {"row4", 10}};
   std::vector<BatchCase> cases;
   for (const auto& [name, row] : given) {
     BatchCase c;
@@ -217,8 +218,8 @@ TEST_F(Batch, RunFilesReadBackGiveThePrintoutsOfTheSameRunsTyped) {
   EXPECT_EQ(errors,
             "moundex: row 4, run LATE: PLEASE MAKE BEGINNING AND FINAL TIMES   INTERGER MULTIPLES OF TIME "
             "INCREMENT.\n");
-  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"DEEP_WEL.DAT", "DRY__HOT.DAT", "NORTH.DAT", "results.csv",
-                                                    "summary.csv"}));
+  EXPECT_EQ(NamesOn('A'),
+            (std::vector<std::string>{"DEEP_WEL.DAT", "DRY__HOT.DAT", "NORTH.DAT", "results.csv", "summary.csv"}));
   const std::vector<BatchCase> cases = ReadCases(SmallTable);
   const std::vector<std::string> names = RunFileBaseNames(cases);
   std::string results;
@@ -246,7 +247,8 @@ TEST_F(Batch, RunFilesReadBackGiveThePrintoutsOfTheSameRunsTyped) {
       start = end;
     }
   }
-  EXPECT_EQ(ReadBytes(Drive('A') / "results.csv"), "run,section,quantity,time (days),distance (ft),value\r\n" + results);
+  EXPECT_EQ(ReadBytes(Drive('A') / "results.csv"),
+            "run,section,quantity,time (days),distance (ft),value\r\n" + results);
   testing::ExpectMatchesReference("batch_summary.csv", ReadBytes(Drive('A') / "summary.csv"));
   testing::ExpectMatchesReference("batch_results.csv", ReadBytes(Drive('A') / "results.csv"));
 }

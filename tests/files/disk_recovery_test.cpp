@@ -189,17 +189,17 @@ TEST_F(Recovery, ConditionsWithoutAnEntryAreShownAndTheDialogueStartsAgain) {
     bool create;
     DiskOperation operation;  // injected there; Count: a real drive folder D that links to itself
     DiskCondition condition;
-    const char* keys;         // up to the failure
+    const char* keys;  // up to the failure
     int row;
-    std::string report;       // the end of the report's row
+    std::string report;  // the end of the report's row
   };
   const Case cases[] = {
       {"unmapped while writing", true, DiskOperation::WriteFile, DiskCondition::Unmapped, "a\nmyrun\n", 11,
        "cannot use MYRUN.DAT: injected fault. Press any key"},
       {"disk full while reading", false, DiskOperation::ReadFile, DiskCondition::DiskFull, "a\nn\nheld\n", 8,
        ": injected fault. Press any key"},
-      {"write protected while reading", false, DiskOperation::ReadFile, DiskCondition::WriteProtected,
-       "a\nn\nheld\n", 8, ": injected fault. Press any key"},
+      {"write protected while reading", false, DiskOperation::ReadFile, DiskCondition::WriteProtected, "a\nn\nheld\n",
+       8, ": injected fault. Press any key"},
       {"unmapped catalogue", false, DiskOperation::ListDrive, DiskCondition::Unmapped, "a\ny\n", 1,
        ": injected fault. Press any key"},
       {"a looping drive folder at CREATE FILE", true, DiskOperation::Count, DiskCondition::None, "d\nmyrun\n", 11,
@@ -259,10 +259,8 @@ TEST_F(Recovery, EscAtAWaitGivesTheDialogueUp) {
       {"full", true, DiskOperation::WriteFile, DiskCondition::DiskFull, "a\nmyrun\n\x1b"},
       {"no entry, writing", true, DiskOperation::WriteFile, DiskCondition::Unmapped, "a\nmyrun\n\x1b"},
       {"device error in the test", true, DiskOperation::FindFile, DiskCondition::DeviceError, "a\nmyrun\n\x1b"},
-      {"catalogue without a run file", false, DiskOperation::ListDrive, DiskCondition::FileNotFound,
-       "a\ny\n\x1b"},
-      {"drive not ready, reading", false, DiskOperation::FindFile, DiskCondition::DriveNotReady,
-       "a\nn\nheld\n\x1b"},
+      {"catalogue without a run file", false, DiskOperation::ListDrive, DiskCondition::FileNotFound, "a\ny\n\x1b"},
+      {"drive not ready, reading", false, DiskOperation::FindFile, DiskCondition::DriveNotReady, "a\nn\nheld\n\x1b"},
       {"no entry, reading", false, DiskOperation::ReadFile, DiskCondition::Unmapped, "a\nn\nheld\n\x1b"},
   };
   for (const Case& c : cases) {
@@ -313,8 +311,8 @@ class MountedRecovery : public testing::MountedDriveTest<'B'> {
 TEST_F(MountedRecovery, AFullDiskLeavesNoPartFileAndCreateFileStartsAgain) {
   FillDisk("FILL.BIN");
   ASSERT_TRUE(RunWithKeys("b\nmyrun\n a\nstop\n", CreateFileDialog));
-  EXPECT_TRUE(ShownAtWait(11, "there is not enough room on the disk please insert a new one and press any key.",
-                          false));
+  EXPECT_TRUE(
+      ShownAtWait(11, "there is not enough room on the disk please insert a new one and press any key.", false));
   EXPECT_TRUE(ShownAtWait(2, CreateDrivePrompt, false));
   EXPECT_EQ(NamesOn('B'), std::vector<std::string>{"FILL.BIN"});
 }

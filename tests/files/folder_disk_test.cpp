@@ -24,12 +24,12 @@ TEST(DiskErrors, SystemErrorsMapOntoTheRecoveryConditions) {
     DiskCondition condition;
   };
   const Case cases[] = {
-      {ENOENT, DiskCondition::FileNotFound},   {EIO, DiskCondition::DeviceError},
-      {ENOSPC, DiskCondition::DiskFull},       {EDQUOT, DiskCondition::DiskFull},
-      {EFBIG, DiskCondition::DiskFull},        {EACCES, DiskCondition::WriteProtected},
-      {EPERM, DiskCondition::WriteProtected},  {EROFS, DiskCondition::WriteProtected},
-      {ENOMEDIUM, DiskCondition::MediaError},  {EMEDIUMTYPE, DiskCondition::MediaError},
-      {EEXIST, DiskCondition::FileExists},     {EISDIR, DiskCondition::Unmapped},
+      {ENOENT, DiskCondition::FileNotFound},  {EIO, DiskCondition::DeviceError},
+      {ENOSPC, DiskCondition::DiskFull},      {EDQUOT, DiskCondition::DiskFull},
+      {EFBIG, DiskCondition::DiskFull},       {EACCES, DiskCondition::WriteProtected},
+      {EPERM, DiskCondition::WriteProtected}, {EROFS, DiskCondition::WriteProtected},
+      {ENOMEDIUM, DiskCondition::MediaError}, {EMEDIUMTYPE, DiskCondition::MediaError},
+      {EEXIST, DiskCondition::FileExists},    {EISDIR, DiskCondition::Unmapped},
       {EMFILE, DiskCondition::Unmapped},
   };
   for (const Case& c : cases) EXPECT_EQ(ConditionOfSystemError(c.error), c.condition) << c.error;
@@ -136,9 +136,13 @@ TEST(DriveOption, FoldersPerLetterOnceEach) {
   EXPECT_EQ(options.driveFolders[1], "x=y");
   EXPECT_EQ(options.driveFolders[2], "");
   EXPECT_EQ(options.driveFolders[3], "rel/dir");
-  for (const std::vector<std::string>& wrong : std::vector<std::vector<std::string>>{
-           {"--drive", "E=/x"}, {"--drive", "A="}, {"--drive", "A"}, {"--drive", "AB=/x"}, {"--drive"},
-           {"--drive", "A=/x", "--drive", "a=/y"}}) {
+  for (const std::vector<std::string>& wrong :
+       std::vector<std::vector<std::string>>{{"--drive", "E=/x"},
+                                             {"--drive", "A="},
+                                             {"--drive", "A"},
+                                             {"--drive", "AB=/x"},
+                                             {"--drive"},
+                                             {"--drive", "A=/x", "--drive", "a=/y"}}) {
     EXPECT_THROW(ParseCommandLine(wrong), UsageError) << wrong.back();
   }
   EXPECT_NE(HelpText(options).find("--drive L=DIR"), std::string::npos);

@@ -96,8 +96,7 @@ TEST_F(HeldRuns, ComputedRunsReadBackGiveTheirParametersValuesAndPrintouts) {
       const bool streamTable = c.site == StreamInVicinity && std::string(c.stream) == "YES";
       for (int i = 0; i <= n; ++i) {
         const double expected = (i == n && !streamTable) ? 0.0 : values[static_cast<std::size_t>(i)];
-        EXPECT_NEAR(resultGrid.values[static_cast<std::size_t>(first + i)], expected,
-                    std::abs(expected) * 1e-15)
+        EXPECT_NEAR(resultGrid.values[static_cast<std::size_t>(first + i)], expected, std::abs(expected) * 1e-15)
             << c.what << " value " << i;
       }
       EXPECT_EQ(HeldRunValuesEnd(k), first + n + (streamTable ? 1 : 0)) << c.what;

@@ -122,7 +122,8 @@ TEST_F(PlanMap, GridCsvHoldsTheRunsValuesWhereTheProfileCrossesIt) {
       const double time = static_cast<double>(point.timeIndex) * p.timeIncrement;
       const std::vector<std::string> rows = testing::Lines(PlanGridCsv(grid, PlanHeights(p, grid, time)));
       ASSERT_EQ(rows.size(), 82u);
-      EXPECT_EQ(rows[0], p.sourceKind == DischargeWell ? "x (ft),y (ft),drawdown (ft)\r" : "x (ft),y (ft),height (ft)\r");
+      EXPECT_EQ(rows[0],
+                p.sourceKind == DischargeWell ? "x (ft),y (ft),drawdown (ft)\r" : "x (ft),y (ft),height (ft)\r");
       const double d = static_cast<double>(point.distanceIndex) * p.distanceIncrement;
       const double x = point.side == PointSide::Far ? -d : point.side == PointSide::Crossing ? p.siteDistance : d;
       const int column = static_cast<int>((x + 400) / 100);
@@ -264,11 +265,11 @@ TEST(PlanExtent, TakesInTheProfileTheBasinAndTheLineWithAMargin) {
     double extent;
   };
   const Case cases[] = {
-      {NoStream, 400, 0, 200, 200, 500},             // 460 rounded up
-      {StreamInVicinity, 100, 0, 900, 200, 1200},    // the stream, 1035
-      {NoStream, 400, 90, 200, 200, 500},            // across: the sine
-      {ImpermeableBoundary, 0, 60, 300, 200, 600},   // to the line 600 ft along: 520 across
-      {NoStream, 100, 0, 200, 2000, 1200},           // the basin: 1150
+      {NoStream, 400, 0, 200, 200, 500},            // 460 rounded up
+      {StreamInVicinity, 100, 0, 900, 200, 1200},   // the stream, 1035
+      {NoStream, 400, 90, 200, 200, 500},           // across: the sine
+      {ImpermeableBoundary, 0, 60, 300, 200, 600},  // to the line 600 ft along: 520 across
+      {NoStream, 100, 0, 200, 2000, 1200},          // the basin: 1150
   };
   for (const Case& c : cases) {
     RunParameters p;

@@ -68,8 +68,8 @@ TEST_F(FilesMenu, FileNumberQuestionWithSeveralFiles) {
   // Three files: the list, and a number outside 1 to 3 draws it again.
   SetUp();
   SavePitRun("pit");
-  EXPECT_FALSE(RunWithKeys(ReadFromStart + "well\n" + ReadAnother("pit") + ReadAnother("well") + "1\n4\n0\n",
-                           RunProgram));
+  EXPECT_FALSE(
+      RunWithKeys(ReadFromStart + "well\n" + ReadAnother("pit") + ReadAnother("well") + "1\n4\n0\n", RunProgram));
   EXPECT_EQ(programState.fileCount, 3);
   EXPECT_EQ(TrimmedRow(3), " 1 ) WELL");
   EXPECT_EQ(TrimmedRow(5), " 2 ) PIT");
@@ -80,9 +80,8 @@ TEST_F(FilesMenu, FileNumberQuestionWithSeveralFiles) {
   for (const char* number : {"1.5", "2.5"}) {
     SetUp();
     SavePitRun("pit");
-    EXPECT_FALSE(RunWithKeys(ReadFromStart + "well\n" + ReadAnother("pit") + ReadAnother("well") + "1\n" + number +
-                                 "\n",
-                             RunProgram));
+    EXPECT_FALSE(RunWithKeys(
+        ReadFromStart + "well\n" + ReadAnother("pit") + ReadAnother("well") + "1\n" + number + "\n", RunProgram));
     EXPECT_EQ(TrimmedRow(3), "      RECHARGE RATE =  6  FT/DAY") << number;
   }
 

@@ -77,8 +77,8 @@ TEST_F(Dialogs, NamesStopAndRefusedNames) {
     const char* fileOnDisk;  // nullptr: nothing written
   };
   const Case cases[] = {
-      {"stop", false, nullptr},     {"STOP", false, nullptr},  {"abcdefgh", false, "ABCDEFGH.DAT"},
-      {"abcdefghi", true, nullptr}, {"MY.RUN", true, nullptr}, {"a,b", true, nullptr},
+      {"stop", false, nullptr},     {"STOP", false, nullptr},        {"abcdefgh", false, "ABCDEFGH.DAT"},
+      {"abcdefghi", true, nullptr}, {"MY.RUN", true, nullptr},       {"a,b", true, nullptr},
       {"", true, nullptr},          {"my run", false, "MY RUN.DAT"},
   };
   for (const Case& c : cases) {

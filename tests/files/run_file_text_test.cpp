@@ -40,9 +40,9 @@ TEST(RunFileText, ItemsAndValuesInTheFreeFormatWithCrLf) {
 
 TEST(RunFileText, ReadsBackWhatItWrote) {
   RunFileRecord record;
-  record.items = ItemsOfRun(RunParameters{1, 2, 6, 500, 10000, .15, 15, 30, 15, 15, 0, 400, 100, 25, -33.3, 200,
-                                          "YES", "NO", 200, 150},
-                            123.4567890123456, 3);
+  record.items = ItemsOfRun(
+      RunParameters{1, 2, 6, 500, 10000, .15, 15, 30, 15, 15, 0, 400, 100, 25, -33.3, 200, "YES", "NO", 200, 150},
+      123.4567890123456, 3);
   record.moundProfile = "YES";
   record.streamDischarge = "NO";
   record.values = {2.0 / 3, -1e-300, 12345678.90123456, 0};
@@ -93,8 +93,9 @@ TEST(RunFileText, ReaderTakesItemsByItsRules) {
       {"a blank between two values", DefaultPitItems() + "  1.5   2.5", 1.5, 2.5, "YES", "YES"},
       {"leading characters only", DefaultPitItems() + "1.5XYZ\r\nABC\r\n", 1.5, 0, "YES", "YES"},
       {"exponents with E and D", DefaultPitItems() + "15E-1\r\n.25d1\r\n", 1.5, 2.5, "YES", "YES"},
-      {"LF line ends", " 6\n 10000\n .15\n 15\n 15\n 15\n 15\n 2\n 400\n 100\n 25\n 200\n 200\n 0\n 100\n 1\n"
-                       " 200\n 500\n 1\nYES\nYES\n 1.5\n 2.5\n",
+      {"LF line ends",
+       " 6\n 10000\n .15\n 15\n 15\n 15\n 15\n 2\n 400\n 100\n 25\n 200\n 200\n 0\n 100\n 1\n"
+       " 200\n 500\n 1\nYES\nYES\n 1.5\n 2.5\n",
        1.5, 2.5, "YES", "YES"},
   };
   for (const Case& c : cases) {
@@ -134,10 +135,10 @@ TEST(RunFileText, FileEndingBeforeAnItemIsCompleteIsRefused) {
   const std::string items = DefaultPitItems();
   const std::string cases[] = {
       "",
-      items.substr(0, items.find("YES")),                 // no text items
-      items,                                              // values asked for, none there
-      items + " 1 \r\n",                                  // one value of two
-      items + " 1 \r\n\x1a 2 \r\n",                       // a byte 26 ends the file
+      items.substr(0, items.find("YES")),                // no text items
+      items,                                             // values asked for, none there
+      items + " 1 \r\n",                                 // one value of two
+      items + " 1 \r\n\x1a 2 \r\n",                      // a byte 26 ends the file
       items.substr(0, items.find("YES")) + "\"YES\r\n",  // a quote never closed
   };
   for (const std::string& text : cases) {
@@ -169,8 +170,8 @@ TEST(RunFileText, FilesNoRunOfThisProgramCouldHaveWrittenAreRefused) {
       {"a number beyond a double", TransmissivityItem, "1D+999"},
   };
   for (const Case& c : cases) {
-    std::string lines[NumberItemCount] = {"6", "10000", ".15", "15", "15", "15", "15", "2", "400", "100",
-                                          "25", "200", "200", "0", "100", "1", "200", "500", "1"};
+    std::string lines[NumberItemCount] = {"6",  "10000", ".15", "15", "15",  "15", "15",  "2",   "400", "100",
+                                          "25", "200",   "200", "0",  "100", "1",  "200", "500", "1"};
     lines[c.item] = c.value;
     std::string text;
     for (const std::string& line : lines) text += " " + line + " \r\n";
@@ -182,8 +183,8 @@ TEST(RunFileText, FilesNoRunOfThisProgramCouldHaveWrittenAreRefused) {
 
 TEST(RunFileText, StreamFilesAreCheckedWithTheirFlagsAndDistance) {
   auto streamFile = [](const char* mound, const char* stream, const char* siteDistance) {
-    std::string lines[NumberItemCount] = {"6", "10000", ".15", "15", "15", "15", "15", "1", "400", "100",
-                                          "25", "200", "200", "0", "100", "1", "200", "500", "1"};
+    std::string lines[NumberItemCount] = {"6",  "10000", ".15", "15", "15",  "15", "15",  "1",   "400", "100",
+                                          "25", "200",   "200", "0",  "100", "1",  "200", "500", "1"};
     lines[SiteDistanceItem] = siteDistance;
     std::string text;
     for (const std::string& line : lines) text += " " + line + " \r\n";

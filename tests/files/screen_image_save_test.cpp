@@ -106,7 +106,8 @@ class ImageSave : public FilesTest {
         rows.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
       }
       for (std::size_t r = 0; r + 1 < rows.size(); ++r)
-        if (rows[r].size() >= upper.size() && rows[r].compare(rows[r].size() - upper.size(), upper.size(), upper) == 0 &&
+        if (rows[r].size() >= upper.size() &&
+            rows[r].compare(rows[r].size() - upper.size(), upper.size(), upper) == 0 &&
             rows[r + 1].rfind("cannot ", 0) == 0 && rows[r + 1].size() >= lower.size() &&
             rows[r + 1].compare(rows[r + 1].size() - lower.size(), lower.size(), lower) == 0)
           return true;
@@ -165,7 +166,9 @@ TEST_F(ImageSave, SaveQuestionTakesYOrNInEitherCase) {
   EXPECT_EQ(programState.saveAnswer, "N");
   EXPECT_EQ(disk_->Calls(DiskOperation::WriteFile), 0);
   // The key loses bits 5 and 7: y counts as Y, and so does the code 0xD9.
-  for (const char* keys : {"Yb\nup\n\n", "yb\nlow\n\n", "\xD9" "b\nhigh\n\n"}) {
+  for (const char* keys : {"Yb\nup\n\n", "yb\nlow\n\n",
+                           "\xD9"
+                           "b\nhigh\n\n"}) {
     ClearScreen();
     ASSERT_TRUE(ShowWith(keys)) << keys;
     EXPECT_EQ(programState.saveAnswer, "Y");
@@ -245,20 +248,19 @@ TEST_F(ImageSave, APngThatCannotBeWrittenNeverCostsTheImage) {
   struct Case {
     const char* what;
     std::function<void(const std::filesystem::path&)> inTheWay;  // made on drive A first
-    DiskCondition injected;                                        // on the PNG's write
+    DiskCondition injected;                                      // on the PNG's write
     const char* reason;
   };
   const Case cases[] = {
       {"disk full", nullptr, DiskCondition::DiskFull, "injected fault"},
       {"read-only", nullptr, DiskCondition::WriteProtected, "injected fault"},
-      {"a folder of its name",
-       [](const std::filesystem::path& png) { std::filesystem::create_directory(png); }, DiskCondition::None,
-       "its name is not a regular file"},
+      {"a folder of its name", [](const std::filesystem::path& png) { std::filesystem::create_directory(png); },
+       DiskCondition::None, "its name is not a regular file"},
       {"a FIFO of its name", [](const std::filesystem::path& png) { ASSERT_EQ(::mkfifo(png.c_str(), 0644), 0); },
        DiskCondition::None, "its name is not a regular file"},
       {"a dangling link of its name",
-       [](const std::filesystem::path& png) { std::filesystem::create_symlink("nowhere", png); },
-       DiskCondition::None, "its name is not a regular file"},
+       [](const std::filesystem::path& png) { std::filesystem::create_symlink("nowhere", png); }, DiskCondition::None,
+       "its name is not a regular file"},
   };
   // The image of a save that nothing stands in the way of, on drive B.
   ASSERT_TRUE(ShowWith("yb\nCmp\n\n"));
@@ -309,12 +311,10 @@ TEST_F(ImageSave, AFailureWithoutAnEntryIsReportedAndTheDriveIsAskedAgain) {
        "cannot use Cmp.PIC: injected fault. Press any key"},
       {"no system number", "ya\nCmp\n", nullptr, DiskCondition::Unmapped, " 1000",
        "cannot use Cmp.PIC: injected fault. Press any key"},
-      {"a folder of the image's name", "ya\nCmp\n",
-       [&] { std::filesystem::create_directory(Drive('A') / "Cmp.PIC"); }, DiskCondition::None, " 21",
-       "/A/Cmp.PIC: Is a directory. Press any key"},
-      {"a drive folder that is a link to itself", "yd\n",
-       [&] { std::filesystem::create_symlink("D", Drive('D')); }, DiskCondition::None, " 40",
-       "/D: Too many levels of symbolic links"},
+      {"a folder of the image's name", "ya\nCmp\n", [&] { std::filesystem::create_directory(Drive('A') / "Cmp.PIC"); },
+       DiskCondition::None, " 21", "/A/Cmp.PIC: Is a directory. Press any key"},
+      {"a drive folder that is a link to itself", "yd\n", [&] { std::filesystem::create_symlink("D", Drive('D')); },
+       DiskCondition::None, " 40", "/D: Too many levels of symbolic links"},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -506,8 +506,8 @@ TEST_F(SingleGraphicSave, TheTwoSavesOfOneNameKeepTheirOwnPngs) {
   SetImageErrorHandling(ImageErrorHandling::Full);
   DrawLine(0, 0, 639, 349, 3);
   SaveScreenImage("A:mound.PIC");
-  EXPECT_EQ(NamesOn('A'), (std::vector<std::string>{"mound.PIC", "mound.PIC.png", "mound.pic", "mound.pic.png",
-                                                     "mound.png"}));
+  EXPECT_EQ(NamesOn('A'),
+            (std::vector<std::string>{"mound.PIC", "mound.PIC.png", "mound.pic", "mound.pic.png", "mound.png"}));
   EXPECT_EQ(ReadBytes(Drive('A') / "mound.pic.png"), single);
   EXPECT_NE(ReadBytes(Drive('A') / "mound.PIC.png"), single);
   EXPECT_EQ(ReadBytes(Drive('A') / "mound.png"), "my photo");

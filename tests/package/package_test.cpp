@@ -29,12 +29,12 @@ bool OnCi() {
 }
 
 // Skips the test where the tool is missing, or fails it on CI.
-#define REQUIRE_TOOL(name)                                                            \
-  do {                                                                                \
-    if (ProgramPath(name).empty()) {                                                  \
-      if (OnCi()) FAIL() << name << " is missing: scripts/install-deps.sh installs it"; \
+#define REQUIRE_TOOL(name)                                                               \
+  do {                                                                                   \
+    if (ProgramPath(name).empty()) {                                                     \
+      if (OnCi()) FAIL() << name << " is missing: scripts/install-deps.sh installs it";  \
       GTEST_SKIP() << name << " is not installed (scripts/install-deps.sh installs it)"; \
-    }                                                                                 \
+    }                                                                                    \
   } while (false)
 
 ProcessResult RunTool(const std::vector<std::string>& command, ProcessOptions options = {}) {

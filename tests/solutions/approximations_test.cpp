@@ -61,8 +61,7 @@ TEST(SpecialFunctions, WorkedValues) {
       {"WellFunction(1, Drawdown)", WellFunction(1, Drawdown), 0.219, 3},
       {"WellFunction(5E-4, Mound)", WellFunction(5E-4, Mound), 7.02, 2},
       {"WellFunction(5E-4, Drawdown)", WellFunction(5E-4, Drawdown), 7.02, 2},
-      {"logarithm-only shortfall at 5E-4",
-       WellFunction(5E-4, Drawdown) - WellFunction(5E-4, Mound), 5E-4, 4},
+      {"logarithm-only shortfall at 5E-4", WellFunction(5E-4, Drawdown) - WellFunction(5E-4, Mound), 5E-4, 4},
       {"WellFunction(20.5, Drawdown)", WellFunction(20.5, Drawdown), 5.83E-11, 13},
       {"OwenIntegral(1, 0.25)", OwenIntegral(1, 0.25), 0.365, 3},
       {"OwenIntegral(-1, 0.25)", OwenIntegral(-1, 0.25), -0.365, 3},
@@ -175,7 +174,6 @@ TEST(SpecialFunctions, RectangleFunctionMatchesItsIntegral) {
   EXPECT_LT(lopsided, 0.004);
 }
 
-
 // The solutions' own exp and log: exact where the value is known, and within
 // one unit in the last place of the C library's (itself within one) over the
 // ranges the solutions use.
@@ -185,14 +183,28 @@ TEST(OwnExpAndLog, KnownValuesAndLimits) {
     double x;
     double exp;
   };
-  const Case exps[] = {{0.0, 1.0}, {-0.0, 1.0}, {1.0, 2.718281828459045}, {-1.0, 0.36787944117144233},
-                       {std::log(2.0), 2.0}, {709.78, 1.7928227943945155e+308}, {710.0, inf}, {inf, inf},
-                       {-745.13, 4.9406564584124654e-324}, {-745.2, 0.0}, {-inf, 0.0}, {1e-300, 1.0}};
+  const Case exps[] = {{0.0, 1.0},
+                       {-0.0, 1.0},
+                       {1.0, 2.718281828459045},
+                       {-1.0, 0.36787944117144233},
+                       {std::log(2.0), 2.0},
+                       {709.78, 1.7928227943945155e+308},
+                       {710.0, inf},
+                       {inf, inf},
+                       {-745.13, 4.9406564584124654e-324},
+                       {-745.2, 0.0},
+                       {-inf, 0.0},
+                       {1e-300, 1.0}};
   for (const Case& c : exps) EXPECT_EQ(Exp(c.x), c.exp) << "exp(" << c.x << ")";
   EXPECT_TRUE(std::isnan(Exp(std::numeric_limits<double>::quiet_NaN())));
-  const Case logs[] = {{1.0, 0.0}, {2.0, 0.6931471805599453}, {0.5, -0.6931471805599453}, {0.0, -inf},
-                       {inf, inf}, {4.9406564584124654e-324, -744.4400719213812},
-                       {1.7976931348623157e308, 709.782712893384}, {1.0000000001, 1.000000082690371e-10}};
+  const Case logs[] = {{1.0, 0.0},
+                       {2.0, 0.6931471805599453},
+                       {0.5, -0.6931471805599453},
+                       {0.0, -inf},
+                       {inf, inf},
+                       {4.9406564584124654e-324, -744.4400719213812},
+                       {1.7976931348623157e308, 709.782712893384},
+                       {1.0000000001, 1.000000082690371e-10}};
   for (const Case& c : logs) EXPECT_EQ(Log(c.x), c.exp) << "log(" << c.x << ")";
   EXPECT_TRUE(std::isnan(Log(-1.0)));
   EXPECT_TRUE(std::isnan(Log(std::numeric_limits<double>::quiet_NaN())));

@@ -28,8 +28,7 @@ class PitMoundTest : public ::testing::Test {
 constexpr double ThreeDecimals = 0.0005;
 
 TEST_F(PitMoundTest, DefaultMoundAlongTheLengthAxis) {
-  const double expected[][2] = {
-      {0, 11.749}, {100, 10.176}, {200, 7.700}, {300, 6.187}, {400, 5.124}};
+  const double expected[][2] = {{0, 11.749}, {100, 10.176}, {200, 7.700}, {300, 6.187}, {400, 5.124}};
   for (const auto& point : expected) {
     EXPECT_NEAR(PitMound(run_, point[0], 0, 15), point[1], ThreeDecimals) << "x = " << point[0];
   }
@@ -118,13 +117,13 @@ TEST_F(PitMoundTest, EvenInXAndY) {
 TEST_F(PitMoundTest, SameAsFourSeparateRectangleFunctions) {
   const double t = 15;
   const double s = std::sqrt(4.0 * 10000 * t / 0.15);
-  const double points[][2] = {{0, 0}, {100, 0}, {-100, 0}, {250, 0},  {0, 100},
+  const double points[][2] = {{0, 0},   {100, 0},   {-100, 0},   {250, 0},  {0, 100},
                               {40, 70}, {100, 100}, {-30, -120}, {300, 100}};
   for (const auto& point : points) {
     const double x = point[0], y = point[1];
     const double a1 = (100 + x) / s, a2 = (100 - x) / s, b1 = (100 + y) / s, b2 = (100 - y) / s;
-    const double sum = RectangleFunction(a1, b1) + RectangleFunction(a1, b2) +
-                       RectangleFunction(a2, b1) + RectangleFunction(a2, b2);
+    const double sum =
+        RectangleFunction(a1, b1) + RectangleFunction(a1, b2) + RectangleFunction(a2, b1) + RectangleFunction(a2, b2);
     EXPECT_EQ(PitMound(run_, x, y, t), sum / (4.0 * 0.15) * 6 * t) << x << ", " << y;
   }
 }

@@ -29,8 +29,7 @@ class WellDrawdownTest : public ::testing::Test {
 constexpr double ThreeDecimals = 0.0005;
 
 TEST_F(WellDrawdownTest, DefaultDrawdownAlongTheAxis) {
-  const double expected[][2] = {
-      {0, -11.732}, {100, -4.157}, {200, -3.097}, {300, -2.484}, {400, -2.056}};
+  const double expected[][2] = {{0, -11.732}, {100, -4.157}, {200, -3.097}, {300, -2.484}, {400, -2.056}};
   for (const auto& point : expected) {
     EXPECT_NEAR(WellDrawdown(run_, point[0], 0, 15), point[1], ThreeDecimals) << "x = " << point[0];
   }
@@ -86,7 +85,7 @@ TEST_F(WellDrawdownTest, RecoveryAfterPumpingWithAStream) {
   const double x = 100, y = 0, xi = 300, t = 45, t2 = t - 15;
   UseSite(StreamInVicinity);
   EXPECT_EQ(PointHeight(run_, x, y, xi, t), WellDrawdown(run_, x, y, t) - WellDrawdown(run_, xi, y, t) +
-                                          WellDrawdown(run_, xi, y, t2) - WellDrawdown(run_, x, y, t2));
+                                                WellDrawdown(run_, xi, y, t2) - WellDrawdown(run_, x, y, t2));
   EXPECT_LT(PointHeight(run_, x, y, xi, t), 0.0);
 }
 

@@ -36,8 +36,7 @@ DiskResult FaultInjectingDisk::ReadFile(const std::string& path, std::string& co
   return under_->ReadFile(path, contents);
 }
 
-DiskResult FaultInjectingDisk::WriteFile(char drive, std::string_view name, std::string_view contents,
-                                         WriteMode mode) {
+DiskResult FaultInjectingDisk::WriteFile(char drive, std::string_view name, std::string_view contents, WriteMode mode) {
   DiskResult failure;
   if (Injected(DiskOperation::WriteFile, name, failure)) return failure;
   return under_->WriteFile(drive, name, contents, mode);

@@ -37,8 +37,8 @@ inline std::string DescribeEntry(const std::filesystem::path& path) {
   if (S_ISLNK(info.st_mode)) return "link -> " + std::filesystem::read_symlink(path).string();
   if (S_ISFIFO(info.st_mode)) return "fifo " + mode;
   if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
-    return std::string(S_ISCHR(info.st_mode) ? "char " : "block ") + mode + " " +
-           std::to_string(major(info.st_rdev)) + "," + std::to_string(minor(info.st_rdev));
+    return std::string(S_ISCHR(info.st_mode) ? "char " : "block ") + mode + " " + std::to_string(major(info.st_rdev)) +
+           "," + std::to_string(minor(info.st_rdev));
   }
   return "other " + mode;
 }

@@ -27,8 +27,8 @@ struct HeldRun {
 
 // A run of the defaults of this source and site, changed by `adjust`, computed
 // with channel 1 on the printer; the Enter a stream table waits for is typed.
-inline RunFileRecord ComputedRunRecord(ScriptedDisplay& display, int source, int site,
-                                       const AdjustRun& adjust = [](RunParameters&) {}) {
+inline RunFileRecord ComputedRunRecord(
+    ScriptedDisplay& display, int source, int site, const AdjustRun& adjust = [](RunParameters&) {}) {
   ResetProgramRecords();
   LoadDefaults();
   ChooseRun(source, site);

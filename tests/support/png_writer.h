@@ -50,10 +50,14 @@ class BitWriter {
 };
 
 inline void FixedLiteral(BitWriter& out, int symbol) {
-  if (symbol < 144) out.Code(static_cast<std::uint32_t>(0x30 + symbol), 8);
-  else if (symbol < 256) out.Code(static_cast<std::uint32_t>(0x190 + symbol - 144), 9);
-  else if (symbol < 280) out.Code(static_cast<std::uint32_t>(symbol - 256), 7);
-  else out.Code(static_cast<std::uint32_t>(0xC0 + symbol - 280), 8);
+  if (symbol < 144)
+    out.Code(static_cast<std::uint32_t>(0x30 + symbol), 8);
+  else if (symbol < 256)
+    out.Code(static_cast<std::uint32_t>(0x190 + symbol - 144), 9);
+  else if (symbol < 280)
+    out.Code(static_cast<std::uint32_t>(symbol - 256), 7);
+  else
+    out.Code(static_cast<std::uint32_t>(0xC0 + symbol - 280), 8);
 }
 
 // A back reference of `length` (3 to 258) bytes at distance 1.

@@ -43,9 +43,7 @@ inline std::vector<std::string> Lines(const std::string& text) {
 }
 
 // A run with a profile and a stream table waits for Enter before the table.
-inline bool WaitsBeforeStreamTable() {
-  return ProfileAsked(runParameters) && StreamTableAsked(runParameters);
-}
+inline bool WaitsBeforeStreamTable() { return ProfileAsked(runParameters) && StreamTableAsked(runParameters); }
 
 // The current parameters with this source and site, after the rules and the run
 // set-up the parameter flow applies before a run.

@@ -8,9 +8,12 @@ namespace moundex::testing {
 
 void ScriptedDisplay::Type(std::string_view text) {
   for (char c : text) {
-    if (c == '\n') keys.push_back(KeyEnter);
-    else if (c == '\b') keys.push_back(KeyBackspace);
-    else keys.push_back(static_cast<unsigned char>(c));
+    if (c == '\n')
+      keys.push_back(KeyEnter);
+    else if (c == '\b')
+      keys.push_back(KeyBackspace);
+    else
+      keys.push_back(static_cast<unsigned char>(c));
   }
 }
 

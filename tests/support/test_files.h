@@ -85,8 +85,8 @@ inline void ExpectMatchesReference(const std::string& name, const std::string& a
   const std::filesystem::path actualPath =
       std::filesystem::current_path() / (file.stem().string() + "-ACTUAL" + file.extension().string());
   WriteBytes(actualPath, actual);
-  ADD_FAILURE() << (expected ? "output differs from " : "no reference file ") << reference
-                << "; the output is in " << actualPath;
+  ADD_FAILURE() << (expected ? "output differs from " : "no reference file ") << reference << "; the output is in "
+                << actualPath;
 }
 #endif
 

@@ -43,25 +43,25 @@ TEST(RunsOnThreads, TwoRunsAtOnceGiveTheValuesOfOneAfterTheOther) {
   // over many output times, and a pit whose mound reaches the surface.
   const std::vector<RunParameters> runs = {
       RunOf(RechargePit, StreamInVicinity,
-          [](RunParameters& p) {
-            p.beginningTime = 1;
-            p.finalTime = 400;
-            p.timeIncrement = 1;
-            p.finalDistance = 100;
-          }),
+            [](RunParameters& p) {
+              p.beginningTime = 1;
+              p.finalTime = 400;
+              p.timeIncrement = 1;
+              p.finalDistance = 100;
+            }),
       RunOf(DischargeWell, ImpermeableBoundary,
-          [](RunParameters& p) {
-            p.beginningTime = 5;
-            p.finalTime = 300;
-            p.timeIncrement = 5;
-            p.angle = 30;
-          }),
+            [](RunParameters& p) {
+              p.beginningTime = 5;
+              p.finalTime = 300;
+              p.timeIncrement = 5;
+              p.angle = 30;
+            }),
       RunOf(RechargePit, NoStream,
-          [](RunParameters& p) {
-            p.rechargeRate = 20;
-            p.depthOrThickness = 3;
-            p.finalTime = 150;
-          }),
+            [](RunParameters& p) {
+              p.rechargeRate = 20;
+              p.depthOrThickness = 3;
+              p.finalTime = 150;
+            }),
   };
   std::vector<Computed> sequential;
   for (const RunParameters& run : runs) {

@@ -63,8 +63,7 @@ Real ClosedFormRectangle(double alpha, double beta) {
   const Real sqrt2 = boost::math::constants::root_two<Real>();
   const Real ga = 4 * boost::math::owens_t(a * sqrt2, b / a);
   const Real gb = 4 * boost::math::owens_t(b * sqrt2, a / b);
-  return ea * eb + 4 * a * b / ExactPi * w +
-         2 / sqrt(ExactPi) * (a * exp(-a * a) * eb + b * exp(-b * b) * ea) -
+  return ea * eb + 4 * a * b / ExactPi * w + 2 / sqrt(ExactPi) * (a * exp(-a * a) * eb + b * exp(-b * b) * ea) -
          2 * (a * a * ga + b * b * gb);
 }
 
@@ -92,8 +91,7 @@ double DrawdownArgument(double x, double y, double t) {
 
 Real ExactWellDrawdown(double x, double y, double t) {
   const moundex::RunParameters& p = moundex::runParameters;
-  const Real coefficient =
-      Real(p.dischargeRate) * moundex::GpmToCubicFeetPerDay / (4 * ExactPi * p.transmissivity);
+  const Real coefficient = Real(p.dischargeRate) * moundex::GpmToCubicFeetPerDay / (4 * ExactPi * p.transmissivity);
   return -coefficient * ExactWellFunction(DrawdownArgument(x, y, t));
 }
 
@@ -103,15 +101,14 @@ void ReportErrorFunction() {
   std::printf("|---|---|---|---|---|\n");
   double worst = 0;
   for (double z = 0.0; z <= 6.0; z += 0.001) {
-    worst = std::fmax(worst, std::fabs(static_cast<double>(
-                                 Real(moundex::ErrorFunction(z)) - boost::math::erf(Real(z)))));
+    worst =
+        std::fmax(worst, std::fabs(static_cast<double>(Real(moundex::ErrorFunction(z)) - boost::math::erf(Real(z)))));
   }
   for (double z : {0.0, 0.01, 0.05, 0.1, 0.25, 0.5, 1.0, 1.5, 2.0, 3.0, 4.0}) {
     const double approximation = moundex::ErrorFunction(z);
     const Real exact = boost::math::erf(Real(z));
     const double absolute = static_cast<double>(Real(approximation) - exact);
-    std::printf("| %g | %.10f | %.10f | %.1e | ", z, approximation, static_cast<double>(exact),
-                absolute);
+    std::printf("| %g | %.10f | %.10f | %.1e | ", z, approximation, static_cast<double>(exact), absolute);
     // erf(0) = 0: no relative error there.
     if (z == 0) {
       std::printf("- |\n");
@@ -126,8 +123,8 @@ void ReportWellFunction() {
   std::printf("### Well function W(u) = E1(u) (Abramowitz and Stegun 5.1.53, 5.1.56)\n\n");
   std::printf("| u | E1(u) | relative error, `Mound` | relative error, `Drawdown` |\n");
   std::printf("|---|---|---|---|\n");
-  for (double u : {1e-6, 1e-4, 5e-4, 0.000999, 0.001, 0.01, 0.05, 0.1, 0.3, 0.5, 0.9, 1.0, 1.5,
-                   2.0, 5.0, 10.0, 20.0, 20.5, 30.0, 50.0, 51.0}) {
+  for (double u : {1e-6, 1e-4, 5e-4, 0.000999, 0.001, 0.01, 0.05, 0.1,  0.3,  0.5, 0.9,
+                   1.0,  1.5,  2.0,  5.0,      10.0,  20.0, 20.5, 30.0, 50.0, 51.0}) {
     const Real exact = ExactWellFunction(u);
     std::printf("| %g | %.6e | %.1e | %.1e |\n", u, static_cast<double>(exact),
                 RelativeError(moundex::WellFunction(u, WellVariant::Mound), exact),
@@ -135,16 +132,18 @@ void ReportWellFunction() {
   }
   double seriesWorst = 0, rationalWorst = 0;
   for (double u = 0.001; u <= 1.0; u *= 1.01) {
-    seriesWorst = std::fmax(seriesWorst, std::fabs(static_cast<double>(
-        Real(moundex::WellFunction(u, WellVariant::Drawdown)) - ExactWellFunction(u))));
+    seriesWorst = std::fmax(
+        seriesWorst,
+        std::fabs(static_cast<double>(Real(moundex::WellFunction(u, WellVariant::Drawdown)) - ExactWellFunction(u))));
   }
   for (double u = 1.0; u <= 50.0; u *= 1.01) {
-    rationalWorst = std::fmax(rationalWorst, std::fabs(RelativeError(
-        moundex::WellFunction(u, WellVariant::Drawdown), ExactWellFunction(u))));
+    rationalWorst = std::fmax(
+        rationalWorst, std::fabs(RelativeError(moundex::WellFunction(u, WellVariant::Drawdown), ExactWellFunction(u))));
   }
-  std::printf("\nLargest absolute error of the series form on 0.001 <= u <= 1: %.2e; largest "
-              "relative error of the rational form on 1 <= u <= 50: %.2e.\n\n",
-              seriesWorst, rationalWorst);
+  std::printf(
+      "\nLargest absolute error of the series form on 0.001 <= u <= 1: %.2e; largest "
+      "relative error of the rational form on 1 <= u <= 50: %.2e.\n\n",
+      seriesWorst, rationalWorst);
 }
 
 void ReportRectangleFunction() {
@@ -152,19 +151,20 @@ void ReportRectangleFunction() {
   std::printf("| alpha | beta | F (quadrature) | relative error |\n");
   std::printf("|---|---|---|---|\n");
   double disagreement = 0;
-  const double cases[][2] = {{0.01, 0.01}, {0.05, 0.05}, {0.2, 0.2}, {0.5, 0.5}, {1, 1},
-                             {2, 2},       {3, 3},       {0.3, 0.5}, {1, 2},     {0.6, 1.5},
-                             {0.5, 2},     {0.2, 1},     {2, 0.05},  {0.05, 1},  {0.01, 1},
-                             {3, 0.1},     {0.1, 0.02},  {5, 0.5}};
+  const double cases[][2] = {{0.01, 0.01}, {0.05, 0.05}, {0.2, 0.2}, {0.5, 0.5}, {1, 1},      {2, 2},
+                             {3, 3},       {0.3, 0.5},   {1, 2},     {0.6, 1.5}, {0.5, 2},    {0.2, 1},
+                             {2, 0.05},    {0.05, 1},    {0.01, 1},  {3, 0.1},   {0.1, 0.02}, {5, 0.5}};
   for (const auto& ab : cases) {
     const Real exact = ExactRectangle(ab[0], ab[1]);
-    disagreement = std::fmax(disagreement, std::fabs(static_cast<double>(
-        (ClosedFormRectangle(ab[0], ab[1]) - exact) / exact)));
+    disagreement =
+        std::fmax(disagreement, std::fabs(static_cast<double>((ClosedFormRectangle(ab[0], ab[1]) - exact) / exact)));
     std::printf("| %g | %g | %.10f | %.1e |\n", ab[0], ab[1], static_cast<double>(exact),
                 RelativeError(moundex::RectangleFunction(ab[0], ab[1]), exact));
   }
-  std::printf("\nThe quadrature reference agrees with the closed form evaluated with exact erf, "
-              "E1 and Owen's T to %.0e (relative).\n\n", disagreement);
+  std::printf(
+      "\nThe quadrature reference agrees with the closed form evaluated with exact erf, "
+      "E1 and Owen's T to %.0e (relative).\n\n",
+      disagreement);
 }
 
 void ReportPitMound() {
@@ -172,12 +172,11 @@ void ReportPitMound() {
   std::printf("| t (days) | x (ft) | y (ft) | exact mound (ft) | relative error |\n");
   std::printf("|---|---|---|---|---|\n");
   for (double t : {1.0, 15.0, 90.0}) {
-    const double points[][2] = {{0, 0},   {50, 0},  {100, 0},  {200, 0}, {300, 0},
+    const double points[][2] = {{0, 0},   {50, 0},   {100, 0}, {200, 0},   {300, 0},
                                 {400, 0}, {1000, 0}, {50, 50}, {100, 100}, {150, 300}};
     for (const auto& xy : points) {
       const Real exact = ExactPitMound(xy[0], xy[1], t);
-      std::printf("| %g | %g | %g | %.6f | %.1e |\n", t, xy[0], xy[1],
-                  static_cast<double>(exact),
+      std::printf("| %g | %g | %g | %.6f | %.1e |\n", t, xy[0], xy[1], static_cast<double>(exact),
                   RelativeError(moundex::PitMound(moundex::runParameters, xy[0], xy[1], t), exact));
     }
   }
@@ -191,8 +190,7 @@ void ReportWellDrawdown() {
   for (double t : {1.0, 15.0, 300.0}) {
     for (double x : {0.0, 10.0, 100.0, 400.0, 1000.0, 2000.0, 5000.0, 10000.0}) {
       const Real exact = ExactWellDrawdown(x, 0, t);
-      std::printf("| %g | %g | %.3e | %.6f | %.1e |\n", t, x, DrawdownArgument(x, 0, t),
-                  static_cast<double>(exact),
+      std::printf("| %g | %g | %.3e | %.6f | %.1e |\n", t, x, DrawdownArgument(x, 0, t), static_cast<double>(exact),
                   RelativeError(moundex::WellDrawdown(moundex::runParameters, x, 0, t), exact));
     }
   }
@@ -252,18 +250,19 @@ struct StreamCase {
 
 void ReportStreamDischarge() {
   std::printf("### Stream discharge table: total against the integral along the stream\n\n");
-  std::printf("| source | stream at (ft) | t (days) | end of period (days) | rows | last station (ft) | "
-              "table total (cu ft/day) | exact integral (cu ft/day) | relative error | "
-              "from stations and sum | from heads |\n");
+  std::printf(
+      "| source | stream at (ft) | t (days) | end of period (days) | rows | last station (ft) | "
+      "table total (cu ft/day) | exact integral (cu ft/day) | relative error | "
+      "from stations and sum | from heads |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
   using moundex::DischargeWell;
   using moundex::RechargePit;
   const StreamCase cases[] = {
-      {RechargePit, 200, 15, 15},   {RechargePit, 200, 15, 20},   {RechargePit, 200, 30, 20},
-      {RechargePit, 200, 45, 20},   {RechargePit, 150, 15, 15},   {RechargePit, 400, 15, 15},
-      {RechargePit, 800, 15, 15},   {RechargePit, 1600, 15, 15},  {RechargePit, 200, 1, 15},
-      {RechargePit, 200, 90, 90},   {DischargeWell, 200, 15, 15}, {DischargeWell, 50, 15, 15},
-      {DischargeWell, 500, 15, 15}, {DischargeWell, 1000, 15, 15}, {DischargeWell, 2000, 15, 15},
+      {RechargePit, 200, 15, 15},   {RechargePit, 200, 15, 20},     {RechargePit, 200, 30, 20},
+      {RechargePit, 200, 45, 20},   {RechargePit, 150, 15, 15},     {RechargePit, 400, 15, 15},
+      {RechargePit, 800, 15, 15},   {RechargePit, 1600, 15, 15},    {RechargePit, 200, 1, 15},
+      {RechargePit, 200, 90, 90},   {DischargeWell, 200, 15, 15},   {DischargeWell, 50, 15, 15},
+      {DischargeWell, 500, 15, 15}, {DischargeWell, 1000, 15, 15},  {DischargeWell, 2000, 15, 15},
       {DischargeWell, 200, 1, 15},  {DischargeWell, 200, 300, 300}, {DischargeWell, 200, 30, 20},
   };
   double worstDepletionGap = 0;
@@ -288,9 +287,11 @@ void ReportStreamDischarge() {
                 (table.total - exact) / exact, (exactHeadsAtStations - exact) / exact,
                 (table.total - exactHeadsAtStations) / exact);
   }
-  std::printf("\nHeads 1 ft from the stream at the stations of the default pit's table (t = 15 days), and the "
-              "same exact heads once more as the closed form's difference of mounds in 50-digit arithmetic:\n\n");
-  std::printf("| y (ft) | head (ft) | exact head (ft) | relative error | 50-digit closed form |\n|---|---|---|---|---|\n");
+  std::printf(
+      "\nHeads 1 ft from the stream at the stations of the default pit's table (t = 15 days), and the "
+      "same exact heads once more as the closed form's difference of mounds in 50-digit arithmetic:\n\n");
+  std::printf(
+      "| y (ft) | head (ft) | exact head (ft) | relative error | 50-digit closed form |\n|---|---|---|---|---|\n");
   moundex::LoadDefaults();
   moundex::runParameters.sourceKind = RechargePit;
   moundex::runParameters.siteOption = moundex::StreamInVicinity;
@@ -300,9 +301,10 @@ void ReportStreamDischarge() {
     std::printf("| %g | %.6f | %.6f | %.1e | %.6e |\n", y, head, exactHead, (head - exactHead) / exactHead,
                 accuracy::DirectStreamHead(moundex::runParameters, y, 15));
   }
-  std::printf("\nFor the wells pumping until t, the exact integral of the heads 1 ft from the stream "
-              "is within %.1e of Glover's stream depletion Q erfc(a / sqrt(4 T t / Sy)).\n\n",
-              worstDepletionGap);
+  std::printf(
+      "\nFor the wells pumping until t, the exact integral of the heads 1 ft from the stream "
+      "is within %.1e of Glover's stream depletion Q erfc(a / sqrt(4 T t / Sy)).\n\n",
+      worstDepletionGap);
 }
 
 }  // namespace

@@ -88,7 +88,8 @@ double RangeStart(const RunParameters& p, double t) { return t > p.periodEnd ? t
 double PitCoefficient(const RunParameters& p) { return p.rechargeRate / (4 * p.specificYield); }
 
 double WellCoefficient(const RunParameters& p) {
-  return -p.dischargeRate * moundex::GpmToCubicFeetPerDay / (4 * boost::math::constants::pi<double>() * p.transmissivity);
+  return -p.dischargeRate * moundex::GpmToCubicFeetPerDay /
+         (4 * boost::math::constants::pi<double>() * p.transmissivity);
 }
 
 double WellSquaredDistance(const RunParameters& p, double x, double y) {
@@ -115,7 +116,8 @@ double Superposed(const RunParameters& p, double x, double y, double xi, int ima
       return (r2 <= ri2 ? difference : -difference) / s;
     };
     if (imageSign == 0) {
-      return WellCoefficient(p) * OverTime([&](double s) { return std::exp(-r2 / (Sigma(p, s) * Sigma(p, s))) / s; }, from, t);
+      return WellCoefficient(p) *
+             OverTime([&](double s) { return std::exp(-r2 / (Sigma(p, s) * Sigma(p, s))) / s; }, from, t);
     }
     return WellCoefficient(p) * OverTime(kernel, from, t);
   }

@@ -128,9 +128,9 @@ std::string KeysOf(const GridRun& run) {
   const RunParameters& p = run.p;
   const bool pit = p.sourceKind == moundex::RechargePit;
   char text[400];
-  std::snprintf(text, sizeof text, "' %d\\r1\\r1\\r%g\\r2\\r%g\\r3\\r%g\\r4\\r%g\\r%g\\r%g\\r5\\r%g\\r10\\r", pit ? 1 : 2,
-                pit ? p.rechargeRate : p.dischargeRate, p.transmissivity, p.specificYield, run.t, run.t, run.t,
-                p.periodEnd);
+  std::snprintf(text, sizeof text, "' %d\\r1\\r1\\r%g\\r2\\r%g\\r3\\r%g\\r4\\r%g\\r%g\\r%g\\r5\\r%g\\r10\\r",
+                pit ? 1 : 2, pit ? p.rechargeRate : p.dischargeRate, p.transmissivity, p.specificYield, run.t, run.t,
+                run.t, p.periodEnd);
   std::string keys = text;
   if (pit) {
     std::snprintf(text, sizeof text, "12\\r%g\\r13\\r%g\\r", p.basinWidth, p.basinLength);
@@ -199,10 +199,10 @@ void PrintDistribution(const char* label, const std::vector<double>& magnitudes)
     if (m > 0.01) ++over1;
     if (m > 0.05) ++over5;
   }
-  std::printf("| %s | %zu | %.1e | %.1e | %.1e | %.1e | %d | %d |\n", label, magnitudes.size(), Quantile(magnitudes, 0.5),
-              Quantile(magnitudes, 0.9), Quantile(magnitudes, 0.99), Quantile(magnitudes, 1.0), over1, over5);
+  std::printf("| %s | %zu | %.1e | %.1e | %.1e | %.1e | %d | %d |\n", label, magnitudes.size(),
+              Quantile(magnitudes, 0.5), Quantile(magnitudes, 0.9), Quantile(magnitudes, 0.99),
+              Quantile(magnitudes, 1.0), over1, over5);
 }
-
 
 // The exact heads once more from the closed form in 50-digit arithmetic, the
 // mound less its image and its delayed copy, at the first and the last station
@@ -222,8 +222,10 @@ void ReportExactHeadCheck(const std::vector<GridRun>& runs) {
       if (std::fabs(direct) > 1e-30) largestRelative = std::fmax(largestRelative, std::fabs((exact - direct) / direct));
     }
   }
-  std::printf("At %d stations of the grid the exact heads agree with the 50-digit closed form to %.1e relative "
-              "(%.1e ft at most).\n\n", points, largestRelative, largestAbsolute);
+  std::printf(
+      "At %d stations of the grid the exact heads agree with the 50-digit closed form to %.1e relative "
+      "(%.1e ft at most).\n\n",
+      points, largestRelative, largestAbsolute);
 }
 
 // The values of a profile at the run's output time, as the program computes and
@@ -285,7 +287,7 @@ void ReportProfiles(const std::vector<GridRun>& runs) {
       const double sine = std::sin(angle * moundex::DegreesToRadians);
       const double d = p.siteDistance;
       const std::string keys = ProfileKeysOf(run);
-      auto (&e)[3][2] = errors[p.sourceKind == moundex::RechargePit ? 0 : 1][site == moundex::StreamInVicinity ? 0 : 1];
+      auto(&e)[3][2] = errors[p.sourceKind == moundex::RechargePit ? 0 : 1][site == moundex::StreamInVicinity ? 0 : 1];
       // Both ways the program has stored a value: as the approximations gave it,
       // and as it stores it now.
       auto record = [&](ProfileErrors(&kind)[2], double value, double exact, double x, double y, double xi) {
@@ -302,29 +304,31 @@ void ReportProfiles(const std::vector<GridRun>& runs) {
         const double x = distance * cosine;
         const double y = distance * sine;
         if (x + moundex::SmallOffset < d) {
-          record(e[0], moundex::PointHeight(p, x, y, 2 * d - x, run.t), ExactPointHeight(p, x, y, 2 * d - x, run.t), x, y,
-                 2 * d - x);
+          record(e[0], moundex::PointHeight(p, x, y, 2 * d - x, run.t), ExactPointHeight(p, x, y, 2 * d - x, run.t), x,
+                 y, 2 * d - x);
         } else if (!crossed) {
           crossed = true;
           if (site == moundex::ImpermeableBoundary && run.t > p.periodEnd) {
-            record(e[1], BoundaryLineValue(p, x, y, 2 * d - x, run.t), ExactBoundaryValue(p, x, y, 2 * d - x, run.t), x, y,
-                   2 * d - x);
+            record(e[1], BoundaryLineValue(p, x, y, 2 * d - x, run.t), ExactBoundaryValue(p, x, y, 2 * d - x, run.t), x,
+                   y, 2 * d - x);
           }
         }
         if (i > 0) {
-          record(e[2], moundex::PointHeight(p, x, y, 2 * d + x, run.t), ExactPointHeight(p, x, y, 2 * d + x, run.t), x, y,
-                 2 * d + x);
+          record(e[2], moundex::PointHeight(p, x, y, 2 * d + x, run.t), ExactPointHeight(p, x, y, 2 * d + x, run.t), x,
+                 y, 2 * d + x);
         }
       }
     }
   }
   std::printf("### Profile values over the same grid\n\n");
-  std::printf("Each run drawn once more with a stream and with a boundary at the same distance, an angle from "
-              "-80 to 80 degrees, a final distance of twice the stream distance in 8 steps; values at the run's "
-              "output time. The results table prints 3 decimals: an error of 0.0005 ft reaches a printed digit.\n\n");
-  std::printf("| source | values | stored | count | largest error (ft) | largest error where the exact value is "
-              "below 0.0005 ft | such values 0.0005 ft or more off | median relative error (exact >= 0.01 ft) | "
-              "99 %% | largest |\n|---|---|---|---|---|---|---|---|---|---|\n");
+  std::printf(
+      "Each run drawn once more with a stream and with a boundary at the same distance, an angle from "
+      "-80 to 80 degrees, a final distance of twice the stream distance in 8 steps; values at the run's "
+      "output time. The results table prints 3 decimals: an error of 0.0005 ft reaches a printed digit.\n\n");
+  std::printf(
+      "| source | values | stored | count | largest error (ft) | largest error where the exact value is "
+      "below 0.0005 ft | such values 0.0005 ft or more off | median relative error (exact >= 0.01 ft) | "
+      "99 %% | largest |\n|---|---|---|---|---|---|---|---|---|---|\n");
   const char* kinds[] = {"near side", "boundary line after the period", "far side"};
   for (int source = 0; source < 2; ++source) {
     for (int site = 0; site < 2; ++site) {
@@ -332,10 +336,10 @@ void ReportProfiles(const std::vector<GridRun>& runs) {
         for (int rule = 0; rule < 2; ++rule) {
           const ProfileErrors& e = errors[source][site][kind][rule];
           if (e.count == 0) continue;
-          std::printf("| %s | %s, %s | %s | %d | %.1e | %.1e | %d | %.1e | %.1e | %.1e |\n", source == 0 ? "pit" : "well",
-                      site == 0 ? "stream" : "boundary", kinds[kind], rule == 0 ? "before" : "now", e.count,
-                      e.largestAbsolute, e.largestWhereSmall, e.printedNoise, Quantile(e.relative, 0.5),
-                      Quantile(e.relative, 0.99), Quantile(e.relative, 1.0));
+          std::printf("| %s | %s, %s | %s | %d | %.1e | %.1e | %d | %.1e | %.1e | %.1e |\n",
+                      source == 0 ? "pit" : "well", site == 0 ? "stream" : "boundary", kinds[kind],
+                      rule == 0 ? "before" : "now", e.count, e.largestAbsolute, e.largestWhereSmall, e.printedNoise,
+                      Quantile(e.relative, 0.5), Quantile(e.relative, 0.99), Quantile(e.relative, 1.0));
         }
       }
     }
@@ -362,7 +366,7 @@ void ReportStreamGrid(const char* dumpPath) {
   std::vector<GridResult> results;
   int streamReachChecks = 0;
   int streamBeyondReach = 0;
-  std::vector<double> headShares[2];     // pits, wells
+  std::vector<double> headShares[2];  // pits, wells
   std::vector<double> headRelatives[2];
   for (const GridRun& run : runs) {
     const RunParameters& p = run.p;
@@ -433,7 +437,8 @@ void ReportStreamGrid(const char* dumpPath) {
   }
   // The same with the tables that carry a discharge worth reporting: an exact
   // integral of at least a thousandth of the source's own rate.
-  std::printf("\nTables whose exact discharge is at least 0.1 %% of the source's rate (R W L for a pit, Q for a well):\n\n");
+  std::printf(
+      "\nTables whose exact discharge is at least 0.1 %% of the source's rate (R W L for a pit, Q for a well):\n\n");
   std::printf("| tables | count | median | 90 %% | 99 %% | largest | above 1 %% | above 5 %% |\n");
   std::printf("|---|---|---|---|---|---|---|---|\n");
   for (const int source : {moundex::RechargePit, moundex::DischargeWell}) {
@@ -463,11 +468,15 @@ void ReportStreamGrid(const char* dumpPath) {
   for (const GridResult& r : results) {
     if (r.before.rows != r.after.rows || r.before.total != r.after.total) ++changed;
   }
-  std::printf("\nThe noise rule changes %d of the %d tables. Of the %d exact pit heads at the stations, %d lie "
-              "above StreamHeadReach.\n\n", changed, GridRuns, streamReachChecks, streamBeyondReach);
+  std::printf(
+      "\nThe noise rule changes %d of the %d tables. Of the %d exact pit heads at the stations, %d lie "
+      "above StreamHeadReach.\n\n",
+      changed, GridRuns, streamReachChecks, streamBeyondReach);
   ReportExactHeadCheck(runs);
   std::printf("Heads of the tables as they stand now, against the exact heads at the same stations:\n\n");
-  std::printf("| heads | count | median | 90 %% | 99 %% | largest | above 1 %% | above 5 %% |\n|---|---|---|---|---|---|---|---|\n");
+  std::printf(
+      "| heads | count | median | 90 %% | 99 %% | largest | above 1 %% | above 5 %% "
+      "|\n|---|---|---|---|---|---|---|---|\n");
   for (int source = 0; source < 2; ++source) {
     const char* name = source == 0 ? "pits" : "wells";
     char label[120];
@@ -487,15 +496,17 @@ void ReportStreamGrid(const char* dumpPath) {
         const TableError& e = rule ? results[n].after : results[n].before;
         return std::fabs(stations ? e.againstStations : e.againstIntegral);
       };
-      std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return magnitude(a) > magnitude(b); });
+      std::stable_sort(order.begin(), order.end(),
+                       [&](std::size_t a, std::size_t b) { return magnitude(a) > magnitude(b); });
       std::printf("Worst %s, against %s:\n\n", rule ? "now" : "before the noise rule",
                   stations ? "(a) the exact heads at the table's stations" : "(b) the exact integral along the stream");
       std::printf("| error | rows | total | (a) | (b) | keys |\n|---|---|---|---|---|---|\n");
       for (std::size_t k = 0; k < 5; ++k) {
         const std::size_t n = order[k];
         const TableError& e = rule ? results[n].after : results[n].before;
-        std::printf("| %.2e | %d | %.5e | %.5e | %.5e | `printf %s` |\n", stations ? e.againstStations : e.againstIntegral,
-                    e.rows, e.total, e.exactSum, results[n].exactIntegral, KeysOf(runs[n]).c_str());
+        std::printf("| %.2e | %d | %.5e | %.5e | %.5e | `printf %s` |\n",
+                    stations ? e.againstStations : e.againstIntegral, e.rows, e.total, e.exactSum,
+                    results[n].exactIntegral, KeysOf(runs[n]).c_str());
       }
       std::printf("\n");
     }

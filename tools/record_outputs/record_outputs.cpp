@@ -71,8 +71,10 @@ std::string Exact(double value) {
 std::string Escaped(const std::string& text) {
   std::string out;
   for (const unsigned char c : text) {
-    if (c == '\n') out += "\\n";
-    else if (c == '\\') out += "\\\\";
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '\\')
+      out += "\\\\";
     else if (c < ' ' || c > '~') {
       char code[8];
       std::snprintf(code, sizeof code, "\\x%02x", c);
@@ -138,8 +140,8 @@ class RecordingDisplay : public Display {
     const int key = keys_.front();
     keys_.pop_front();
     waitLog_ << waits_ << " key=" << key << " page=" << Hex(HashBytes(page.pixels.data(), page.pixels.size()))
-             << " cells=" << Hex(HashBytes(page.cells.data(), page.cells.size())) << " cursor=" << page.cursorRow
-             << "," << page.cursorColumn << (page.cursorVisible ? "+" : "-") << " store=" << Hex(StoreHash())
+             << " cells=" << Hex(HashBytes(page.cells.data(), page.cells.size())) << " cursor=" << page.cursorRow << ","
+             << page.cursorColumn << (page.cursorVisible ? "+" : "-") << " store=" << Hex(StoreHash())
              << " valueCount=" << programState.valueCount << "\n";
     return key;
   }
@@ -238,10 +240,10 @@ std::string StateText() {
         << s.heldRuns[slot].moundProfile << "\" stream \"" << s.heldRuns[slot].streamDischarge << "\"\n";
   }
   out << "geometry";
-  for (const double v : {g.angleRadians, g.cosAngle, static_cast<double>(g.firstTimeIndex),
-                         static_cast<double>(g.lastTimeIndex), static_cast<double>(g.firstDistanceIndex),
-                         static_cast<double>(g.lastDistanceIndex), g.basinHalfExtent, g.pixelsPerFootY,
-                         g.pixelsPerFootX, g.originX, g.basinHalfExtentPx}) {
+  for (const double v :
+       {g.angleRadians, g.cosAngle, static_cast<double>(g.firstTimeIndex), static_cast<double>(g.lastTimeIndex),
+        static_cast<double>(g.firstDistanceIndex), static_cast<double>(g.lastDistanceIndex), g.basinHalfExtent,
+        g.pixelsPerFootY, g.pixelsPerFootX, g.originX, g.basinHalfExtentPx}) {
     out << " " << Exact(v);
   }
   out << "\n";
@@ -415,14 +417,22 @@ int main(int argc, char** argv) {
       return args[++i];
     };
     try {
-      if (args[i] == "--drawn") drawn = std::stoi(value());
-      else if (args[i] == "--fuzzer") fuzzer = std::stoi(value());
-      else if (args[i] == "--seed") seed = std::stoull(value());
-      else if (args[i] == "--jobs") jobs = std::max(1, std::stoi(value()));
-      else if (args[i] == "--only") only = value();
-      else if (args[i] == "--test-data") testData = value();
-      else if (!args[i].empty() && args[i][0] != '-' && out.empty()) out = args[i];
-      else return Usage();
+      if (args[i] == "--drawn")
+        drawn = std::stoi(value());
+      else if (args[i] == "--fuzzer")
+        fuzzer = std::stoi(value());
+      else if (args[i] == "--seed")
+        seed = std::stoull(value());
+      else if (args[i] == "--jobs")
+        jobs = std::max(1, std::stoi(value()));
+      else if (args[i] == "--only")
+        only = value();
+      else if (args[i] == "--test-data")
+        testData = value();
+      else if (!args[i].empty() && args[i][0] != '-' && out.empty())
+        out = args[i];
+      else
+        return Usage();
     } catch (const std::exception&) {
       return Usage();
     }

@@ -199,12 +199,20 @@ std::vector<Session> FixedSessions() {
       {"stream-at-90-degrees", 1, 1, {Line("8"), Line("90")}},
       {"boundary-at-minus-90-degrees", 1, 3, {Line("8"), Line("-90")}},
       {"boundary-at-45-degrees", 2, 3, {Line("8"), Line("45"), Line("6"), Line("1000"), Line("50")}},
-      {"surface-reached", 1, 2, {Line("1"), Line("20"), Line("7"), Line("2"), Line("4"), Line("5"), Line("30"), Line("5")}},
+      {"surface-reached",
+       1,
+       2,
+       {Line("1"), Line("20"), Line("7"), Line("2"), Line("4"), Line("5"), Line("30"), Line("5")}},
       {"surface-reached-stream", 1, 1, {Line("1"), Line("20"), Line("7"), Line("2")}},
       {"long-stream-table", 1, 1, {Line("4"), Line("1"), Line("150"), Line("1"), Line("6"), Line("200"), Line("100")}},
-      {"store-limit-refused", 1, 2, {Line("4"), Line(".01"), Line("100"), Line(".01"), Line(""),
-                                     Line("4"), Line("5"), Line("10"), Line("5")}},
-      {"times-not-multiples", 1, 2, {Line("4"), Line("7"), Line("15"), Line("5"), Line(""), Line("5"), Line("15"), Line("5")}},
+      {"store-limit-refused",
+       1,
+       2,
+       {Line("4"), Line(".01"), Line("100"), Line(".01"), Line(""), Line("4"), Line("5"), Line("10"), Line("5")}},
+      {"times-not-multiples",
+       1,
+       2,
+       {Line("4"), Line("7"), Line("15"), Line("5"), Line(""), Line("5"), Line("15"), Line("5")}},
       {"distance-not-multiple", 2, 2, {Line("6"), Line("430"), Line("100"), Line(""), Line("410"), Line("10")}},
       {"stream-inside-basin", 1, 1, {Line("9"), Line("150"), Line("13"), Line("400"), Line(""), Line("250")}},
       {"both-flags-no", 1, 1, {Line("10"), Line("11"), Line(""), Line("11")}},
@@ -227,10 +235,11 @@ std::vector<Session> FixedSessions() {
   sessions.push_back(three);
 
   Session kept{"kept-run-files", {" ", Line("1"), Line("4"), Line("B"), Line("Y"), Line("NOPROF")}, true, true};
-  for (const char* name : {"TWOTIMES", "SURFACE", "WELLBND"}) Append(kept.replies, {Line("5"), Line("B"), Line("N"), Line(name)});
+  for (const char* name : {"TWOTIMES", "SURFACE", "WELLBND"})
+    Append(kept.replies, {Line("5"), Line("B"), Line("N"), Line(name)});
   for (int file = 1; file <= 4; ++file) {
-    Append(kept.replies, {Line("1"), Line(std::to_string(file)), Line("2"), Line(std::to_string(file)),
-                          Line("3"), Line(std::to_string(file)), "N", Line("4"), Line(std::to_string(file))});
+    Append(kept.replies, {Line("1"), Line(std::to_string(file)), Line("2"), Line(std::to_string(file)), Line("3"),
+                          Line(std::to_string(file)), "N", Line("4"), Line(std::to_string(file))});
   }
   Append(kept.replies, {Line("6"), Line("2"), Line("3"), Line("2"), Line("3"), Line("4"), "N", Line("4"), Line("8")});
   sessions.push_back(kept);

@@ -16,7 +16,7 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   std::optional<DisplayKind> display;
-  std::string printerFile;  // empty: the spooler or the default file
+  std::string printerFile;   // empty: the spooler or the default file
   std::string dumpPageFile;  // empty: no page image at the end
   // The folders of drives A to D; empty: the current directory.
   std::array<std::string, 4> driveFolders;

@@ -32,7 +32,7 @@ std::string SpoolerName(const std::string& command) { return "the print spooler 
 class IgnoredBrokenPipe {
  public:
   IgnoredBrokenPipe() {
-    struct sigaction ignore{};
+    struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &previous_);
   }
@@ -41,7 +41,7 @@ class IgnoredBrokenPipe {
   IgnoredBrokenPipe& operator=(const IgnoredBrokenPipe&) = delete;
 
  private:
-  struct sigaction previous_{};
+  struct sigaction previous_ {};
 };
 
 bool WriteAll(int fd, const std::string& text) {
@@ -140,20 +140,23 @@ void FilePrinter::EndJob() {
   PrintoutHandover handover;
   const int fd = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) throw PrinterFailure(FilePrinterName(path_), std::string("cannot open it: ") + std::strerror(errno));
-  struct stat before{};
+  struct stat before {};
   const bool regular = fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
   const bool written = WriteAll(fd, job);
   const int writeError = errno;
   // A printout cut short is taken out again, so that printing it anew prints it once.
-  if (!written && regular) [[maybe_unused]] const int ignored = ftruncate(fd, before.st_size);
+  if (!written && regular) [[maybe_unused]]
+    const int ignored = ftruncate(fd, before.st_size);
   const bool closed = close(fd) == 0;
   const int closeError = errno;
-  if (!written) throw PrinterFailure(FilePrinterName(path_), std::string("cannot write it: ") + std::strerror(writeError));
-  if (!closed) throw PrinterFailure(FilePrinterName(path_), std::string("cannot write it: ") + std::strerror(closeError));
+  if (!written)
+    throw PrinterFailure(FilePrinterName(path_), std::string("cannot write it: ") + std::strerror(writeError));
+  if (!closed)
+    throw PrinterFailure(FilePrinterName(path_), std::string("cannot write it: ") + std::strerror(closeError));
 }
 
 std::string PrinterFileProblem(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   if (stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
     if (access(path.c_str(), W_OK) != 0) return std::strerror(errno);
@@ -281,7 +284,7 @@ std::string FindOnPath(const std::string& name) {
     std::string directory = directories.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (directory.empty()) directory = ".";
     const std::string candidate = directory + "/" + name;
-    struct stat info{};
+    struct stat info {};
     if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0) {
       return candidate;
     }

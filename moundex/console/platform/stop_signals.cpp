@@ -24,16 +24,16 @@ constexpr std::array<int, 3> StopSignals = {SIGINT, SIGTERM, SIGHUP};
 
 // Every other signal whose default action ends the process, short of SIGKILL
 // and SIGSTOP, which cannot be caught.
-constexpr std::array<int, 19> EndingSignals = {SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,    SIGUSR1,
-                                               SIGSEGV, SIGUSR2, SIGPIPE,   SIGALRM, SIGSTKFLT, SIGXCPU, SIGXFSZ,
-                                               SIGVTALRM, SIGPROF, SIGIO, SIGPWR,  SIGSYS};
+constexpr std::array<int, 19> EndingSignals = {SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1,
+                                               SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGSTKFLT, SIGXCPU, SIGXFSZ,
+                                               SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 
 // What each ending signal did before (a sanitizer's report, say): it is handed
 // on to once the terminal is back.
 struct sigaction previousActions[NSIG];
 
 [[noreturn]] void DieBy(int signalNumber) {
-  struct sigaction byDefault{};
+  struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
   sigemptyset(&byDefault.sa_mask);
   sigaction(signalNumber, &byDefault, nullptr);
@@ -72,15 +72,15 @@ void OnEndingSignal(int signalNumber, siginfo_t* info, void*) {
   const bool fault = info != nullptr && info->si_code > 0 && IsInstructionFault(signalNumber);
   if (!fault) {
     const struct sigaction& before = previousActions[signalNumber];
-    const bool handledBefore = (before.sa_flags & SA_SIGINFO) != 0 ||
-                               (before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN);
+    const bool handledBefore =
+        (before.sa_flags & SA_SIGINFO) != 0 || (before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN);
     if (!handledBefore) DieBy(signalNumber);
     raise(signalNumber);
   }
 }
 
 bool StartedIgnored(int signalNumber) {
-  struct sigaction current{};
+  struct sigaction current {};
   return sigaction(signalNumber, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
          current.sa_handler == SIG_IGN;
 }
@@ -92,7 +92,7 @@ void InstallStopSignalHandlers() {
   installed = true;
   if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
 
-  struct sigaction onStop{};
+  struct sigaction onStop {};
   onStop.sa_handler = OnStopSignal;
   sigemptyset(&onStop.sa_mask);
   for (const int signalNumber : StopSignals) sigaddset(&onStop.sa_mask, signalNumber);
@@ -101,7 +101,7 @@ void InstallStopSignalHandlers() {
     if (!StartedIgnored(signalNumber)) sigaction(signalNumber, &onStop, nullptr);
   }
 
-  struct sigaction onEnding{};
+  struct sigaction onEnding {};
   onEnding.sa_sigaction = OnEndingSignal;
   sigemptyset(&onEnding.sa_mask);
   onEnding.sa_flags = SA_SIGINFO | SA_RESTART;

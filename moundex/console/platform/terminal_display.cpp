@@ -55,7 +55,7 @@ void AppendCapability(const char* name) {
 
 // Page colour numbers follow the 16-colour display order (blue before red); the
 // terminal's follow the ANSI order.
-constexpr std::array<short, 8> AnsiOfColour = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+constexpr std::array<short, 8> AnsiOfColour = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 bool LocaleIsUtf8() {
@@ -69,7 +69,8 @@ int FirstPixelRowOfDot(int dot) { return (dot * 7) / 2; }
 int LastPixelRowOfDot(int dot) { return ((dot + 1) * 7 + 1) / 2 - 1; }
 
 // Braille dot bit of dot column `x` (0, 1) and dot row `y` (0 to 3).
-constexpr std::array<std::array<std::uint8_t, 4>, 2> BrailleBit = {{{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}}};
+constexpr std::array<std::array<std::uint8_t, 4>, 2> BrailleBit = {
+    {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}}};
 
 void Pause(int milliseconds) {
   timespec interval{0, static_cast<long>(milliseconds) * 1000000L};
@@ -123,7 +124,8 @@ TerminalCell ShownCell(const ScreenPage& page, int row, int column, bool unicode
       for (int x = left; x < left + CellWidth; ++x) {
         const std::uint8_t colour = page.Pixel(x, y) & 15u;
         if (colour == 0) continue;
-        dots = static_cast<std::uint8_t>(dots | BrailleBit[static_cast<std::size_t>((x - left) / 4)][static_cast<std::size_t>(dotRow)]);
+        dots = static_cast<std::uint8_t>(
+            dots | BrailleBit[static_cast<std::size_t>((x - left) / 4)][static_cast<std::size_t>(dotRow)]);
         ++litPixelsOfColour[colour];
       }
     }
@@ -299,8 +301,9 @@ void TerminalDisplay::Present(const ScreenPage& page) {
     *lastPage_ = page;
     return;
   }
-  const bool unchanged = !first && page.version == lastPage_->version && page.cursorVisible == lastPage_->cursorVisible &&
-                         page.cursorRow == lastPage_->cursorRow && page.cursorColumn == lastPage_->cursorColumn;
+  const bool unchanged = !first && page.version == lastPage_->version &&
+                         page.cursorVisible == lastPage_->cursorVisible && page.cursorRow == lastPage_->cursorRow &&
+                         page.cursorColumn == lastPage_->cursorColumn;
   if (unchanged) return;
   Redraw(page, first);
 }
@@ -326,7 +329,7 @@ int TerminalDisplay::ReadKey(int timeoutMs) {
     }
   }
   if (key == 3) throw Interrupted(SIGINT);  // Ctrl-C arrives as a key in raw mode
-  if (key == 26) {                           // and so does Ctrl-Z
+  if (key == 26) {                          // and so does Ctrl-Z
     SuspendAsAJob();
     return -1;
   }

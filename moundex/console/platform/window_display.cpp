@@ -54,9 +54,9 @@ namespace {
 
 void SetWindowIcon(SDL_Window* window) {
   // The pixels are only read: SDL copies them into the window's icon.
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(WindowIconPixels.data()),
-                                                         WindowIconSize, WindowIconSize, 32,
-                                                         WindowIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(WindowIconPixels.data()), WindowIconSize,
+                                         WindowIconSize, 32, WindowIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
   if (icon == nullptr) return;  // a window without its icon still works
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
@@ -117,8 +117,8 @@ WindowDisplay::WindowDisplay() : window_(std::make_unique<Window>()), shownPage_
   const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
   if (!VideoDriverShowsWindows(driver)) {
     SDL_Quit();
-    throw std::runtime_error("cannot open a window: no graphical display can be reached (the video driver '" +
-                             driver + "' shows nothing; check DISPLAY or WAYLAND_DISPLAY)");
+    throw std::runtime_error("cannot open a window: no graphical display can be reached (the video driver '" + driver +
+                             "' shows nothing; check DISPLAY or WAYLAND_DISPLAY)");
   }
 
   int width = PictureWidth;
@@ -185,7 +185,8 @@ void WindowDisplay::Render() {
       }
     }
   }
-  SDL_UpdateTexture(window_->texture, nullptr, window_->pixels.data(), PageWidth * static_cast<int>(sizeof(std::uint32_t)));
+  SDL_UpdateTexture(window_->texture, nullptr, window_->pixels.data(),
+                    PageWidth * static_cast<int>(sizeof(std::uint32_t)));
   SDL_SetRenderDrawColor(window_->renderer, 0, 0, 0, 255);
   SDL_RenderClear(window_->renderer);
   const SDL_Rect picture{0, 0, PictureWidth, PictureHeight};

@@ -3,7 +3,8 @@
 
 namespace moundex {
 
-// clang-format off: eight pixels a row of the picture data
+// The picture data keeps its rows of eight pixels.
+// clang-format off
 const std::array<std::uint32_t, WindowIconSize * WindowIconSize> WindowIconPixels = {{
   0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u,
   0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u,

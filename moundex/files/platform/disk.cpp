@@ -19,9 +19,7 @@ char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 
 }  // namespace
 
-std::string DiskResult::Describe() const {
-  return "cannot " + operation + " " + path + ": " + reason;
-}
+std::string DiskResult::Describe() const { return "cannot " + operation + " " + path + ": " + reason; }
 
 DiskCondition ConditionOfSystemError(int errorNumber) {
   switch (errorNumber) {
@@ -52,8 +50,8 @@ DiskResult Failure(DiskCondition condition, std::string operation, std::string p
 }
 
 DiskResult SystemFailure(int errorNumber, std::string operation, std::string path) {
-  DiskResult result = Failure(ConditionOfSystemError(errorNumber), std::move(operation), std::move(path),
-                              std::strerror(errorNumber));
+  DiskResult result =
+      Failure(ConditionOfSystemError(errorNumber), std::move(operation), std::move(path), std::strerror(errorNumber));
   result.systemError = errorNumber;
   return result;
 }

@@ -15,15 +15,15 @@ namespace moundex {
 // The classification numbers of the disk error recovery.
 enum class DiskCondition : int {
   None = 0,
-  FileNotFound = 53,   // no such file, or no entry matches a catalogue pattern
-  DeviceError = 57,    // the disk cannot be read or written
-  FileExists = 58,     // the name was taken by the time the file was put in place
+  FileNotFound = 53,  // no such file, or no entry matches a catalogue pattern
+  DeviceError = 57,   // the disk cannot be read or written
+  FileExists = 58,    // the name was taken by the time the file was put in place
   DiskFull = 61,
-  EndOfFile = 62,      // a file ended before an item was complete (found by readers)
+  EndOfFile = 62,  // a file ended before an item was complete (found by readers)
   WriteProtected = 70,
   DriveNotReady = 71,  // the drive's folder is missing or is not a folder
   MediaError = 72,
-  Unmapped = -1,       // a failure the recovery has no entry for
+  Unmapped = -1,  // a failure the recovery has no entry for
 };
 
 // The number shown for an unmapped failure that has no system error number

@@ -322,8 +322,7 @@ DiskResult StagedFile::PlaceReplacing(Undoable undoable) {
   const bool replacing = ::lstat(finalPath.c_str(), &old) == 0;
   if (undoable == Undoable::Yes && replacing && S_ISREG(old.st_mode)) {
     int oldFd = ::open(finalPath.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (oldFd >= 0 &&
-        ::renameat2(AT_FDCWD, asidePath.c_str(), AT_FDCWD, finalPath.c_str(), RENAME_EXCHANGE) == 0) {
+    if (oldFd >= 0 && ::renameat2(AT_FDCWD, asidePath.c_str(), AT_FDCWD, finalPath.c_str(), RENAME_EXCHANGE) == 0) {
       oldFd_ = oldFd;
       oldName_ = asideName_;
       asideName_.clear();
@@ -371,7 +370,8 @@ bool StagedFile::NamedAside(std::string& path, struct stat& identity) const {
 }
 
 void StagedFile::RemoveIfItHolds(const std::string& name, int fd) const {
-  struct stat named {}, open {};
+  struct stat named {
+  }, open{};
   if (fd < 0 || ::fstat(fd, &open) != 0) return;
   const std::string path = PathOf(name);
   if (::lstat(path.c_str(), &named) == 0 && named.st_dev == open.st_dev && named.st_ino == open.st_ino) {
