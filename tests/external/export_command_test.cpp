@@ -411,10 +411,14 @@ TEST(ExportCommand, AWriteThatTakesNothingFails) {
     std::string output;
     std::vector<std::string> injection;
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"/dev/null", {"-P", "/dev/null", "-e", "trace=write", "-e", "inject=write:retval=0"}},
-      {"new.csv", {"-e", "trace=write", "-e", "inject=write:retval=0:when=1"}},
   };
+#ifndef __SANITIZE_ADDRESS__
+  // The sanitizers' runtime probes memory with writes of its own before the
+  // program writes anything, so there the first write is not the output's.
+  cases.push_back({"new.csv", {"-e", "trace=write", "-e", "inject=write:retval=0:when=1"}});
+#endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);
     const std::string folder = MakeTemporaryDirectory("export-nothing-taken");
