@@ -120,21 +120,10 @@ MOUNDEX_LANE_INLINE bool AllInCommonRange(V x) {
   }
 }
 
-// The lanes' exp outside the common range, compiled once for each width
-// (math_point_lanes.cpp) rather than inlined at every exp.
-__attribute__((target("avx2"))) Double4 ExpAnyRangeLanes(Double4 x);
-__attribute__((target("avx512f,avx512dq"))) Double8 ExpAnyRangeLanes(Double8 x);
-__attribute__((target("avx2"))) Double4 LogAnyRangeLanes(Double4 x);
-__attribute__((target("avx512f,avx512dq"))) Double8 LogAnyRangeLanes(Double8 x);
-
 template <class V>
 MOUNDEX_LANE_INLINE V ExpOf(V x) {
   if (AllInCommonRange(x)) return ExpInCommonRange(x);
-  if constexpr (Lane<V>::Width == 1) {
-    return ExpAnyRange(x);
-  } else {
-    return ExpAnyRangeLanes(x);
-  }
+  return ExpAnyRange(x);
 }
 
 // log(x 2^extra) for normal positive x.
@@ -193,16 +182,8 @@ template <class V>
 MOUNDEX_LANE_INLINE V LogOf(V x) {
   if constexpr (Lane<V>::Width == 1) {
     if (x >= SmallestNormal && x < Infinity) return LogOfNormal(x, std::int64_t{0});
-    return LogAnyRange(x);
-  } else {
-    // Every lane normal and finite (as bits, between those of the limits): the
-    // common path inline.
-    const IntOf<V> bits = BitsOf(x);
-    const std::int64_t least = std::bit_cast<std::int64_t>(SmallestNormal);
-    const std::int64_t most = std::bit_cast<std::int64_t>(std::numeric_limits<double>::max());
-    if (MaxLane(bits) <= most && ~MaxLane(~bits) >= least) return LogOfNormal(x, SplatInt<V>(0));
-    return LogAnyRangeLanes(x);
   }
+  return LogAnyRange(x);
 }
 
 }  // namespace moundex::lanes

@@ -143,18 +143,6 @@ MOUNDEX_LANE_INLINE V PitMoundOf(const RunParameters& p, V x, V y, V t) {
   return Select(t == 0.0, Splat<V>(0.0), mound);
 }
 
-// One pit mound per width, compiled once for its instructions rather than
-// inlined at each of the four responses of a point.
-__attribute__((target("avx2"), noinline)) lanes::Double4 PitMoundLanes(const RunParameters& p, lanes::Double4 x,
-                                                                       lanes::Double4 y, lanes::Double4 t) {
-  return PitMoundOf(p, x, y, t);
-}
-__attribute__((target("avx512f,avx512dq"), noinline)) lanes::Double8 PitMoundLanes(const RunParameters& p,
-                                                                                   lanes::Double8 x, lanes::Double8 y,
-                                                                                   lanes::Double8 t) {
-  return PitMoundOf(p, x, y, t);
-}
-
 template <class V>
 MOUNDEX_LANE_INLINE V WellDrawdownOf(const RunParameters& p, V x, V y, V t) {
   const V dx = p.basinLength / 2.0 - x;
@@ -169,7 +157,7 @@ MOUNDEX_LANE_INLINE V WellDrawdownOf(const RunParameters& p, V x, V y, V t) {
 template <class V>
 MOUNDEX_LANE_INLINE V SourceResponseOf(const RunParameters& p, V x, V y, V t) {
   if (p.sourceKind == DischargeWell) return WellDrawdownOf(p, x, y, t);
-  return PitMoundLanes(p, x, y, t);
+  return PitMoundOf(p, x, y, t);
 }
 
 template <class V>
@@ -233,15 +221,6 @@ int WidestLanes() {
 }
 
 }  // namespace
-
-namespace lanes {
-
-Double4 ExpAnyRangeLanes(Double4 x) { return ExpAnyRange(x); }
-Double8 ExpAnyRangeLanes(Double8 x) { return ExpAnyRange(x); }
-Double4 LogAnyRangeLanes(Double4 x) { return LogAnyRange(x); }
-Double8 LogAnyRangeLanes(Double8 x) { return LogAnyRange(x); }
-
-}  // namespace lanes
 
 int PointLaneWidth() {
   static const int width = WidestLanes();
