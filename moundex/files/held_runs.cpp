@@ -3,6 +3,7 @@
 #include "moundex/files/held_runs.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "moundex/console/text_console.h"
 #include "moundex/params/run_parameters.h"
@@ -93,6 +94,17 @@ void RestoreHeldFile(int k) {
   runParameters.calculateMoundProfile = programState.heldRuns[Cell(k)].moundProfile;
   runParameters.calculateStreamDischarge = programState.heldRuns[Cell(k)].streamDischarge;
   plotGeometry = DeriveRunQuantities(runParameters);
+}
+
+int SelectedFileSlot() {
+  const double slot = std::nearbyint(programState.selectedFile);
+  if (!(slot >= 0)) return 0;
+  return slot > HeldFileLimit ? HeldFileLimit : static_cast<int>(slot);
+}
+
+int FirstProfileValue() {
+  if (!programState.filesMode) return 0;
+  return programState.heldRuns[static_cast<std::size_t>(SelectedFileSlot())].start + HeldRecordValuesOffset;
 }
 
 int HeldRunFirstValue(int k) { return programState.heldRuns[Cell(k)].start + HeldRecordValuesOffset; }

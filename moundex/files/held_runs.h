@@ -49,6 +49,14 @@ void PlaceHeldRun(const RunFileRecord& record, int k);
 // record and derives the run quantities from them again.
 void RestoreHeldFile(int k);
 
+// The held-run table entry of the run shown: selectedFile rounded, kept within
+// the table.
+int SelectedFileSlot();
+
+// Index of the first profile value of the run shown: 0 for the run just
+// computed, HeldRecordValuesOffset cells into its record for a held run file.
+int FirstProfileValue();
+
 // Where held run k's values begin, how many cells it holds (valueCount + 1) and
 // one past the last value the run stored (a run without a stream table holds one
 // cell more than it stored).

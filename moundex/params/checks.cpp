@@ -160,7 +160,7 @@ void CheckParameters() {
     CheckFailure failure{};
     if (!FailedCheck(runParameters, failure)) {
       plotGeometry = DeriveRunQuantities(runParameters);
-      if (!RunValuesFinite()) {
+      if (!RunValuesFinite(runParameters, plotGeometry)) {
         // A value beyond the range of numbers could be neither shown nor kept.
         failure = {ValuesTooLargeMessage, true, 1, Correction::ParameterList, 0};
       } else {

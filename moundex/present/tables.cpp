@@ -8,6 +8,7 @@
 
 #include "moundex/console/screen_page.h"
 #include "moundex/console/text_console.h"
+#include "moundex/files/held_runs.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/present/stream_table.h"
 #include "moundex/solutions/value_store.h"

@@ -4,7 +4,6 @@
 #include "moundex/solutions/profile_walk.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "moundex/params/run_parameters.h"
 #include "moundex/solutions/value_store.h"
@@ -144,17 +143,6 @@ double PointDistance(const RunParameters& run, const ProfilePlotGeometry& geomet
 }
 
 bool ValueReachesSurface(const RunParameters& run, double value) { return value >= run.depthOrThickness; }
-
-int SelectedFileSlot() {
-  const double slot = std::nearbyint(programState.selectedFile);
-  if (!(slot >= 0)) return 0;
-  return slot > HeldFileLimit ? HeldFileLimit : static_cast<int>(slot);
-}
-
-int FirstProfileValue() {
-  if (!programState.filesMode) return 0;
-  return programState.heldRuns[static_cast<std::size_t>(SelectedFileSlot())].start + HeldRecordValuesOffset;
-}
 
 int StoredRunEnd(const RunParameters& run, int valueCount, int firstIndex) {
   // A run with a stream table keeps the index of its last value in valueCount,

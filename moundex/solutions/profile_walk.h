@@ -69,14 +69,6 @@ double PointDistance(const RunParameters& run, const ProfilePlotGeometry& geomet
 // the surface. The run stores that value and nothing after it in the block.
 bool ValueReachesSurface(const RunParameters& run, double value);
 
-// The held-run table entry of the run shown: selectedFile rounded, kept within
-// the table.
-int SelectedFileSlot();
-
-// Index of the first profile value of the run shown: 0 for the run just
-// computed, 20 cells into its record for a held run file.
-int FirstProfileValue();
-
 // One past the last value of the run whose values start at `firstIndex`, from
 // the valueCount it stored, never beyond the store.
 int StoredRunEnd(const RunParameters& run, int valueCount, int firstIndex);

@@ -185,9 +185,7 @@ long long ProfileValueCount(const RunParameters& run, const ProfilePlotGeometry&
   return walk.nextIndex;
 }
 
-bool RunValuesFinite() {
-  const RunParameters& run = runParameters;
-  const ProfilePlotGeometry& geometry = plotGeometry;
+bool RunValuesFinite(const RunParameters& run, const ProfilePlotGeometry& geometry) {
   ProfileWalk walk = StartProfileWalk(run, geometry, nullptr, 0, ResultGridSize);
   const double sinAngle = std::sin(geometry.angleRadians);
   ProfilePoint point;

@@ -29,11 +29,10 @@ long long ProfileValueCount(const RunParameters& run, const ProfilePlotGeometry&
 bool StoreValue(ResultGrid& store, int j, double value);
 bool StoreValue(int j, double value);
 
-// Whether every value the current run would store is a finite number: its
-// profile up to where a mound would reach the surface, and its stream table.
-// Computed without storing or drawing anything; huge rates or tiny yields
-// overflow.
-bool RunValuesFinite();
+// Whether every value the run would store is a finite number: its profile up
+// to where a mound would reach the surface, and its stream table. Computed
+// without storing or drawing anything; huge rates or tiny yields overflow.
+bool RunValuesFinite(const RunParameters& run, const ProfilePlotGeometry& geometry);
 
 // Heights of the points the walk gives next, computed several at a time
 // (point_lanes.h) and handed on one by one as their points come.

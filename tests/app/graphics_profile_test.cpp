@@ -9,6 +9,7 @@
 
 #include "graphics_fixture.h"
 #include "moundex/console/text_console.h"
+#include "moundex/files/held_runs.h"
 #include "moundex/present/graphics.h"
 #include "moundex/present/profile_frame.h"
 #include "moundex/present/single_graphic.h"

@@ -10,6 +10,7 @@
 
 #include "moundex/console/display.h"
 #include "moundex/console/text_console.h"
+#include "moundex/files/held_runs.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/present/graphics.h"
 #include "moundex/solutions/value_store.h"

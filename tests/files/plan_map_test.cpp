@@ -9,6 +9,7 @@
 
 #include "files_fixture.h"
 #include "image_readers.h"
+#include "moundex/files/held_runs.h"
 #include "moundex/flow/batch_export.h"
 #include "moundex/flow/map_export.h"
 #include "moundex/present/contours.h"
