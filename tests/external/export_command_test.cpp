@@ -41,15 +41,6 @@ std::future<std::string> ReadFifoLater(const std::string& path) {
   return std::async(std::launch::async, [path] { return ReadWholeFile(path); });
 }
 
-// The strace that makes a file system fail the given calls, or "" when strace
-// cannot trace here.
-std::string UsableStrace() {
-  const std::string strace = ProgramPath("strace");
-  if (strace.empty()) return "";
-  const ProcessResult probe = RunProcess({strace, "-f", "-o", "/dev/null", "true"});
-  return probe.status == 0 ? strace : "";
-}
-
 TEST(ExportCommand, CsvGoesToTheFileOrToStandardOutput) {
   const std::string folder = MakeTemporaryDirectory("export");
   const std::string expected = ReadWholeFile(Data("export_pit_stream_two_times.csv"));

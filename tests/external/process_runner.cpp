@@ -227,6 +227,12 @@ std::string SanitizerOptionsUnderTrace() {
   return std::string("ASAN_OPTIONS=") + (options ? options : "") + ":detect_leaks=0";
 }
 
+std::string UsableStrace() {
+  const std::string strace = ProgramPath("strace");
+  if (strace.empty()) return "";
+  return RunProcess({strace, "-f", "-o", "/dev/null", "true"}).status == 0 ? strace : "";
+}
+
 std::string MakeTemporaryDirectory(const std::string& label) { return testing::MakeScratchFolder(label); }
 
 std::string ReadWholeFile(const std::string& path) {

@@ -63,6 +63,10 @@ std::string ProgramPath(const std::string& name);
 // check cannot work under ptrace and would report a fatal error at every exit.
 std::string SanitizerOptionsUnderTrace();
 
+// The strace that makes a file system fail the given calls, or "" when strace
+// is missing or cannot trace here.
+std::string UsableStrace();
+
 // A fresh directory under the test temporary directory.
 std::string MakeTemporaryDirectory(const std::string& label);
 std::string ReadWholeFile(const std::string& path);

@@ -59,12 +59,6 @@ std::map<std::string, std::string> PlainSaveListing(const std::string& keys) {
   return testing::FolderListing(drive);
 }
 
-std::string UsableStrace() {
-  const std::string strace = ProgramPath("strace");
-  if (strace.empty()) return "";
-  return RunProcess({strace, "-f", "-o", "/dev/null", "true"}).status == 0 ? strace : "";
-}
-
 TEST(Saving, WorksWhereTheFileSystemHasNoNoReplaceRenameNorLinks) {
   const std::string strace = UsableStrace();
   if (strace.empty()) GTEST_SKIP() << "strace cannot trace here";
