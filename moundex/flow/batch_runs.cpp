@@ -37,7 +37,7 @@ constexpr std::size_t LongestBaseName = 8;
 constexpr int MostJobs = 1024;
 constexpr const char* ResultsFileName = "results.csv";
 constexpr const char* SummaryFileName = "summary.csv";
-constexpr std::chrono::milliseconds LookInterval{2};
+constexpr std::chrono::microseconds LookInterval{100};
 
 // Where the largest height (or deepest drawdown) of a run's profile lies, and
 // its stream table's totals.
@@ -451,6 +451,7 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
 
   const std::string folder = request.outFolder;
   const WriteMode mode = request.replace ? WriteMode::ReplaceExisting : WriteMode::KeepExisting;
+  NewFilesFolder runFiles(folder);
   // The results go to their file as the runs come, in the order of the rows.
   OutputFileAside results((std::filesystem::path(folder) / ResultsFileName).string(), request.replace);
   results.Append(BatchResultsHeader());
@@ -469,7 +470,7 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
       if (outcome.refusal.empty()) {
         const std::string runFile = ComputeCase(cases[n], outcome, stores);
         if (outcome.refusal.empty()) {
-          const DiskResult written = WriteFileAside(folder, outcome.name + ".DAT", runFile, mode);
+          const DiskResult written = runFiles.Write(outcome.name + ".DAT", runFile, mode);
           if (written.Failed()) outcome.writeFailure = written.Describe();
         }
       }
@@ -518,8 +519,8 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
       runRow(taken, *ownStores);
       ready = taken + 1;
     } else {
-      // A look every few milliseconds takes the rows in batches: no thread is
-      // woken for each row.
+      // A look every tenth of a millisecond takes the rows in batches: no
+      // thread is woken for each row, and the last row is taken soon after.
       while (!done[taken].load(std::memory_order_acquire)) std::this_thread::sleep_for(LookInterval);
       while (ready < cases.size() && done[ready].load(std::memory_order_acquire)) ++ready;
     }
@@ -557,6 +558,7 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
   progress.Finish();
 
   const std::string summary = SummaryText(cases, outcomes);
+  runFiles.Flush();
   results.PutInPlace();
   if (const DiskResult written = WriteFileAside(folder, SummaryFileName, summary, mode); written.Failed()) {
     throw std::runtime_error(written.Describe());

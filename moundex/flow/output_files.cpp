@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "moundex/files/platform/staged_file.h"
+
 namespace moundex {
 
 namespace {
@@ -39,11 +41,19 @@ std::string NameBeside(const std::string& path, const std::string& tag) {
   return (target.parent_path() / ("." + target.filename().string() + tag)).string();
 }
 
+// The errors by which a file system says it has no such operation at all.
+bool IsUnsupported(int error) {
+  return error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS || error == EINVAL || error == EPERM ||
+         error == EXDEV;
+}
+
 }  // namespace
 
 OutputFileAside::OutputFileAside(std::string path, bool replace) : path_(std::move(path)), replace_(replace) {
   const mode_t mode = NewFileMode();
-  fd_ = ::open(FolderOf(path_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  // Readable, for the file systems that can give it its name only by writing
+  // it again.
+  fd_ = ::open(FolderOf(path_).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
   if (fd_ < 0) {
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) Fail(path_, errno);
     temporaryName_ = NameBeside(path_, ".part-XXXXXX");
@@ -75,6 +85,7 @@ void OutputFileAside::PutInPlace() {
         replace_ ? ::rename(temporaryName_.c_str(), path_.c_str()) : ::link(temporaryName_.c_str(), path_.c_str());
     const int error = errno;
     if (placed != 0 && error == EEXIST) throw OutputFileExists(path_ + " exists");
+    if (placed != 0 && IsUnsupported(error)) return PlaceByWritingAgain();
     if (placed != 0) Fail(path_, error);
     if (!replace_) ::unlink(temporaryName_.c_str());
     temporaryName_.clear();
@@ -99,7 +110,27 @@ void OutputFileAside::PutInPlace() {
     }
   }
   if (error == EEXIST) throw OutputFileExists(path_ + " exists");
+  // No /proc is as good as no links.
+  if (IsUnsupported(error) || error == ENOENT) return PlaceByWritingAgain();
   Fail(path_, error);
+}
+
+void OutputFileAside::PlaceByWritingAgain() {
+  std::string contents;
+  char buffer[1 << 16];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd_, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Fail(path_, errno);
+    if (n == 0) break;
+    contents.append(buffer, static_cast<std::size_t>(n));
+    at += n;
+  }
+  const std::filesystem::path target(path_);
+  const DiskResult written = WriteFileAside(FolderOf(path_), target.filename().string(), contents,
+                                            replace_ ? WriteMode::ReplaceExisting : WriteMode::KeepExisting);
+  if (written.condition == DiskCondition::FileExists) throw OutputFileExists(path_ + " exists");
+  if (written.Failed()) throw std::runtime_error(written.Describe());
 }
 
 }  // namespace moundex

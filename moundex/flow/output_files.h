@@ -18,7 +18,9 @@ class OutputFileExists : public std::runtime_error {
 // A file written in the folder of `path` under no name (or, where the file
 // system has no such files, under a hidden name removed again when it is not
 // put in place), given its name only once complete. Failures throw
-// std::runtime_error naming the path.
+// std::runtime_error naming the path. Where the file system has no links, the
+// contents are read back and written whole under the name the way
+// WriteFileAside writes them.
 class OutputFileAside {
  public:
   OutputFileAside(std::string path, bool replace);
@@ -33,6 +35,10 @@ class OutputFileAside {
   void PutInPlace();
 
  private:
+  // Where the file system links no file aside: its contents written again, as
+  // WriteFileAside writes a file.
+  void PlaceByWritingAgain();
+
   std::string path_;
   bool replace_;
   int fd_ = -1;

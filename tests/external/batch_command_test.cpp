@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,53 @@ TEST(BatchCommand, EveryRowRunIsStatusZeroAndARerunGivesTheSameBytes) {
   EXPECT_EQ(exported.status, 0) << exported.errors;
   EXPECT_NE(files[3].second.find("A," + exported.output.substr(exported.output.find("\r\n") + 2, 30)),
             std::string::npos);
+  fs::remove_all(folder);
+}
+
+// Where the folder takes no unnamed file, or links none, every file still
+// takes its name whole, with the same bytes, and nothing else is left.
+TEST(BatchCommand, WritesTheSameFilesWhereTheFileSystemHasNoUnnamedFilesOrNoLinks) {
+  const std::string strace = UsableStrace();
+  if (strace.empty()) GTEST_SKIP() << "strace cannot trace here";
+  const std::string folder = MakeTemporaryDirectory("batch-ways");
+  WriteWholeFile(folder + "/cases.csv", Table);
+  ASSERT_EQ(Batch({"cases.csv", "--out", "plain"}, folder).status, 0);
+  const auto expected = FilesIn(folder + "/plain");
+  struct Way {
+    const char* name;
+    std::vector<std::string> tracing;
+    const char* failedCall;
+  };
+  const std::vector<Way> ways = {
+      // The calls on the out folder in turn: its listing, its opening, the
+      // unnamed results file, then the first run file's, which fails.
+      {"no unnamed files", {"-P", folder + "/out", "-e", "inject=openat:error=EOPNOTSUPP:when=4"}, "O_TMPFILE"},
+      {"no links",
+       {"-e", "inject=renameat2:error=EINVAL", "-e", "inject=link:error=EOPNOTSUPP", "-e",
+        "inject=linkat:error=EOPNOTSUPP"},
+       "linkat("},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    fs::remove_all(folder + "/out");
+    const std::string log = folder + "/strace.log";
+    std::vector<std::string> command = {strace, "-f", "-o", log, "-E", SanitizerOptionsUnderTrace()};
+    command.insert(command.end(), way.tracing.begin(), way.tracing.end());
+    command.insert(command.end(), {MOUNDEX_BINARY, "batch", "cases.csv", "--out", folder + "/out"});
+    ProcessOptions options;
+    options.directory = folder;
+    const ProcessResult result = RunProcess(command, options);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(FilesIn(folder + "/out"), expected);
+    const std::string calls = ReadWholeFile(log);
+    bool failed = false;
+    std::istringstream lines(calls);
+    for (std::string line; std::getline(lines, line);) {
+      failed =
+          failed || (line.find(way.failedCall) != std::string::npos && line.find("(INJECTED)") != std::string::npos);
+    }
+    EXPECT_TRUE(failed) << calls;
+  }
   fs::remove_all(folder);
 }
 

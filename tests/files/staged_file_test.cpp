@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "folder_listing.h"
 #include "moundex/files/platform/staged_file.h"
@@ -95,6 +98,48 @@ TEST_F(StagedFiles, UndoRemovesOnlyTheFileItPlaced) {
 TEST_F(StagedFiles, AFolderThatIsNotThereIsADriveNotReady) {
   StagedFile file;
   EXPECT_EQ(file.Write(Path("gone"), "RUN.DAT", "x").condition, DiskCondition::DriveNotReady);
+  EXPECT_TRUE(FolderListing(folder_).empty());
+}
+
+// The folder writer of a batch: from several threads at once every file takes
+// its name whole, a taken name is kept as it was, and a file may replace
+// another only when asked.
+TEST_F(StagedFiles, ManyNewFilesFromSeveralThreadsTakeTheirNamesWhole) {
+  WriteBytes(Path("TAKEN.DAT"), "earlier");
+  NewFilesFolder folder(folder_);
+  constexpr int Threads = 4;
+  constexpr int FilesEach = 50;
+  std::vector<std::thread> writers;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < Threads; ++t) {
+    writers.emplace_back([&, t] {
+      for (int n = 0; n < FilesEach; ++n) {
+        const std::string name = "F" + std::to_string(t) + "_" + std::to_string(n) + ".DAT";
+        if (folder.Write(name, name + " contents", WriteMode::KeepExisting).Failed()) ++failures;
+      }
+    });
+  }
+  for (std::thread& writer : writers) writer.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(folder.Write("TAKEN.DAT", "new", WriteMode::KeepExisting).condition, DiskCondition::FileExists);
+  EXPECT_EQ(ReadBytes(Path("TAKEN.DAT")), "earlier");
+  EXPECT_FALSE(folder.Write("TAKEN.DAT", "replaced", WriteMode::ReplaceExisting).Failed());
+  EXPECT_EQ(ReadBytes(Path("TAKEN.DAT")), "replaced");
+  folder.Flush();
+
+  const auto listing = FolderListing(folder_);
+  ASSERT_EQ(listing.size(), static_cast<std::size_t>(Threads * FilesEach + 1));
+  for (int t = 0; t < Threads; ++t) {
+    for (int n = 0; n < FilesEach; ++n) {
+      const std::string name = "F" + std::to_string(t) + "_" + std::to_string(n) + ".DAT";
+      EXPECT_EQ(ReadBytes(Path(name)), name + " contents");
+    }
+  }
+}
+
+TEST_F(StagedFiles, NewFilesInAFolderThatIsNotThereAreADriveNotReady) {
+  NewFilesFolder folder(Path("gone"));
+  EXPECT_EQ(folder.Write("RUN.DAT", "x", WriteMode::KeepExisting).condition, DiskCondition::DriveNotReady);
   EXPECT_TRUE(FolderListing(folder_).empty());
 }
 

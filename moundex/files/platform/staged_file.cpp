@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 
 namespace moundex {
 
@@ -398,6 +399,65 @@ DiskResult WriteFileAside(const std::string& folder, const std::string& name, st
   if (DiskResult placed = file.PutInPlace(mode); placed.Failed()) return placed;
   file.Finish();
   return {};
+}
+
+}  // namespace moundex
+
+namespace moundex {
+
+NewFilesFolder::NewFilesFolder(std::string folder)
+    : folder_(std::move(folder)), folderFd_(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+
+NewFilesFolder::~NewFilesFolder() {
+  if (folderFd_ >= 0) ::close(folderFd_);
+}
+
+DiskResult NewFilesFolder::Write(const std::string& name, std::string_view contents, WriteMode mode) {
+  if (folderFd_ >= 0 && mode == WriteMode::KeepExisting && unnamedWorks_.load(std::memory_order_relaxed)) {
+    bool otherWay = false;
+    DiskResult written = WriteUnnamed(name, contents, otherWay);
+    if (!otherWay) return written;
+    unnamedWorks_ = false;
+  }
+  return WriteFileAside(folder_, name, contents, mode);
+}
+
+DiskResult NewFilesFolder::WriteUnnamed(const std::string& name, std::string_view contents, bool& otherWay) {
+  const std::string path = folder_ + "/" + name;
+  const int fd = ::openat(folderFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    // EISDIR: a kernel older than unnamed files.
+    otherWay = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOSYS;
+    return WriteFailure(errno, "create", path);
+  }
+  DiskResult result = WriteAll(fd, contents, path);
+  if (!result.Failed()) result = moundex::Flush(fd, path);
+  if (!result.Failed() && LinkUnderName(fd, name) != 0) {
+    if (errno == EEXIST) {
+      result = SystemFailure(EEXIST, "create", path);
+    } else if (IsUnsupported(errno) || errno == ENOENT) {
+      // No /proc is as good as no links; a vanished folder fails again there.
+      otherWay = true;
+    } else {
+      result = WriteFailure(errno, "create", path);
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
+void NewFilesFolder::Flush() const {
+  if (folderFd_ >= 0) ::fsync(folderFd_);
+}
+
+int NewFilesFolder::LinkUnderName(int fd, const std::string& name) {
+  if (emptyPathLinks_.load(std::memory_order_relaxed)) {
+    if (::linkat(fd, "", folderFd_, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (errno == EEXIST) return -1;
+    emptyPathLinks_ = false;
+  }
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), folderFd_, name.c_str(), AT_SYMLINK_FOLLOW);
 }
 
 }  // namespace moundex

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -127,5 +128,41 @@ class StagedFile {
 // Write, PutInPlace and Finish of one file.
 DiskResult WriteFileAside(const std::string& folder, const std::string& name, std::string_view contents,
                           WriteMode mode);
+
+// Many new files in one folder, written from any number of threads at once, as
+// a batch of runs writes them. The folder is opened once; each file is written
+// unnamed, flushed, and linked under its name only when whole, so that a
+// process ended at any point leaves each file whole or absent and no signal
+// need be held back. The folder itself is flushed once, by Flush, instead of
+// after every file. Where the file system has no unnamed files, or links them
+// nowhere, and for a file that replaces another, a file takes the way of
+// WriteFileAside.
+class NewFilesFolder {
+ public:
+  // The folder stays open until the end; one that cannot be opened sends every
+  // file the way of WriteFileAside, which then reports why.
+  explicit NewFilesFolder(std::string folder);
+  ~NewFilesFolder();
+  NewFilesFolder(const NewFilesFolder&) = delete;
+  NewFilesFolder& operator=(const NewFilesFolder&) = delete;
+
+  // As WriteFileAside(folder, name, contents, mode).
+  DiskResult Write(const std::string& name, std::string_view contents, WriteMode mode);
+  // Makes the names given so far durable.
+  void Flush() const;
+
+ private:
+  // The file written unnamed and linked under `name`; `otherWay` when this file
+  // system can do neither, and nothing was made.
+  DiskResult WriteUnnamed(const std::string& name, std::string_view contents, bool& otherWay);
+  int LinkUnderName(int fd, const std::string& name);
+
+  std::string folder_;
+  int folderFd_ = -1;
+  std::atomic<bool> unnamedWorks_{true};
+  // Linking a descriptor itself needs a recent kernel or a privilege; the link
+  // through /proc works everywhere else.
+  std::atomic<bool> emptyPathLinks_{true};
+};
 
 }  // namespace moundex
