@@ -13,7 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
+#include <unordered_set>
 #include <thread>
 
 #include "moundex/files/held_runs.h"
@@ -48,14 +48,14 @@ struct RunFacts {
   double peakDistance = 0;
   std::string peakSide;
   bool surface = false;
-  std::vector<std::pair<double, double>> streamTotals;  // output time, total discharge
+  // Output time and total discharge, the total as the summary writes it.
+  std::vector<std::pair<double, std::string>> streamTotals;
 };
 
 struct CaseOutcome {
   std::string name;     // base name of its run file
   std::string refusal;  // empty: it ran
   std::string writeFailure;
-  RunParameters run;  // as its run file holds it
   std::string results;
   std::string summary;  // its row of the summary up to the stream totals
   RunFacts facts;
@@ -135,7 +135,7 @@ bool FactsOfRun(const RunParameters& p, const ProfilePlotGeometry& geometry, con
       if (!std::isfinite(head * p.transmissivity)) return false;
     }
     if (!std::isfinite(rows.total)) return false;
-    facts.streamTotals.emplace_back(rows.time, rows.total);
+    facts.streamTotals.emplace_back(rows.time, ExactNumber(rows.total));
   }
   return true;
 }
@@ -159,9 +159,9 @@ bool AllFinite(const std::vector<double>& values) {
 }
 
 // A run's row of the summary up to its stream totals, without its line end.
-std::string SummaryStart(const BatchCase& c, const CaseOutcome& outcome) {
+std::string SummaryStart(const BatchCase& c, const RunParameters& run, const CaseOutcome& outcome) {
   std::vector<std::string> fields = {outcome.name, std::to_string(c.row), c.name};
-  for (std::string& cell : CaseCells(outcome.run)) fields.push_back(std::move(cell));
+  for (std::string& cell : CaseCells(run)) fields.push_back(std::move(cell));
   const RunFacts& facts = outcome.facts;
   if (facts.profile) {
     fields.push_back(ExactNumber(facts.peak));
@@ -177,16 +177,16 @@ std::string SummaryStart(const BatchCase& c, const CaseOutcome& outcome) {
   return line;
 }
 
-// The rest of the row: the total of each output time of any stream table.
-std::string SummaryEnd(const RunFacts& facts, const std::vector<double>& streamTimes) {
-  std::string end;
+// The rest of the row, appended to `line`: the total of each output time of any
+// stream table.
+void AppendSummaryEnd(const RunFacts& facts, const std::vector<double>& streamTimes, std::string& line) {
   for (const double time : streamTimes) {
     const auto found = std::find_if(facts.streamTotals.begin(), facts.streamTotals.end(),
                                     [&](const auto& total) { return total.first == time; });
-    end += ',';
-    if (found != facts.streamTotals.end()) end += ExactNumber(found->second);
+    line += ',';
+    if (found != facts.streamTotals.end()) line += found->second;
   }
-  return end + "\r\n";
+  line += "\r\n";
 }
 
 // One run, on any thread: computed into a store of its own as the program
@@ -217,7 +217,8 @@ std::string ComputeCase(const BatchCase& c, CaseOutcome& outcome, RunStores& sto
       outcome.refusal = "its run file could not be read back";
       return {};
   }
-  RunParameters& run = outcome.run;
+  // As its run file holds it.
+  RunParameters run;
   ParametersFromItems(record.items.data(), run);
   run.calculateMoundProfile = record.moundProfile;
   run.calculateStreamDischarge = record.streamDischarge;
@@ -229,7 +230,7 @@ std::string ComputeCase(const BatchCase& c, CaseOutcome& outcome, RunStores& sto
     return {};
   }
   outcome.results = ResultRows(RunCsv(run, geometry, stores.readBack, 0, valueCount), outcome.name);
-  outcome.summary = SummaryStart(c, outcome);
+  outcome.summary = SummaryStart(c, run, outcome);
   return runFile;
 }
 
@@ -317,10 +318,16 @@ std::string SummaryText(const std::vector<BatchCase>& cases, const std::vector<C
   }
   const std::vector<double> streamTimes(times.begin(), times.end());
   std::string summary = SummaryHeader(streamTimes);
+  std::size_t size = summary.size();
+  for (const CaseOutcome& outcome : outcomes) {
+    size += outcome.summary.size() + streamTimes.size() + 2;
+    for (const auto& total : outcome.facts.streamTotals) size += total.second.size();
+  }
+  summary.reserve(size);
   for (std::size_t n = 0; n < cases.size(); ++n) {
     if (outcomes[n].refusal.empty() && outcomes[n].writeFailure.empty()) {
       summary += outcomes[n].summary;
-      summary += SummaryEnd(outcomes[n].facts, streamTimes);
+      AppendSummaryEnd(outcomes[n].facts, streamTimes, summary);
     }
   }
   return summary;
@@ -374,10 +381,11 @@ void Report(std::FILE* errors, const BatchCase& c, const std::string& name, cons
 std::string ReadTable(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw CaseTableError(std::string("cannot be read: ") + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
+  std::string text;
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) text.append(buffer, static_cast<std::size_t>(in.gcount()));
   if (in.bad()) throw CaseTableError("cannot be read to its end");
-  return text.str();
+  return text;
 }
 
 }  // namespace
@@ -414,7 +422,9 @@ BatchRequest ParseBatchArguments(const std::vector<std::string>& arguments) {
 
 std::vector<std::string> RunFileBaseNames(const std::vector<BatchCase>& cases) {
   std::vector<std::string> names;
-  std::set<std::string> taken = {"STOP"};
+  names.reserve(cases.size());
+  std::unordered_set<std::string> taken(cases.size() + 1);
+  taken.insert("STOP");
   for (const BatchCase& c : cases) {
     std::string base = UpperName(c.name);
     if (base.empty()) base = (c.row <= 99999 ? "ROW" : "R") + std::to_string(c.row);
@@ -443,7 +453,7 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
   // computation.
   for (std::size_t n = 0; n < cases.size(); ++n) {
     outcomes[n].name = names[n];
-    outcomes[n].refusal = cases[n].refusal;
+    if (!cases[n].refusal.empty()) outcomes[n].refusal = cases[n].refusal;
   }
   MakeOutFolder(request);
   RefuseExistingOutputs(request, outcomes);

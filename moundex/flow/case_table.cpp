@@ -274,6 +274,7 @@ void ReadRun(const Header& header, const CsvRecord& record, BatchCase& c) {
 std::vector<CsvRecord> ReadCsvRecords(std::string_view text) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::vector<CsvRecord> records;
+  records.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   CsvRecord record;
   record.row = 1;
   std::string cell;
@@ -361,6 +362,7 @@ std::vector<BatchCase> ReadCases(std::string_view text) {
   if (records.empty() || IsEmptyRecord(records.front())) throw CaseTableError("the table has no header row");
   const Header header = ReadHeader(records.front());
   std::vector<BatchCase> cases;
+  cases.reserve(records.size());
   for (std::size_t n = 1; n < records.size(); ++n) {
     const CsvRecord& record = records[n];
     if (IsEmptyRecord(record)) continue;
