@@ -37,7 +37,7 @@ constexpr std::size_t LongestBaseName = 8;
 constexpr int MostJobs = 1024;
 constexpr const char* ResultsFileName = "results.csv";
 constexpr const char* SummaryFileName = "summary.csv";
-constexpr std::chrono::microseconds LookInterval{100};
+constexpr std::chrono::milliseconds LookInterval{1};
 
 // Where the largest height (or deepest drawdown) of a run's profile lies, and
 // its stream table's totals.
@@ -529,8 +529,8 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
       runRow(taken, *ownStores);
       ready = taken + 1;
     } else {
-      // A look every tenth of a millisecond takes the rows in batches: no
-      // thread is woken for each row, and the last row is taken soon after.
+      // A look every millisecond takes the rows in batches: no thread is
+      // woken for each row, and a waking costs far less than the rows taken.
       while (!done[taken].load(std::memory_order_acquire)) std::this_thread::sleep_for(LookInterval);
       while (ready < cases.size() && done[ready].load(std::memory_order_acquire)) ++ready;
     }
