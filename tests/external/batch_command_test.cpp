@@ -87,8 +87,9 @@ TEST(BatchCommand, EveryRowRunIsStatusZeroAndARerunGivesTheSameBytes) {
   fs::remove_all(folder);
 }
 
-// Where the folder takes no unnamed file, or links none, every file still
-// takes its name whole, with the same bytes, and nothing else is left.
+// Where the folder takes no unnamed file, or links none, or links an open file
+// only through /proc, every file still takes its name whole, with the same
+// bytes, and nothing else is left.
 TEST(BatchCommand, WritesTheSameFilesWhereTheFileSystemHasNoUnnamedFilesOrNoLinks) {
   const std::string strace = UsableStrace();
   if (strace.empty()) GTEST_SKIP() << "strace cannot trace here";
@@ -109,6 +110,8 @@ TEST(BatchCommand, WritesTheSameFilesWhereTheFileSystemHasNoUnnamedFilesOrNoLink
        {"-e", "inject=renameat2:error=EINVAL", "-e", "inject=link:error=EOPNOTSUPP", "-e",
         "inject=linkat:error=EOPNOTSUPP"},
        "linkat("},
+      // A kernel that links an open file only through /proc.
+      {"no link of the descriptor itself", {"-e", "inject=linkat:error=ENOENT:when=1"}, "AT_EMPTY_PATH"},
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
@@ -116,7 +119,8 @@ TEST(BatchCommand, WritesTheSameFilesWhereTheFileSystemHasNoUnnamedFilesOrNoLink
     const std::string log = folder + "/strace.log";
     std::vector<std::string> command = {strace, "-f", "-o", log, "-E", SanitizerOptionsUnderTrace()};
     command.insert(command.end(), way.tracing.begin(), way.tracing.end());
-    command.insert(command.end(), {MOUNDEX_BINARY, "batch", "cases.csv", "--out", folder + "/out"});
+    // One job: strace counts the calls of each thread apart.
+    command.insert(command.end(), {MOUNDEX_BINARY, "batch", "cases.csv", "--out", folder + "/out", "--jobs", "1"});
     ProcessOptions options;
     options.directory = folder;
     const ProcessResult result = RunProcess(command, options);
