@@ -241,11 +241,10 @@ std::string Joined(const std::vector<std::string>& names, std::size_t most) {
   return text;
 }
 
-// Without --replace, no file the batch writes may exist already: found before
-// anything is computed or written.
 // Without --replace, no file the batch may write may exist already: found, from
 // one listing of the folder, before anything is computed or written.
-void RefuseExistingOutputs(const BatchRequest& request, const std::vector<CaseOutcome>& outcomes) {
+void RefuseExistingOutputs(const BatchRequest& request, const CaseTable& table,
+                           const std::vector<CaseOutcome>& outcomes) {
   if (request.replace) return;
   std::set<std::string> present;
   std::error_code failed;
@@ -258,8 +257,12 @@ void RefuseExistingOutputs(const BatchRequest& request, const std::vector<CaseOu
   for (const char* name : {ResultsFileName, SummaryFileName}) {
     if (present.count(name) != 0) existing.emplace_back(name);
   }
-  for (const CaseOutcome& outcome : outcomes) {
-    if (outcome.refusal.empty() && present.count(outcome.name + ".DAT") != 0) existing.push_back(outcome.name + ".DAT");
+  for (std::size_t n = 0; n < outcomes.size(); ++n) {
+    if (present.count(outcomes[n].name + ".DAT") == 0) continue;
+    // A row the table's own tests refuse writes no file.
+    BatchCase c;
+    ReadCaseRun(table, n, c);
+    if (c.refusal.empty()) existing.push_back(outcomes[n].name + ".DAT");
   }
   if (!existing.empty()) {
     throw BatchUsageError("in " + request.outFolder + " " + Joined(existing, 5) +
@@ -445,18 +448,17 @@ std::string BatchResultsHeader() {
 }
 
 int RunBatch(const BatchRequest& request, std::FILE* errors) {
-  const std::vector<BatchCase> cases = ReadCases(ReadTable(request.casesFile));
+  const CaseTable table = ReadCaseTable(ReadTable(request.casesFile));
+  // Each row's run is read, by the table's own tests and then by the checks of
+  // the parameter screen, on the thread that computes it.
+  std::vector<BatchCase> cases(table.rows.size());
+  for (std::size_t n = 0; n < cases.size(); ++n) cases[n] = CaseNamed(table, n);
   const std::vector<std::string> names = RunFileBaseNames(cases);
   std::vector<CaseOutcome> outcomes(cases.size());
   std::size_t refused = 0;
-  // The table's own tests here; the checks of the parameter screen with the
-  // computation.
-  for (std::size_t n = 0; n < cases.size(); ++n) {
-    outcomes[n].name = names[n];
-    if (!cases[n].refusal.empty()) outcomes[n].refusal = cases[n].refusal;
-  }
+  for (std::size_t n = 0; n < cases.size(); ++n) outcomes[n].name = names[n];
   MakeOutFolder(request);
-  RefuseExistingOutputs(request, outcomes);
+  RefuseExistingOutputs(request, table, outcomes);
   RefuseTableAmongOutputs(request, names);
 
   const std::string folder = request.outFolder;
@@ -476,6 +478,8 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
   const auto runRow = [&](std::size_t n, RunStores& stores) {
     CaseOutcome& outcome = outcomes[n];
     try {
+      ReadCaseRun(table, n, cases[n]);
+      outcome.refusal = cases[n].refusal;
       if (outcome.refusal.empty()) outcome.refusal = FirstCheckRefusal(cases[n].run);
       if (outcome.refusal.empty()) {
         const std::string runFile = ComputeCase(cases[n], outcome, stores);

@@ -141,16 +141,8 @@ std::string EditorRefusal(const Column& column, double value, const RunParameter
   }
 }
 
-struct Header {
-  int nameAt = -1;
-  int sourceAt = -1;
-  int siteAt = -1;
-  std::vector<std::pair<const Column*, int>> columns;  // each column given, and its place
-  std::size_t width = 0;
-};
-
-Header ReadHeader(const CsvRecord& record) {
-  Header header;
+CaseHeader ReadHeader(const CsvRecord& record) {
+  CaseHeader header;
   header.width = record.cells.size();
   std::vector<std::string> unknown;
   std::vector<std::string> seen;
@@ -173,7 +165,7 @@ Header ReadHeader(const CsvRecord& record) {
       if (found == std::end(Columns)) {
         unknown.push_back("'" + std::string(Trimmed(record.cells[at])) + "'");
       } else {
-        header.columns.emplace_back(found, place);
+        header.columns.emplace_back(static_cast<int>(found - std::begin(Columns)), place);
       }
     }
   }
@@ -198,7 +190,7 @@ const std::string& CellAt(const CsvRecord& record, int at) {
 }
 
 // The run of one row, or the reason it is refused in case.refusal.
-void ReadRun(const Header& header, const CsvRecord& record, BatchCase& c) {
+void ReadRun(const CaseHeader& header, const CsvRecord& record, BatchCase& c) {
   if (record.cells.size() > header.width) {
     c.refusal =
         "the row has " + std::to_string(record.cells.size()) + " cells, the header " + std::to_string(header.width);
@@ -232,7 +224,8 @@ void ReadRun(const Header& header, const CsvRecord& record, BatchCase& c) {
     run.basinWidth = 1;
     run.basinLength = 1;
   }
-  for (const auto& [column, at] : header.columns) {
+  for (const auto& [index, at] : header.columns) {
+    const Column* column = &Columns[index];
     const std::string_view cell = Trimmed(CellAt(record, at));
     if (cell.empty()) continue;
     if (!AppliesTo(column->applies, run)) {
@@ -257,9 +250,10 @@ void ReadRun(const Header& header, const CsvRecord& record, BatchCase& c) {
   }
   // The editors' tests, once every cell is in: the stream distance is compared
   // with the length of the row's own basin.
-  for (const auto& [column, at] : header.columns) {
-    if (Trimmed(CellAt(record, at)).empty() || column->number == nullptr) continue;
-    c.refusal = EditorRefusal(*column, run.*column->number, run);
+  for (const auto& [index, at] : header.columns) {
+    const Column& column = Columns[index];
+    if (Trimmed(CellAt(record, at)).empty() || column.number == nullptr) continue;
+    c.refusal = EditorRefusal(column, run.*column.number, run);
     if (!c.refusal.empty()) return;
   }
   // The parameter screen takes a pit's width of exactly 1 ft for a well's and
@@ -357,20 +351,34 @@ std::vector<std::string> CaseCells(const RunParameters& run) {
   return cells;
 }
 
-std::vector<BatchCase> ReadCases(std::string_view text) {
-  const std::vector<CsvRecord> records = ReadCsvRecords(text);
+CaseTable ReadCaseTable(std::string_view text) {
+  std::vector<CsvRecord> records = ReadCsvRecords(text);
   if (records.empty() || IsEmptyRecord(records.front())) throw CaseTableError("the table has no header row");
-  const Header header = ReadHeader(records.front());
-  std::vector<BatchCase> cases;
-  cases.reserve(records.size());
+  CaseTable table;
+  table.header = ReadHeader(records.front());
+  table.rows.reserve(records.size() - 1);
   for (std::size_t n = 1; n < records.size(); ++n) {
-    const CsvRecord& record = records[n];
-    if (IsEmptyRecord(record)) continue;
-    BatchCase c;
-    c.row = record.row;
-    c.name = std::string(Trimmed(CellAt(record, header.nameAt)));
-    ReadRun(header, record, c);
-    cases.push_back(std::move(c));
+    if (!IsEmptyRecord(records[n])) table.rows.push_back(std::move(records[n]));
+  }
+  return table;
+}
+
+BatchCase CaseNamed(const CaseTable& table, std::size_t n) {
+  BatchCase c;
+  c.row = table.rows[n].row;
+  c.name = std::string(Trimmed(CellAt(table.rows[n], table.header.nameAt)));
+  return c;
+}
+
+void ReadCaseRun(const CaseTable& table, std::size_t n, BatchCase& c) { ReadRun(table.header, table.rows[n], c); }
+
+std::vector<BatchCase> ReadCases(std::string_view text) {
+  const CaseTable table = ReadCaseTable(text);
+  std::vector<BatchCase> cases;
+  cases.reserve(table.rows.size());
+  for (std::size_t n = 0; n < table.rows.size(); ++n) {
+    cases.push_back(CaseNamed(table, n));
+    ReadCaseRun(table, n, cases.back());
   }
   return cases;
 }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "moundex/params/run_parameters.h"
@@ -41,6 +42,31 @@ struct BatchCase {
   RunParameters run;    // the parameter screen's defaults for its source and site, then its cells
   std::string refusal;  // why the row cannot run; empty when it passed the table's own tests
 };
+
+// Where the table's columns are: the places of name, SOURCE and SITE (-1 for no
+// name column), and of each parameter column given, as its number in the list
+// of parameters of CaseColumnNames (after SOURCE and SITE).
+struct CaseHeader {
+  int nameAt = -1;
+  int sourceAt = -1;
+  int siteAt = -1;
+  std::vector<std::pair<int, int>> columns;  // parameter number, place
+  std::size_t width = 0;
+};
+
+// A table read as far as its header: the rows kept as records, each to be read
+// on its own (and on any thread) by CaseNamed and ReadCaseRun.
+struct CaseTable {
+  CaseHeader header;
+  std::vector<CsvRecord> rows;  // the records after the header, empty ones left out
+};
+
+// Throws CaseTableError as ReadCases does, for the records or the header.
+CaseTable ReadCaseTable(std::string_view text);
+// The row number and name of row n, its run not yet read.
+BatchCase CaseNamed(const CaseTable& table, std::size_t n);
+// The run of row n, or the reason it is refused, into c.
+void ReadCaseRun(const CaseTable& table, std::size_t n, BatchCase& c);
 
 // The rows of the table, each with its run or with the reason it is refused:
 // a source or site that is not one of the program's, a cell that is not a number
