@@ -401,10 +401,6 @@ DiskResult WriteFileAside(const std::string& folder, const std::string& name, st
   return {};
 }
 
-}  // namespace moundex
-
-namespace moundex {
-
 NewFilesFolder::NewFilesFolder(std::string folder)
     : folder_(std::move(folder)), folderFd_(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
 
