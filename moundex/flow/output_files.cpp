@@ -41,12 +41,6 @@ std::string NameBeside(const std::string& path, const std::string& tag) {
   return (target.parent_path() / ("." + target.filename().string() + tag)).string();
 }
 
-// The errors by which a file system says it has no such operation at all.
-bool IsUnsupported(int error) {
-  return error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS || error == EINVAL || error == EPERM ||
-         error == EXDEV;
-}
-
 }  // namespace
 
 OutputFileAside::OutputFileAside(std::string path, bool replace) : path_(std::move(path)), replace_(replace) {
@@ -85,7 +79,7 @@ void OutputFileAside::PutInPlace() {
         replace_ ? ::rename(temporaryName_.c_str(), path_.c_str()) : ::link(temporaryName_.c_str(), path_.c_str());
     const int error = errno;
     if (placed != 0 && error == EEXIST) throw OutputFileExists(path_ + " exists");
-    if (placed != 0 && IsUnsupported(error)) return PlaceByWritingAgain();
+    if (placed != 0 && IsUnsupportedFileOperation(error)) return PlaceByWritingAgain();
     if (placed != 0) Fail(path_, error);
     if (!replace_) ::unlink(temporaryName_.c_str());
     temporaryName_.clear();
@@ -111,7 +105,7 @@ void OutputFileAside::PutInPlace() {
   }
   if (error == EEXIST) throw OutputFileExists(path_ + " exists");
   // No /proc is as good as no links.
-  if (IsUnsupported(error) || error == ENOENT) return PlaceByWritingAgain();
+  if (IsUnsupportedFileOperation(error) || error == ENOENT) return PlaceByWritingAgain();
   Fail(path_, error);
 }
 

@@ -71,17 +71,16 @@ void CloseDescriptor(int& fd) {
   fd = -1;
 }
 
-// The errors by which a file system says it cannot do the operation at all, as
-// opposed to a failure of this one.
-bool IsUnsupported(int error) {
-  return error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS || error == EINVAL || error == EPERM ||
-         error == EXDEV;
+// A hard link to the open file `fd` (which may have no name) under `to`, a
+// path from `folderFd` (AT_FDCWD: from the working folder).
+int LinkOpenFile(int fd, int folderFd, const std::string& to) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), folderFd, to.c_str(), AT_SYMLINK_FOLLOW);
 }
 
-// A hard link to the open file `fd` (which may have no name) under `to`.
-int LinkOpenFile(int fd, const std::string& to) {
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW);
+// EISDIR: a kernel older than unnamed files.
+bool HasNoUnnamedFiles(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
 }
 
 // Makes the new name itself durable; folders that cannot be flushed are left.
@@ -205,8 +204,7 @@ DiskResult StagedFile::Write(const std::string& folder, const std::string& name,
 DiskResult StagedFile::WriteUnnamed(bool& unsupported) {
   fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd_ < 0) {
-    // EISDIR: a kernel older than unnamed files.
-    unsupported = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOSYS;
+    unsupported = HasNoUnnamedFiles(errno);
     return WriteFailure(errno, "create", FinalPath());
   }
   if (permissions_ && ::fchmod(fd_, *permissions_) != 0) return WriteFailure(errno, "create", FinalPath());
@@ -237,12 +235,12 @@ DiskResult StagedFile::NameTheUnnamed() {
   if (!asideName_.empty()) return {};
   for (int attempt = 0; attempt < NameTries; ++attempt) {
     const std::string candidate = FreshAsideName();
-    if (LinkOpenFile(fd_, PathOf(candidate)) == 0) {
+    if (LinkOpenFile(fd_, AT_FDCWD, PathOf(candidate)) == 0) {
       asideName_ = candidate;
       return {};
     }
     if (errno == EEXIST) continue;
-    if (IsUnsupported(errno) || errno == ENOENT) return WriteNamed();
+    if (IsUnsupportedFileOperation(errno) || errno == ENOENT) return WriteNamed();
     return WriteFailure(errno, "create", FinalPath());
   }
   return WriteFailure(EEXIST, "create", FinalPath());
@@ -265,13 +263,13 @@ DiskResult StagedFile::PutInPlace(WriteMode mode, Undoable undoable) {
 DiskResult StagedFile::PlaceWithoutReplacing() {
   const std::string finalPath = FinalPath();
   if (asideName_.empty()) {
-    if (LinkOpenFile(fd_, finalPath) == 0) {
+    if (LinkOpenFile(fd_, AT_FDCWD, finalPath) == 0) {
       createdName_ = true;
       return {};
     }
     if (errno == EEXIST) return SystemFailure(EEXIST, "create", finalPath);
     // No /proc (ENOENT) is as good as no links here; a vanished folder fails again below.
-    if (!IsUnsupported(errno) && errno != ENOENT) return WriteFailure(errno, "create", finalPath);
+    if (!IsUnsupportedFileOperation(errno) && errno != ENOENT) return WriteFailure(errno, "create", finalPath);
     return WriteFinalNameExclusively();
   }
   const std::string asidePath = PathOf(asideName_);
@@ -287,7 +285,7 @@ DiskResult StagedFile::PlaceWithoutReplacing() {
     return {};
   }
   if (errno == EEXIST) return SystemFailure(EEXIST, "create", finalPath);
-  if (!IsUnsupported(errno)) return WriteFailure(errno, "create", finalPath);
+  if (!IsUnsupportedFileOperation(errno)) return WriteFailure(errno, "create", finalPath);
   return WriteFinalNameExclusively();
 }
 
@@ -391,6 +389,11 @@ void StagedFile::CloseAll() {
   CloseDescriptor(oldFd_);
 }
 
+bool IsUnsupportedFileOperation(int error) {
+  return error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS || error == EINVAL || error == EPERM ||
+         error == EXDEV;
+}
+
 DiskResult WriteFileAside(const std::string& folder, const std::string& name, std::string_view contents,
                           WriteMode mode) {
   const TerminationSignalsDeferred deferred;
@@ -422,8 +425,7 @@ DiskResult NewFilesFolder::WriteUnnamed(const std::string& name, std::string_vie
   const std::string path = folder_ + "/" + name;
   const int fd = ::openat(folderFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0) {
-    // EISDIR: a kernel older than unnamed files.
-    otherWay = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOSYS;
+    otherWay = HasNoUnnamedFiles(errno);
     return WriteFailure(errno, "create", path);
   }
   DiskResult result = WriteAll(fd, contents, path);
@@ -431,7 +433,7 @@ DiskResult NewFilesFolder::WriteUnnamed(const std::string& name, std::string_vie
   if (!result.Failed() && LinkUnderName(fd, name) != 0) {
     if (errno == EEXIST) {
       result = SystemFailure(EEXIST, "create", path);
-    } else if (IsUnsupported(errno) || errno == ENOENT) {
+    } else if (IsUnsupportedFileOperation(errno) || errno == ENOENT) {
       // No /proc is as good as no links; a vanished folder fails again there.
       otherWay = true;
     } else {
@@ -452,8 +454,7 @@ int NewFilesFolder::LinkUnderName(int fd, const std::string& name) {
     if (errno == EEXIST) return -1;
     emptyPathLinks_ = false;
   }
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  return ::linkat(AT_FDCWD, self.c_str(), folderFd_, name.c_str(), AT_SYMLINK_FOLLOW);
+  return LinkOpenFile(fd, folderFd_, name);
 }
 
 }  // namespace moundex

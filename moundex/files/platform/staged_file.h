@@ -125,6 +125,11 @@ class StagedFile {
   std::string oldName_;       // ... under this name
 };
 
+// Whether `error` (an errno) is how a file system says it cannot do an
+// operation at all (a link, a kind of rename), as opposed to a failure of this
+// one.
+bool IsUnsupportedFileOperation(int error);
+
 // Write, PutInPlace and Finish of one file.
 DiskResult WriteFileAside(const std::string& folder, const std::string& name, std::string_view contents,
                           WriteMode mode);
