@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "moundex/params/run_parameters.h"
-#include "moundex/present/plan_map.h"
+#include "moundex/commands/map/plan_map.h"
 #include "moundex/solutions/plan_heights.h"
 
 namespace {

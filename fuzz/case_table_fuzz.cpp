@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "moundex/flow/case_table.h"
-#include "moundex/flow/csv_text.h"
+#include "moundex/commands/case_table.h"
+#include "moundex/commands/csv_text.h"
 
 namespace {
 

@@ -271,15 +271,6 @@ ResultsOutcome ResultsMenu() {
   }
 }
 
-void ResetProgramState() {
-  ResetProgramRecords();
-  ResetValueStore();
-  ResetGraphicsState();
-  ResetTablePaging();
-  SetImageErrorHandling(ImageErrorHandling::Off);
-  ResetConsole();
-}
-
 void RunProgram() {
   ClearScreen();
   SetTextColour(ForegroundColour);

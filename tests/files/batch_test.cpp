@@ -12,9 +12,9 @@
 #include "files_fixture.h"
 #include "moundex/files/held_runs.h"
 #include "moundex/files/run_file_dialogs.h"
-#include "moundex/flow/batch_export.h"
-#include "moundex/flow/batch_runs.h"
-#include "moundex/flow/case_table.h"
+#include "moundex/commands/export_command.h"
+#include "moundex/commands/batch_command.h"
+#include "moundex/commands/case_table.h"
 #include "moundex/params/checks.h"
 #include "moundex/solutions/profile_walk.h"
 

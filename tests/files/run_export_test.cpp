@@ -11,7 +11,7 @@
 #include "moundex/console/platform/page_image.h"
 #include "moundex/console/screen_page.h"
 #include "moundex/files/disk_recovery.h"
-#include "moundex/flow/batch_export.h"
+#include "moundex/commands/export_command.h"
 #include "moundex/flow/program.h"
 #include "moundex/files/held_runs.h"
 #include "moundex/present/single_graphic.h"

@@ -27,7 +27,7 @@
 #include "moundex/console/screen_page.h"
 #include "moundex/console/text_console.h"
 #include "moundex/files/platform/disk.h"
-#include "moundex/flow/batch_export.h"
+#include "moundex/commands/export_command.h"
 #include "moundex/flow/program.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/present/screen_image.h"

@@ -1,7 +1,7 @@
 // The plan map drawn with cairo (anti-aliased lines, text through FreeType from
 // the font files themselves, so that the picture does not depend on the font
 // configuration of the machine) and encoded with libpng.
-#include "moundex/present/plan_map.h"
+#include "moundex/commands/map/plan_map.h"
 
 #include <cairo-ft.h>
 #include <cairo.h>

@@ -1,4 +1,4 @@
-#include "moundex/flow/batch_export.h"
+#include "moundex/commands/export_command.h"
 
 #include <charconv>
 #include <cmath>
@@ -13,9 +13,9 @@
 #include "moundex/files/platform/disk.h"
 #include "moundex/files/run_file.h"
 #include "moundex/files/run_file_dialogs.h"
-#include "moundex/flow/csv_text.h"
-#include "moundex/flow/export_outputs.h"
-#include "moundex/flow/program.h"
+#include "moundex/commands/csv_text.h"
+#include "moundex/commands/export_outputs.h"
+#include "moundex/present/program_reset.h"
 #include "moundex/present/screen_image.h"
 #include "moundex/present/single_graphic.h"
 #include "moundex/present/tables.h"

@@ -1,4 +1,4 @@
-#include "moundex/flow/batch_runs.h"
+#include "moundex/commands/batch_command.h"
 
 #include <unistd.h>
 
@@ -19,9 +19,9 @@
 #include "moundex/files/held_runs.h"
 #include "moundex/files/platform/staged_file.h"
 #include "moundex/files/run_file.h"
-#include "moundex/flow/batch_export.h"
-#include "moundex/flow/csv_text.h"
-#include "moundex/flow/output_files.h"
+#include "moundex/commands/export_command.h"
+#include "moundex/commands/csv_text.h"
+#include "moundex/commands/output_files.h"
 #include "moundex/params/checks.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/solutions/profile_walk.h"

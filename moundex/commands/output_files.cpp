@@ -1,4 +1,4 @@
-#include "moundex/flow/output_files.h"
+#include "moundex/commands/output_files.h"
 
 #include <fcntl.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "moundex/present/contours.h"
+#include "moundex/commands/map/contours.h"
 
 #include <charconv>
 #include <cmath>

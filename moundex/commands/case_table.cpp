@@ -1,11 +1,11 @@
-#include "moundex/flow/case_table.h"
+#include "moundex/commands/case_table.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
 
-#include "moundex/flow/csv_text.h"
+#include "moundex/commands/csv_text.h"
 
 namespace moundex {
 

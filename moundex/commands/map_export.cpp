@@ -1,12 +1,12 @@
-#include "moundex/flow/map_export.h"
+#include "moundex/commands/map_export.h"
 
 #include <cmath>
 
-#include "moundex/flow/batch_export.h"
-#include "moundex/flow/csv_text.h"
+#include "moundex/commands/export_command.h"
+#include "moundex/commands/csv_text.h"
 #include "moundex/params/run_parameters.h"
-#include "moundex/present/contours.h"
-#include "moundex/present/plan_map.h"
+#include "moundex/commands/map/contours.h"
+#include "moundex/commands/map/plan_map.h"
 #include "moundex/solutions/value_store.h"
 
 namespace moundex {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "moundex/params/run_parameters.h"
-#include "moundex/present/contours.h"
+#include "moundex/commands/map/contours.h"
 #include "moundex/solutions/plan_heights.h"
 
 namespace moundex {

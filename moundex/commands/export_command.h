@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "moundex/flow/map_export.h"
+#include "moundex/commands/map_export.h"
 #include "moundex/solutions/value_store.h"
 
 namespace moundex {
