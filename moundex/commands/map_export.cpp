@@ -7,6 +7,7 @@
 #include "moundex/params/run_parameters.h"
 #include "moundex/commands/map/contours.h"
 #include "moundex/commands/map/plan_map.h"
+#include "moundex/commands/map_drawing.h"
 #include "moundex/solutions/value_store.h"
 
 namespace moundex {
@@ -55,7 +56,7 @@ MapOutputs MakeMapOutputs(const MapRequest& request, const std::string& runName)
   MapOutputs outputs;
   if (!request.gridFile.empty()) outputs.gridCsv = PlanGridCsv(grid, heights);
   if (!request.mapFile.empty()) {
-    const std::vector<std::uint8_t> png = DrawPlanMap(p, grid, heights, time, runName).png;
+    const std::vector<std::uint8_t> png = DrawPlanMapLoadingModule(p, grid, heights, time, runName).png;
     outputs.png.assign(png.begin(), png.end());
   }
   return outputs;
