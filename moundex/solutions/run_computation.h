@@ -94,7 +94,7 @@ struct RunStepper {
   ResultGrid* store = nullptr;
   RunStage stage = RunStage::Done;
   ProfileComputation profile;
-  int writePosition = 0;
+  int writePosition = 0;          // the next index the run writes
   long long streamTimeIndex = 0;  // the next output time of the stream table
   RunValues values;
 };
