@@ -372,15 +372,4 @@ BatchCase CaseNamed(const CaseTable& table, std::size_t n) {
 
 void ReadCaseRun(const CaseTable& table, std::size_t n, BatchCase& c) { ReadRun(table.header, table.rows[n], c); }
 
-std::vector<BatchCase> ReadCases(std::string_view text) {
-  const CaseTable table = ReadCaseTable(text);
-  std::vector<BatchCase> cases;
-  cases.reserve(table.rows.size());
-  for (std::size_t n = 0; n < table.rows.size(); ++n) {
-    cases.push_back(CaseNamed(table, n));
-    ReadCaseRun(table, n, cases.back());
-  }
-  return cases;
-}
-
 }  // namespace moundex

@@ -248,10 +248,6 @@ std::string RunCsv(const RunParameters& run, const ProfilePlotGeometry& geometry
   return csv.text;
 }
 
-std::string RunCsv() {
-  return RunCsv(runParameters, plotGeometry, resultGrid, FirstProfileValue(), programState.valueCount);
-}
-
 std::vector<std::uint8_t> SingleGraphicPng() {
   if (!ShowSingleGraphic(PictureRequest::ForExport)) {
     throw ExportRefused("the run stored no profile (MOUND PROFILE is NO): there is no picture to draw");
@@ -264,7 +260,9 @@ void ExportRunFile(const ExportRequest& request) {
   ResetProgramState();
   LoadRunFileForExport(request.runFile);
   // Both are made before anything is written.
-  const std::string csv = request.csv ? RunCsv() : std::string();
+  const std::string csv =
+      request.csv ? RunCsv(runParameters, plotGeometry, resultGrid, FirstProfileValue(), programState.valueCount)
+                  : std::string();
   std::string png;
   if (!request.pngFile.empty()) {
     const std::vector<std::uint8_t> bytes = SingleGraphicPng();

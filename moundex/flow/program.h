@@ -1,6 +1,7 @@
 #pragma once
 
 #include "moundex/present/program_reset.h"
+#include "moundex/solutions/value_store.h"
 
 namespace moundex {
 
@@ -13,7 +14,14 @@ void ShowTitleScreen();
 int SourceMenu();
 int OptionsMenu();
 void DriveOneRun();
+// The run of the current record with the geometry derived from it: the geometry
+// kept, the run computed into the value store piece by piece, each piece drawn
+// or printed as it comes, and valueCount kept as the run stores its values.
+void ComputeRun(const ProfilePlotGeometry& geometry);
 void ResultsPause();
+// What ANOTHER RUN resets: the files mode, the held runs, the picture state and
+// the write position of the value store; the run parameters are kept.
+void ResetStateForAnotherRun();
 // The results options loop; returns what ended it.
 ResultsOutcome ResultsMenu();
 void DrawResultsOptions();

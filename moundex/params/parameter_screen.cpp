@@ -23,7 +23,7 @@ constexpr double LargestSpecificYield = 0.99999988079071044921875;
 constexpr int LastPitItem = 13;
 constexpr int LastWellItem = 11;
 
-bool IsPit() { return runParameters.sourceKind == RechargePit; }
+bool IsPit(const RunParameters& p) { return p.sourceKind == RechargePit; }
 
 void PrintNumberLine(std::string_view label, double value) {
   PrintText(Stream::Screen, label, TextEnd::SameLine);
@@ -39,9 +39,8 @@ void PrintFlagLine(std::string_view label, const std::string& flag) {
 
 // The parameter lines for the current source and site, one per row from the
 // cursor row.
-void PrintParameterLines() {
-  const RunParameters& p = runParameters;
-  if (IsPit()) {
+void PrintParameterLines(const RunParameters& p) {
+  if (IsPit(p)) {
     PrintNumberLine("1)    RECHARGE RATE (ft./day)", p.rechargeRate);
   } else {
     PrintNumberLine("1)    DISCHARGE RATE (gpm)", p.dischargeRate);
@@ -51,11 +50,11 @@ void PrintParameterLines() {
   PrintNumberLine("4)    BEGINNING TIME", p.beginningTime);
   PrintNumberLine("        FINAL TIME (days)", p.finalTime);
   PrintNumberLine("        TIME INCREMENT (days)", p.timeIncrement);
-  PrintNumberLine(IsPit() ? "5)    END OF RECHARGE PERIOD (days)" : "5)    END OF DISCHARGE PERIOD", p.periodEnd);
+  PrintNumberLine(IsPit(p) ? "5)    END OF RECHARGE PERIOD (days)" : "5)    END OF DISCHARGE PERIOD", p.periodEnd);
   PrintNumberLine("6)    BEGINNING DISTANCE (ft.)", p.beginningDistance);
   PrintNumberLine("        FINAL DISTANCE (ft.)", p.finalDistance);
   PrintNumberLine("        DISTANCE INCREMENT (ft.)", p.distanceIncrement);
-  PrintNumberLine(IsPit() ? "7)    DEPTH TO WATER (ft.)" : "7)    SATURATED THICKNESS (ft.)", p.depthOrThickness);
+  PrintNumberLine(IsPit(p) ? "7)    DEPTH TO WATER (ft.)" : "7)    SATURATED THICKNESS (ft.)", p.depthOrThickness);
   PrintNumberLine("8)    ANGLE FROM X- AXIS (deg.)", p.angle);
   if (p.siteOption == StreamInVicinity) {
     PrintNumberLine("9)    DISTANCE TO STREAM (ft.)", p.siteDistance);
@@ -64,17 +63,17 @@ void PrintParameterLines() {
   } else if (p.siteOption == ImpermeableBoundary) {
     PrintNumberLine("9)    DISTANCE TO BOUNDARY (ft.)", p.siteDistance);
   }
-  if (IsPit()) {
+  if (IsPit(p)) {
     PrintNumberLine("12)   BASIN WIDTH (ft.)", p.basinWidth);
     PrintNumberLine("13)   BASIN LENGTH (ft.)", p.basinLength);
   }
 }
 
-bool ItemAccepted(double item) {
+bool ItemAccepted(const RunParameters& p, double item) {
   if (std::floor(item) != item || item < 0) return false;
-  const bool pit = IsPit();
+  const bool pit = IsPit(p);
   if (item > (pit ? LastPitItem : LastWellItem)) return false;
-  if (runParameters.siteOption == NoStream) {
+  if (p.siteOption == NoStream) {
     // Without a stream or boundary the site items do not exist.
     if (pit && item >= 9 && item <= 11) return false;
     if (!pit && item > 8) return false;
@@ -84,14 +83,14 @@ bool ItemAccepted(double item) {
 
 // The empty line, the two instruction lines and the item prompt, asked until an
 // accepted item number is typed. A refused number repeats only this block.
-int ReadItemNumber() {
+int ReadItemNumber(RunParameters& p) {
   for (;;) {
     PrintText(Stream::Screen, "", TextEnd::EndLine);
     PrintText(Stream::Screen, "      TYPE THE NUMBER OF THE VARIABLE YOU", TextEnd::EndLine);
     PrintText(Stream::Screen, "      WISH TO CHANGE. PRESS <ENTER> TO", TextEnd::EndLine);
     const double item = InputNumber("      CONTINUE WITHOUT FURTHER CHANGES. ", QuestionMark::No);
-    ApplyWellRule();
-    if (ItemAccepted(item)) return static_cast<int>(item);
+    ApplyWellRule(p);
+    if (ItemAccepted(p, item)) return static_cast<int>(item);
   }
 }
 
@@ -136,8 +135,7 @@ void EditValue(double& field, std::string_view text, std::string_view unit, std:
   }
 }
 
-void EditTimes() {
-  RunParameters& p = runParameters;
+void EditTimes(RunParameters& p) {
   PrintValueLine(2, "BEGINNING TIME ", p.beginningTime, " days");
   PrintValueLine(4, "FINAL TIME ", p.finalTime, " days");
   PrintValueLine(6, "TIME INCREMENT ", p.timeIncrement, "days");
@@ -146,8 +144,7 @@ void EditTimes() {
   p.timeIncrement = InputNumber("INPUT NEW TIME INCREMENT", QuestionMark::Yes);
 }
 
-void EditDistances() {
-  RunParameters& p = runParameters;
+void EditDistances(RunParameters& p) {
   PrintValueLine(2, "BEGINNING DISTANCE ", p.beginningDistance, " FEET");
   PrintValueLine(4, "FINAL DISTANCE ", p.finalDistance, " FEET");
   PrintValueLine(6, "DISTANCE INCREMENT ", p.distanceIncrement, " FEET");
@@ -157,8 +154,7 @@ void EditDistances() {
   p.distanceIncrement = AskAt(14, "INPUT NEW DISTANCE INCREMENT ", QuestionMark::No);
 }
 
-void EditSiteDistance() {
-  RunParameters& p = runParameters;
+void EditSiteDistance(RunParameters& p) {
   const bool stream = p.siteOption == StreamInVicinity;
   for (;;) {
     PrintValueLine(4, stream ? "DISTANCE TO STREAM  " : "DISTANCE TO BOUNDARY  ", p.siteDistance, " FT.");
@@ -182,8 +178,7 @@ void EditSiteDistance() {
 // becomes "YES", so that the flag always holds one of the two afterwards.
 void ToggleFlag(std::string& flag) { flag = flag == "YES" ? "NO" : "YES"; }
 
-void EditBasinWidth() {
-  RunParameters& p = runParameters;
+void EditBasinWidth(RunParameters& p) {
   // Opened from the screen the current line stands on row 1; after a refusal the
   // editor is drawn like the others, on row 7.
   int row = 1;
@@ -196,9 +191,8 @@ void EditBasinWidth() {
   }
 }
 
-void RunEditor(int item) {
-  RunParameters& p = runParameters;
-  const bool pit = IsPit();
+void RunEditor(RunParameters& p, int item) {
+  const bool pit = IsPit(p);
   switch (item) {
     case 1:
       if (pit) {
@@ -216,7 +210,7 @@ void RunEditor(int item) {
                 ValueTest::SpecificYieldRange);
       break;
     case 4:
-      EditTimes();
+      EditTimes(p);
       break;
     case 5:
       // The well's prompt names the recharge period too.
@@ -224,7 +218,7 @@ void RunEditor(int item) {
                 "INPUT NEW END OF RECHARGE PERIOD >0 ", ValueTest::Positive);
       break;
     case 6:
-      EditDistances();
+      EditDistances(p);
       break;
     case 7:
       if (pit) {
@@ -241,7 +235,7 @@ void RunEditor(int item) {
                 ValueTest::AngleRange);
       break;
     case 9:
-      EditSiteDistance();
+      EditSiteDistance(p);
       break;
     case 10:
       ToggleFlag(p.calculateMoundProfile);
@@ -250,7 +244,7 @@ void RunEditor(int item) {
       ToggleFlag(p.calculateStreamDischarge);
       break;
     case 12:
-      EditBasinWidth();
+      EditBasinWidth(p);
       break;
     case 13:
       EditValue(p.basinLength, "BASIN LENGTH = ", " ft.", "INPUT NEW BASIN LENGTH >0 ", ValueTest::Positive);
@@ -268,30 +262,30 @@ enum class ScreenStart {
 
 // The screen, the item loop and the editors until the user answers 0; the screen
 // is cleared on the way out, so what follows starts at row 1.
-void RunParameterScreen(ScreenStart start, int firstEditor) {
+void RunParameterScreen(RunParameters& p, ScreenStart start, int firstEditor) {
   for (;;) {
     int item = firstEditor;
     if (start != ScreenStart::Editor) {
       if (start == ScreenStart::Redraw) {
         ClearScreen();
-        ApplyPitRule();
+        ApplyPitRule(p);
       }
-      PrintParameterLines();
-      item = ReadItemNumber();
+      PrintParameterLines(p);
+      item = ReadItemNumber(p);
       ClearScreen();
       if (item == 0) return;
     }
-    RunEditor(item);
+    RunEditor(p, item);
     start = ScreenStart::Redraw;
   }
 }
 
 }  // namespace
 
-void EditParameters() { RunParameterScreen(ScreenStart::Redraw, 0); }
+void EditParameters(RunParameters& run) { RunParameterScreen(run, ScreenStart::Redraw, 0); }
 
-void ShowParameterList() { RunParameterScreen(ScreenStart::ListInPlace, 0); }
+void ShowParameterList(RunParameters& run) { RunParameterScreen(run, ScreenStart::ListInPlace, 0); }
 
-void EditItem(int n) { RunParameterScreen(ScreenStart::Editor, n); }
+void EditItem(RunParameters& run, int n) { RunParameterScreen(run, ScreenStart::Editor, n); }
 
 }  // namespace moundex

@@ -241,7 +241,6 @@ TEST_F(Session, AnotherRunClearsTheWorkingStateAndNothingElse) {
   s.graphicsReplay = 1;
   s.titleLine = 2;
   s.compareCount = 2;
-  s.menuChoice = 7;
   s.saveAnswer = "Y";
   s.driveLetter = "C:";
   s.fileBaseName = "RUN1";
@@ -269,7 +268,6 @@ TEST_F(Session, AnotherRunClearsTheWorkingStateAndNothingElse) {
   EXPECT_EQ(runParameters.rechargeRate, 9);
   EXPECT_EQ(runParameters.basinWidth, 1);
   EXPECT_EQ(runParameters.calculateMoundProfile, parametersBefore.calculateMoundProfile);
-  EXPECT_EQ(s.menuChoice, 7);
   EXPECT_EQ(s.saveAnswer, "Y");
   EXPECT_EQ(s.driveLetter, "C:");
   EXPECT_EQ(s.fileBaseName, "RUN1");

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files_fixture.h"
@@ -20,6 +21,18 @@
 
 namespace moundex {
 namespace {
+
+// The rows of a table as the batch reads them: its header and records first,
+// then each row's name and run.
+std::vector<BatchCase> ReadTableRows(std::string_view text) {
+  const CaseTable table = ReadCaseTable(text);
+  std::vector<BatchCase> cases;
+  for (std::size_t n = 0; n < table.rows.size(); ++n) {
+    cases.push_back(CaseNamed(table, n));
+    ReadCaseRun(table, n, cases.back());
+  }
+  return cases;
+}
 
 using testing::ReadBytes;
 using testing::WriteBytes;
@@ -69,7 +82,7 @@ TEST(CaseTableHeader, UnknownRepeatedAndMissingColumnsRefuseTheTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.header);
     try {
-      ReadCases(std::string(c.header) + "\r\nRECHARGE PIT,NO STREAM IN VICINITY,1,2\r\n");
+      ReadTableRows(std::string(c.header) + "\r\nRECHARGE PIT,NO STREAM IN VICINITY,1,2\r\n");
       ADD_FAILURE() << "no error";
     } catch (const CaseTableError& error) {
       EXPECT_EQ(std::string(error.what()), c.message);
@@ -80,7 +93,7 @@ TEST(CaseTableHeader, UnknownRepeatedAndMissingColumnsRefuseTheTable) {
 // A row's run: the defaults of the parameter screen for its source and site,
 // then its cells, read with "." decimals.
 TEST(CaseTableRows, MissingAndEmptyCellsTakeTheScreensDefaults) {
-  const std::vector<BatchCase> cases = ReadCases(
+  const std::vector<BatchCase> cases = ReadTableRows(
       "Name, source ,Site,TRANSMISSIVITY (SQ.FT/DAY),WIDTH (FT),STREAM DISTANCE (FT)\r\n"
       "a,discharge well,stream in vicinity, 2.5e4 ,,\r\n"
       ",,,,,\r\n"  // an empty row is no run
@@ -144,12 +157,12 @@ TEST(CaseTableRows, CellsTheParameterScreenWouldRefuseRefuseTheRow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
-    const std::vector<BatchCase> read = ReadCases(std::string("SOURCE,SITE,") + c.column + "\r\n" + c.row + "\r\n");
+    const std::vector<BatchCase> read = ReadTableRows(std::string("SOURCE,SITE,") + c.column + "\r\n" + c.row + "\r\n");
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].refusal, c.refusal);
   }
   // Accepted at the edges the editors accept.
-  const std::vector<BatchCase> edges = ReadCases(
+  const std::vector<BatchCase> edges = ReadTableRows(
       "SOURCE,SITE,SPECIFIC YIELD,ANGLE (DEGREES),DEPTH (FT),STREAM DISTANCE (FT),FINAL DISTANCE (FT)\r\n"
       "RECHARGE PIT,STREAM IN VICINITY,0.9999998,-90,1.01,100.5,0\r\n");
   EXPECT_EQ(edges[0].refusal, "");
@@ -220,7 +233,7 @@ TEST_F(Batch, RunFilesReadBackGiveThePrintoutsOfTheSameRunsTyped) {
             "INCREMENT.\n");
   EXPECT_EQ(NamesOn('A'),
             (std::vector<std::string>{"DEEP_WEL.DAT", "DRY__HOT.DAT", "NORTH.DAT", "results.csv", "summary.csv"}));
-  const std::vector<BatchCase> cases = ReadCases(SmallTable);
+  const std::vector<BatchCase> cases = ReadTableRows(SmallTable);
   const std::vector<std::string> names = RunFileBaseNames(cases);
   std::string results;
   for (std::size_t n = 0; n < cases.size(); ++n) {
@@ -240,7 +253,8 @@ TEST_F(Batch, RunFilesReadBackGiveThePrintoutsOfTheSameRunsTyped) {
     RestoreHeldFile(1);
     EXPECT_EQ(Printout(), typed);
     // Its rows of the results are those of export --csv, after its name.
-    const std::string csv = RunCsv();
+    const std::string csv =
+        RunCsv(runParameters, plotGeometry, resultGrid, FirstProfileValue(), programState.valueCount);
     for (std::size_t start = csv.find("\r\n") + 2; start < csv.size();) {
       const std::size_t end = csv.find("\r\n", start) + 2;
       results += names[n] + "," + csv.substr(start, end - start);

@@ -115,7 +115,8 @@ TEST_F(PlanMap, GridCsvHoldsTheRunsValuesWhereTheProfileCrossesIt) {
     grid.columns = 9;
     grid.rows = 9;
     const int first = FirstProfileValue();
-    ProfileWalk walk = StartProfileWalk(p, plotGeometry, &resultGrid, first, StoredRunEnd(first));
+    ProfileWalk walk =
+        StartProfileWalk(p, plotGeometry, &resultGrid, first, StoredRunEnd(p, programState.valueCount, first));
     ProfilePoint point;
     ProfilePoint previous;
     int compared = 0;

@@ -26,6 +26,7 @@
 #include "moundex/console/display.h"
 #include "moundex/console/screen_page.h"
 #include "moundex/console/text_console.h"
+#include "moundex/files/held_runs.h"
 #include "moundex/files/platform/disk.h"
 #include "moundex/commands/export_command.h"
 #include "moundex/flow/program.h"
@@ -270,7 +271,8 @@ void RecordDrives(const fs::path& drives, const fs::path& folder) {
     fs::create_directories(exported.parent_path());
     try {
       LoadRunFileForExport(file.string());
-      WriteText(exported.string() + ".csv", RunCsv());
+      WriteText(exported.string() + ".csv",
+                RunCsv(runParameters, plotGeometry, resultGrid, FirstProfileValue(), programState.valueCount));
       const std::vector<std::uint8_t> png = SingleGraphicPng();
       WriteText(exported.string() + ".png", std::string(png.begin(), png.end()));
     } catch (const std::exception& refused) {
