@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "moundex/console/text_console.h"
+#include "moundex/params/parameter_rules.h"
 #include "moundex/params/run_parameters.h"
 
 namespace moundex {
@@ -16,9 +17,6 @@ namespace {
 
 constexpr int NumberColumn = 40;
 constexpr int FlagColumn = 41;
-
-// The largest specific yield taken: the single-precision value just below 1.
-constexpr double LargestSpecificYield = 0.99999988079071044921875;
 
 constexpr int LastPitItem = 13;
 constexpr int LastWellItem = 11;
@@ -108,30 +106,16 @@ double AskAt(int row, std::string_view prompt, QuestionMark questionMark) {
   return InputNumber(prompt, questionMark);
 }
 
-// What an editor takes; the value is already stored when it is tested.
-enum class ValueTest { Positive, AboveOneFoot, SpecificYieldRange, AngleRange };
-
-bool Passes(ValueTest test, double value) {
-  switch (test) {
-    case ValueTest::Positive:
-      return value > 0;
-    case ValueTest::AboveOneFoot:
-      return value > 1;
-    case ValueTest::SpecificYieldRange:
-      return value > 0 && value <= LargestSpecificYield;
-    case ValueTest::AngleRange:
-      return value >= -90 && value <= 90;
-  }
-  return false;
-}
+// Whether the field's value, already stored, passes the test of its editor.
+bool Taken(double RunParameters::*field) { return PassesTest(TestOf(field), runParameters.*field, runParameters); }
 
 // The common editor: the current line on row 7, the prompt on row 14; the typed
 // value is stored, then tested, and a refusal clears the screen and starts over.
-void EditValue(double& field, std::string_view text, std::string_view unit, std::string_view prompt, ValueTest test) {
+void EditValue(double RunParameters::*field, std::string_view text, std::string_view unit, std::string_view prompt) {
   for (;;) {
-    PrintValueLine(7, text, field, unit);
-    field = AskAt(14, prompt, QuestionMark::Yes);
-    if (Passes(test, field)) return;
+    PrintValueLine(7, text, runParameters.*field, unit);
+    runParameters.*field = AskAt(14, prompt, QuestionMark::Yes);
+    if (Taken(field)) return;
     ClearScreen();
   }
 }
@@ -153,7 +137,7 @@ void EditDistances() {
   PrintValueLine(6, "DISTANCE INCREMENT ", p.distanceIncrement, " FEET");
   do {
     p.finalDistance = AskAt(12, "INPUT NEW FINAL DISTANCE ", QuestionMark::Yes);
-  } while (!(p.finalDistance > 0));
+  } while (!Taken(&RunParameters::finalDistance));
   p.distanceIncrement = AskAt(14, "INPUT NEW DISTANCE INCREMENT ", QuestionMark::No);
 }
 
@@ -173,7 +157,7 @@ void EditSiteDistance() {
               TextEnd::SameLine);
     PrintNumber(Stream::Screen, p.basinLength / 2, Separator::None);
     p.siteDistance = InputNumber(":", QuestionMark::Yes);
-    if (p.siteDistance > p.basinLength / 2) return;
+    if (Taken(&RunParameters::siteDistance)) return;
     ClearScreen();
   }
 }
@@ -190,7 +174,7 @@ void EditBasinWidth() {
   for (;;) {
     PrintValueLine(row, "BASIN WIDTH = ", p.basinWidth, " FT");
     p.basinWidth = AskAt(14, "INPUT NEW BASIN WIDTH >0 ", QuestionMark::Yes);
-    if (p.basinWidth > 0) return;
+    if (Taken(&RunParameters::basinWidth)) return;
     ClearScreen();
     row = 7;
   }
@@ -202,43 +186,39 @@ void RunEditor(int item) {
   switch (item) {
     case 1:
       if (pit) {
-        EditValue(p.rechargeRate, "RECHARGE RATE = ", " ft./day", "INPUT NEW RECHARGE RATE >0 ", ValueTest::Positive);
+        EditValue(&RunParameters::rechargeRate, "RECHARGE RATE = ", " ft./day", "INPUT NEW RECHARGE RATE >0 ");
       } else {
-        EditValue(p.dischargeRate, "WELL DISCHARGE = ", " gpm", "NEW DISCHARGE RATE >0 ", ValueTest::Positive);
+        EditValue(&RunParameters::dischargeRate, "WELL DISCHARGE = ", " gpm", "NEW DISCHARGE RATE >0 ");
       }
       break;
     case 2:
-      EditValue(p.transmissivity, "TRANSMISSIVITY ", " SQ.FT/DAY", "INPUT NEW TRANSMISSIVITY >0  ",
-                ValueTest::Positive);
+      EditValue(&RunParameters::transmissivity, "TRANSMISSIVITY ", " SQ.FT/DAY", "INPUT NEW TRANSMISSIVITY >0  ");
       break;
     case 3:
-      EditValue(p.specificYield, "SPECIFIC YIELD = ", "", "INPUT NEW SPECIFIC YIELD >0 & <1  ",
-                ValueTest::SpecificYieldRange);
+      EditValue(&RunParameters::specificYield, "SPECIFIC YIELD = ", "", "INPUT NEW SPECIFIC YIELD >0 & <1  ");
       break;
     case 4:
       EditTimes();
       break;
     case 5:
       // The well's prompt names the recharge period too.
-      EditValue(p.periodEnd, pit ? "END OF RECHARGE PERIOD = " : "END OF DISCHARGE PERIOD= ", " DAYS",
-                "INPUT NEW END OF RECHARGE PERIOD >0 ", ValueTest::Positive);
+      EditValue(&RunParameters::periodEnd, pit ? "END OF RECHARGE PERIOD = " : "END OF DISCHARGE PERIOD= ", " DAYS",
+                "INPUT NEW END OF RECHARGE PERIOD >0 ");
       break;
     case 6:
       EditDistances();
       break;
     case 7:
       if (pit) {
-        EditValue(p.depthOrThickness, "DEPTH TO WATER", " ft.", "INPUT NEW DEPTH TO WATER >1 ft. ",
-                  ValueTest::AboveOneFoot);
+        EditValue(&RunParameters::depthOrThickness, "DEPTH TO WATER", " ft.", "INPUT NEW DEPTH TO WATER >1 ft. ");
       } else {
         // "THICKHESS" is the program's own spelling, kept; the prompt spells it right.
-        EditValue(p.depthOrThickness, "SATURATED THICKHESS", " ft.", "INPUT NEW SATURATED THICKNESS >1 ft. ",
-                  ValueTest::AboveOneFoot);
+        EditValue(&RunParameters::depthOrThickness, "SATURATED THICKHESS", " ft.",
+                  "INPUT NEW SATURATED THICKNESS >1 ft. ");
       }
       break;
     case 8:
-      EditValue(p.angle, "ANGLE FROM THE X-AXIS = ", " DEGREES", "INPUT NEW ANGLE BETWEEN -90 & 90  ",
-                ValueTest::AngleRange);
+      EditValue(&RunParameters::angle, "ANGLE FROM THE X-AXIS = ", " DEGREES", "INPUT NEW ANGLE BETWEEN -90 & 90  ");
       break;
     case 9:
       EditSiteDistance();
@@ -253,7 +233,7 @@ void RunEditor(int item) {
       EditBasinWidth();
       break;
     case 13:
-      EditValue(p.basinLength, "BASIN LENGTH = ", " ft.", "INPUT NEW BASIN LENGTH >0 ", ValueTest::Positive);
+      EditValue(&RunParameters::basinLength, "BASIN LENGTH = ", " ft.", "INPUT NEW BASIN LENGTH >0 ");
       break;
     default:
       break;

@@ -28,8 +28,10 @@ void SetDefaults(RunParameters& p) {
   p.basinLength = 200;
 }
 
+bool PitWidthTakenForWell(const RunParameters& p) { return p.sourceKind == RechargePit && p.basinWidth == 1; }
+
 void ApplyPitRule() {
-  if (runParameters.sourceKind == RechargePit && runParameters.basinWidth == 1) {
+  if (PitWidthTakenForWell(runParameters)) {
     runParameters.basinWidth = 200;
     runParameters.basinLength = 200;
   }
