@@ -1,9 +1,11 @@
-// The rule of every parameter the screen edits: what its editor takes. The
-// parameter screen's editors test typed values with these rules, and the batch
-// table tests its cells with the same ones, each with messages of its own.
+// The rule of every parameter the screen edits: what its editor takes and, for
+// the editors of one value, the lines they show. The parameter screen's editors
+// test typed values with these rules, and the batch table tests its cells with
+// the same ones, each with messages of its own.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "moundex/params/run_parameters.h"
 
@@ -22,7 +24,26 @@ enum class ParameterTest {
   BeyondHalfLength,    // more than half the basin length of the same run
 };
 
-// The test of the editor of a numeric field of the record.
+// The lines of an editor of one value: the current line (text, the value, unit)
+// and the prompt. An empty prompt: no such editor for the source, or the field
+// has an editor of its own (the times, the distances, the site distance, the
+// basin width).
+struct EditorLines {
+  std::string_view text;
+  std::string_view unit;
+  std::string_view prompt;
+};
+
+struct ParameterRule {
+  double RunParameters::*field;
+  ParameterTest test;
+  EditorLines pit;
+  EditorLines well;
+};
+
+// The rule of a numeric field of the record (every one but the source kind and
+// site option has one).
+const ParameterRule& RuleOf(double RunParameters::*field);
 ParameterTest TestOf(double RunParameters::*field);
 
 // Whether the value passes the test for the run it is part of (the run gives the

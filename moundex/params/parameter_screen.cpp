@@ -109,12 +109,15 @@ double AskAt(int row, std::string_view prompt, QuestionMark questionMark) {
 // Whether the field's value, already stored, passes the test of its editor.
 bool Taken(double RunParameters::*field) { return PassesTest(TestOf(field), runParameters.*field, runParameters); }
 
-// The common editor: the current line on row 7, the prompt on row 14; the typed
-// value is stored, then tested, and a refusal clears the screen and starts over.
-void EditValue(double RunParameters::*field, std::string_view text, std::string_view unit, std::string_view prompt) {
+// The common editor, with the lines of the field's rule for the source: the
+// current line on row 7, the prompt on row 14; the typed value is stored, then
+// tested, and a refusal clears the screen and starts over.
+void EditValue(double RunParameters::*field) {
+  const ParameterRule& rule = RuleOf(field);
+  const EditorLines& lines = IsPit() ? rule.pit : rule.well;
   for (;;) {
-    PrintValueLine(7, text, runParameters.*field, unit);
-    runParameters.*field = AskAt(14, prompt, QuestionMark::Yes);
+    PrintValueLine(7, lines.text, runParameters.*field, lines.unit);
+    runParameters.*field = AskAt(14, lines.prompt, QuestionMark::Yes);
     if (Taken(field)) return;
     ClearScreen();
   }
@@ -182,43 +185,30 @@ void EditBasinWidth() {
 
 void RunEditor(int item) {
   RunParameters& p = runParameters;
-  const bool pit = IsPit();
   switch (item) {
     case 1:
-      if (pit) {
-        EditValue(&RunParameters::rechargeRate, "RECHARGE RATE = ", " ft./day", "INPUT NEW RECHARGE RATE >0 ");
-      } else {
-        EditValue(&RunParameters::dischargeRate, "WELL DISCHARGE = ", " gpm", "NEW DISCHARGE RATE >0 ");
-      }
+      EditValue(IsPit() ? &RunParameters::rechargeRate : &RunParameters::dischargeRate);
       break;
     case 2:
-      EditValue(&RunParameters::transmissivity, "TRANSMISSIVITY ", " SQ.FT/DAY", "INPUT NEW TRANSMISSIVITY >0  ");
+      EditValue(&RunParameters::transmissivity);
       break;
     case 3:
-      EditValue(&RunParameters::specificYield, "SPECIFIC YIELD = ", "", "INPUT NEW SPECIFIC YIELD >0 & <1  ");
+      EditValue(&RunParameters::specificYield);
       break;
     case 4:
       EditTimes();
       break;
     case 5:
-      // The well's prompt names the recharge period too.
-      EditValue(&RunParameters::periodEnd, pit ? "END OF RECHARGE PERIOD = " : "END OF DISCHARGE PERIOD= ", " DAYS",
-                "INPUT NEW END OF RECHARGE PERIOD >0 ");
+      EditValue(&RunParameters::periodEnd);
       break;
     case 6:
       EditDistances();
       break;
     case 7:
-      if (pit) {
-        EditValue(&RunParameters::depthOrThickness, "DEPTH TO WATER", " ft.", "INPUT NEW DEPTH TO WATER >1 ft. ");
-      } else {
-        // "THICKHESS" is the program's own spelling, kept; the prompt spells it right.
-        EditValue(&RunParameters::depthOrThickness, "SATURATED THICKHESS", " ft.",
-                  "INPUT NEW SATURATED THICKNESS >1 ft. ");
-      }
+      EditValue(&RunParameters::depthOrThickness);
       break;
     case 8:
-      EditValue(&RunParameters::angle, "ANGLE FROM THE X-AXIS = ", " DEGREES", "INPUT NEW ANGLE BETWEEN -90 & 90  ");
+      EditValue(&RunParameters::angle);
       break;
     case 9:
       EditSiteDistance();
@@ -233,7 +223,7 @@ void RunEditor(int item) {
       EditBasinWidth();
       break;
     case 13:
-      EditValue(&RunParameters::basinLength, "BASIN LENGTH = ", " ft.", "INPUT NEW BASIN LENGTH >0 ");
+      EditValue(&RunParameters::basinLength);
       break;
     default:
       break;
