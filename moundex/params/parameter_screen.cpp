@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "moundex/console/text_console.h"
+#include "moundex/params/parameter_rules.h"
 #include "moundex/params/run_parameters.h"
 
 namespace moundex {
@@ -16,9 +17,6 @@ namespace {
 
 constexpr int NumberColumn = 40;
 constexpr int FlagColumn = 41;
-
-// The largest specific yield taken: the single-precision value just below 1.
-constexpr double LargestSpecificYield = 0.99999988079071044921875;
 
 constexpr int LastPitItem = 13;
 constexpr int LastWellItem = 11;
@@ -107,30 +105,19 @@ double AskAt(int row, std::string_view prompt, QuestionMark questionMark) {
   return InputNumber(prompt, questionMark);
 }
 
-// What an editor takes; the value is already stored when it is tested.
-enum class ValueTest { Positive, AboveOneFoot, SpecificYieldRange, AngleRange };
+// Whether the field's value, already stored, passes the test of its editor.
+bool Taken(const RunParameters& p, double RunParameters::*field) { return PassesTest(TestOf(field), p.*field, p); }
 
-bool Passes(ValueTest test, double value) {
-  switch (test) {
-    case ValueTest::Positive:
-      return value > 0;
-    case ValueTest::AboveOneFoot:
-      return value > 1;
-    case ValueTest::SpecificYieldRange:
-      return value > 0 && value <= LargestSpecificYield;
-    case ValueTest::AngleRange:
-      return value >= -90 && value <= 90;
-  }
-  return false;
-}
-
-// The common editor: the current line on row 7, the prompt on row 14; the typed
-// value is stored, then tested, and a refusal clears the screen and starts over.
-void EditValue(double& field, std::string_view text, std::string_view unit, std::string_view prompt, ValueTest test) {
+// The common editor, with the lines of the field's rule for the source: the
+// current line on row 7, the prompt on row 14; the typed value is stored, then
+// tested, and a refusal clears the screen and starts over.
+void EditValue(RunParameters& p, double RunParameters::*field) {
+  const ParameterRule& rule = RuleOf(field);
+  const EditorLines& lines = IsPit(p) ? rule.pit : rule.well;
   for (;;) {
-    PrintValueLine(7, text, field, unit);
-    field = AskAt(14, prompt, QuestionMark::Yes);
-    if (Passes(test, field)) return;
+    PrintValueLine(7, lines.text, p.*field, lines.unit);
+    p.*field = AskAt(14, lines.prompt, QuestionMark::Yes);
+    if (Taken(p, field)) return;
     ClearScreen();
   }
 }
@@ -150,7 +137,7 @@ void EditDistances(RunParameters& p) {
   PrintValueLine(6, "DISTANCE INCREMENT ", p.distanceIncrement, " FEET");
   do {
     p.finalDistance = AskAt(12, "INPUT NEW FINAL DISTANCE ", QuestionMark::Yes);
-  } while (!(p.finalDistance > 0));
+  } while (!Taken(p, &RunParameters::finalDistance));
   p.distanceIncrement = AskAt(14, "INPUT NEW DISTANCE INCREMENT ", QuestionMark::No);
 }
 
@@ -169,7 +156,7 @@ void EditSiteDistance(RunParameters& p) {
               TextEnd::SameLine);
     PrintNumber(Stream::Screen, p.basinLength / 2, Separator::None);
     p.siteDistance = InputNumber(":", QuestionMark::Yes);
-    if (p.siteDistance > p.basinLength / 2) return;
+    if (Taken(p, &RunParameters::siteDistance)) return;
     ClearScreen();
   }
 }
@@ -185,54 +172,37 @@ void EditBasinWidth(RunParameters& p) {
   for (;;) {
     PrintValueLine(row, "BASIN WIDTH = ", p.basinWidth, " FT");
     p.basinWidth = AskAt(14, "INPUT NEW BASIN WIDTH >0 ", QuestionMark::Yes);
-    if (p.basinWidth > 0) return;
+    if (Taken(p, &RunParameters::basinWidth)) return;
     ClearScreen();
     row = 7;
   }
 }
 
 void RunEditor(RunParameters& p, int item) {
-  const bool pit = IsPit(p);
   switch (item) {
     case 1:
-      if (pit) {
-        EditValue(p.rechargeRate, "RECHARGE RATE = ", " ft./day", "INPUT NEW RECHARGE RATE >0 ", ValueTest::Positive);
-      } else {
-        EditValue(p.dischargeRate, "WELL DISCHARGE = ", " gpm", "NEW DISCHARGE RATE >0 ", ValueTest::Positive);
-      }
+      EditValue(p, IsPit(p) ? &RunParameters::rechargeRate : &RunParameters::dischargeRate);
       break;
     case 2:
-      EditValue(p.transmissivity, "TRANSMISSIVITY ", " SQ.FT/DAY", "INPUT NEW TRANSMISSIVITY >0  ",
-                ValueTest::Positive);
+      EditValue(p, &RunParameters::transmissivity);
       break;
     case 3:
-      EditValue(p.specificYield, "SPECIFIC YIELD = ", "", "INPUT NEW SPECIFIC YIELD >0 & <1  ",
-                ValueTest::SpecificYieldRange);
+      EditValue(p, &RunParameters::specificYield);
       break;
     case 4:
       EditTimes(p);
       break;
     case 5:
-      // The well's prompt names the recharge period too.
-      EditValue(p.periodEnd, pit ? "END OF RECHARGE PERIOD = " : "END OF DISCHARGE PERIOD= ", " DAYS",
-                "INPUT NEW END OF RECHARGE PERIOD >0 ", ValueTest::Positive);
+      EditValue(p, &RunParameters::periodEnd);
       break;
     case 6:
       EditDistances(p);
       break;
     case 7:
-      if (pit) {
-        EditValue(p.depthOrThickness, "DEPTH TO WATER", " ft.", "INPUT NEW DEPTH TO WATER >1 ft. ",
-                  ValueTest::AboveOneFoot);
-      } else {
-        // "THICKHESS" is the program's own spelling, kept; the prompt spells it right.
-        EditValue(p.depthOrThickness, "SATURATED THICKHESS", " ft.", "INPUT NEW SATURATED THICKNESS >1 ft. ",
-                  ValueTest::AboveOneFoot);
-      }
+      EditValue(p, &RunParameters::depthOrThickness);
       break;
     case 8:
-      EditValue(p.angle, "ANGLE FROM THE X-AXIS = ", " DEGREES", "INPUT NEW ANGLE BETWEEN -90 & 90  ",
-                ValueTest::AngleRange);
+      EditValue(p, &RunParameters::angle);
       break;
     case 9:
       EditSiteDistance(p);
@@ -247,7 +217,7 @@ void RunEditor(RunParameters& p, int item) {
       EditBasinWidth(p);
       break;
     case 13:
-      EditValue(p.basinLength, "BASIN LENGTH = ", " ft.", "INPUT NEW BASIN LENGTH >0 ", ValueTest::Positive);
+      EditValue(p, &RunParameters::basinLength);
       break;
     default:
       break;

@@ -28,8 +28,10 @@ void SetDefaults(RunParameters& p) {
   p.basinLength = 200;
 }
 
+bool PitWidthTakenForWell(const RunParameters& p) { return p.sourceKind == RechargePit && p.basinWidth == 1; }
+
 void ApplyPitRule(RunParameters& p) {
-  if (p.sourceKind == RechargePit && p.basinWidth == 1) {
+  if (PitWidthTakenForWell(p)) {
     p.basinWidth = 200;
     p.basinLength = 200;
   }

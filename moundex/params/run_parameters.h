@@ -121,6 +121,9 @@ void LoadDefaults();
 void SetDefaults(RunParameters& p);
 // The values fixed again at every run setup (the output channel included).
 void PrepareRunSetup();
+// A pit whose width is exactly 1 ft: the parameter screen takes it for the
+// source a well run left and restores 200 x 200 when it is next drawn.
+bool PitWidthTakenForWell(const RunParameters& p);
 // Pit: a width of exactly 1 (left from a well run) restores 200 x 200.
 void ApplyPitRule(RunParameters& p);
 // Well: the source is always 1 ft by 1 ft.
