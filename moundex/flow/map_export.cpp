@@ -55,8 +55,7 @@ double MapTime(const std::optional<double>& asked) {
                           std::fabs(time - *asked) <= 1e-9 * std::fabs(time);
   if (outputTime && k <= static_cast<double>(last)) return time;
   const std::string stopped =
-      surface ? "the mound reached the ground surface by day " + DaysText(*surface) + " and the run stopped there"
-              : "";
+      surface ? "the mound reached the ground surface by day " + DaysText(*surface) + " and the run stopped there" : "";
   if (outputTime) throw ExportRefused("--time " + ExactNumber(*asked) + " is later than the run computed: " + stopped);
   throw ExportRefused("--time " + ExactNumber(*asked) + " is not an output time of the run (" + DaysText(first) +
                       " to " + DaysText(last) + " days by " + ExactNumber(p.timeIncrement) +

@@ -90,8 +90,8 @@ std::string LevelText(double level) {
   char text[64];
   const double size = std::fabs(level);
   const bool fixed = size == 0 || (size >= SmallestFixedLabel && size < LargestFixedLabel) || !std::isfinite(size);
-  const auto written = std::to_chars(text, text + sizeof text, level,
-                                     fixed ? std::chars_format::fixed : std::chars_format::scientific);
+  const auto written =
+      std::to_chars(text, text + sizeof text, level, fixed ? std::chars_format::fixed : std::chars_format::scientific);
   std::string label(text, written.ptr);
   if (!fixed) label[label.find('e')] = 'E';
   return label;

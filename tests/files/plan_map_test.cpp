@@ -352,10 +352,10 @@ TEST_F(PlanMap, ARunStoppedAtTheSurfaceIsMappedAtTheLastTimeItComputed) {
   Load(StreamRun);
   EXPECT_EQ(SurfaceReachedDay(), std::nullopt);
   const PlanGrid streamGrid = SquarePlanGrid(DefaultPlanHalfExtent(runParameters), 20);
-  EXPECT_EQ(DrawPlanMap(runParameters, streamGrid, PlanHeights(runParameters, streamGrid, 30), 30, std::nullopt,
-                        "PITSTRM")
-                .title,
-            "PITSTRM: MOUND HEIGHT AFTER 30 DAYS");
+  EXPECT_EQ(
+      DrawPlanMap(runParameters, streamGrid, PlanHeights(runParameters, streamGrid, 30), 30, std::nullopt, "PITSTRM")
+          .title,
+      "PITSTRM: MOUND HEIGHT AFTER 30 DAYS");
 }
 
 // The grid keeps its nodes apart from the smallest to the largest extent and at
