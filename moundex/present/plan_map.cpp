@@ -735,8 +735,9 @@ MapPixel PlanMapPixelOf(const PlanGrid& grid, double x, double y) {
 
 PlanMapPicture DrawPlanMap(const RunParameters& p, const PlanGrid& grid, const std::vector<double>& heights,
                            double time, std::optional<double> surfaceDay, const std::string& runName) {
-  if (grid.columns < 2 || grid.rows < 2 || heights.size() != static_cast<std::size_t>(grid.columns) * grid.rows) {
-    throw std::invalid_argument("a plan map needs a grid of at least 2 x 2 nodes and a height for each");
+  // Nodes that are not apart would put a pixel between them nowhere.
+  if (!PlanGridSeparatesNodes(grid) || heights.size() != static_cast<std::size_t>(grid.columns) * grid.rows) {
+    throw std::invalid_argument("a plan map needs a grid of at least 2 x 2 nodes apart and a height for each");
   }
   PlanMapPicture picture;
   const bool well = p.sourceKind == DischargeWell;

@@ -33,7 +33,8 @@ struct PlanMapPicture {
 // Draws the run `p` from its heights on `grid` at `time` (days); the title of a
 // run that stopped where its mound reached the ground surface, by the output
 // time `surfaceDay`, says so. Throws std::runtime_error when a typeface is
-// missing or the PNG cannot be made.
+// missing or the PNG cannot be made, std::invalid_argument for a grid whose
+// nodes are not apart (PlanGridSeparatesNodes).
 PlanMapPicture DrawPlanMap(const RunParameters& p, const PlanGrid& grid, const std::vector<double>& heights,
                            double time, std::optional<double> surfaceDay, const std::string& runName);
 

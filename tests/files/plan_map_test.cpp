@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -390,6 +391,12 @@ TEST(PlanExtent, TheGridSeparatesItsNodesBetweenTwoBounds) {
     p.finalDistance = reach;
     p.distanceIncrement = reach;
     EXPECT_EQ(DefaultMapHalfExtent(p), range.largest) << reach;
+  }
+  // The picture itself refuses such a grid instead of placing pixels nowhere.
+  const std::vector<double> flat(static_cast<std::size_t>(DefaultPlanGridNodes) * DefaultPlanGridNodes, 0.0);
+  for (const double outside : {1e308, 1e-323}) {
+    EXPECT_THROW(DrawPlanMap(p, SquarePlanGrid(outside, DefaultPlanGridNodes), flat, 15, std::nullopt, "WIDE"),
+                 std::invalid_argument);
   }
 }
 
