@@ -115,6 +115,16 @@ std::string HeldRunName(const std::string& path) {
   return UpperCaseName(name);
 }
 
+// An extent whose grid of nodes the map and grid cannot tell apart: a spacing of
+// 0, one beyond the range of numbers, or nodes that round together.
+void RefuseExtentWithoutSeparateNodes(const std::optional<double>& halfExtent) {
+  if (!halfExtent) return;
+  if (PlanGridSeparatesNodes(SquarePlanGrid(*halfExtent, DefaultPlanGridNodes))) return;
+  const PlanExtentRange range = SeparatingPlanExtents(DefaultPlanGridNodes);
+  throw ExportUsageError("option --extent needs a number of feet from " + ExactNumber(range.smallest) + " to " +
+                         ExactNumber(range.largest) + ", not " + ExactNumber(*halfExtent));
+}
+
 // An output named like the run file, or the two outputs named alike, would write
 // over the run or over each other: refused before anything is read.
 void RefuseOutputsOverTheRun(const ExportRequest& request) {
@@ -171,16 +181,6 @@ double PositiveNumberAfter(const std::vector<std::string>& arguments, std::size_
     throw ExportUsageError("option " + option + " needs a positive number of " + unit + ", not '" + text + "'");
   }
   return value;
-}
-
-// An extent whose grid of nodes the map and grid cannot tell apart: a spacing of
-// 0, one beyond the range of numbers, or nodes that round together.
-void RefuseExtentWithoutSeparateNodes(const std::optional<double>& halfExtent) {
-  if (!halfExtent) return;
-  if (PlanGridSeparatesNodes(SquarePlanGrid(*halfExtent, DefaultPlanGridNodes))) return;
-  const PlanExtentRange range = SeparatingPlanExtents(DefaultPlanGridNodes);
-  throw ExportUsageError("option --extent needs a number of feet from " + ExactNumber(range.smallest) + " to " +
-                         ExactNumber(range.largest) + ", not " + ExactNumber(*halfExtent));
 }
 
 }  // namespace
