@@ -48,6 +48,7 @@ struct RunFacts {
   double peakDistance = 0;
   std::string peakSide;
   bool surface = false;
+  double surfaceTime = 0;  // the output time whose value reached the surface, where the run stopped
   // Output time and total discharge, the total as the summary writes it.
   std::vector<std::pair<double, std::string>> streamTotals;
 };
@@ -123,6 +124,7 @@ bool FactsOfRun(const RunParameters& p, const ProfilePlotGeometry& geometry, con
       }
       if (ValueReachesSurface(p, point.value)) {
         facts.surface = true;
+        facts.surfaceTime = static_cast<double>(point.timeIndex) * p.timeIncrement;
         break;
       }
     }
@@ -169,8 +171,9 @@ std::string SummaryStart(const BatchCase& c, const RunParameters& run, const Cas
     fields.push_back(ExactNumber(facts.peakDistance));
     fields.push_back(facts.peakSide);
     fields.emplace_back(facts.surface ? "YES" : "NO");
+    fields.push_back(facts.surface ? ExactNumber(facts.surfaceTime) : "");
   } else {
-    fields.insert(fields.end(), 5, "");
+    fields.insert(fields.end(), 6, "");
   }
   std::string line = CsvLine(fields);
   line.resize(line.size() - 2);
@@ -301,8 +304,8 @@ std::string SummaryHeader(const std::vector<double>& streamTimes) {
   for (const std::string& column : CaseColumnNames()) {
     if (column != "name") fields.push_back(column);
   }
-  for (const char* column :
-       {"LARGEST HEIGHT OR DRAWDOWN (FT)", "AT TIME (DAYS)", "AT DISTANCE (FT)", "ON SIDE", "REACHED THE SURFACE"}) {
+  for (const char* column : {"LARGEST HEIGHT OR DRAWDOWN (FT)", "AT TIME (DAYS)", "AT DISTANCE (FT)", "ON SIDE",
+                             "REACHED THE SURFACE", "SURFACE REACHED BY (DAYS)"}) {
     fields.emplace_back(column);
   }
   for (const double time : streamTimes) {

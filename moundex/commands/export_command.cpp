@@ -20,6 +20,7 @@
 #include "moundex/present/single_graphic.h"
 #include "moundex/present/tables.h"
 #include "moundex/params/run_parameters.h"
+#include "moundex/solutions/plan_heights.h"
 #include "moundex/solutions/profile_walk.h"
 #include "moundex/solutions/run_computation.h"
 #include "moundex/solutions/stream_discharge.h"
@@ -112,6 +113,16 @@ std::string HeldRunName(const std::string& path) {
   std::string name = std::filesystem::path(path).filename().string();
   if (name.size() > 4 && UpperCaseName(name.substr(name.size() - 4)) == ".DAT") name.resize(name.size() - 4);
   return UpperCaseName(name);
+}
+
+// An extent whose grid of nodes the map and grid cannot tell apart: a spacing of
+// 0, one beyond the range of numbers, or nodes that round together.
+void RefuseExtentWithoutSeparateNodes(const std::optional<double>& halfExtent) {
+  if (!halfExtent) return;
+  if (PlanGridSeparatesNodes(SquarePlanGrid(*halfExtent, DefaultPlanGridNodes))) return;
+  const PlanExtentRange range = SeparatingPlanExtents(DefaultPlanGridNodes);
+  throw ExportUsageError("option --extent needs a number of feet from " + ExactNumber(range.smallest) + " to " +
+                         ExactNumber(range.largest) + ", not " + ExactNumber(*halfExtent));
 }
 
 // An output named like the run file, or the two outputs named alike, would write
@@ -208,6 +219,7 @@ ExportRequest ParseExportArguments(const std::vector<std::string>& arguments) {
   if (!plan && (request.map.time || request.map.halfExtent)) {
     throw ExportUsageError("--time and --extent go with --map FILE or --grid FILE");
   }
+  RefuseExtentWithoutSeparateNodes(request.map.halfExtent);
   RefuseOutputsOverTheRun(request);
   return request;
 }

@@ -7,8 +7,9 @@
 
 // Null unless the map's objects are linked into this program.
 extern "C" void moundex_draw_plan_map(const moundex::RunParameters& p, const moundex::PlanGrid& grid,
-                                      const std::vector<double>& heights, double time, const std::string& runName,
-                                      moundex::PlanMapPicture& picture) __attribute__((weak));
+                                      const std::vector<double>& heights, double time, std::optional<double> surfaceDay,
+                                      const std::string& runName, moundex::PlanMapPicture& picture)
+    __attribute__((weak));
 
 namespace moundex {
 
@@ -35,9 +36,9 @@ Entry MapEntry() {
 
 PlanMapPicture DrawPlanMapLoadingModule(const RunParameters& p, const PlanGrid& grid,
                                         const std::vector<double>& heights, double time,
-                                        const std::string& runName) {
+                                        std::optional<double> surfaceDay, const std::string& runName) {
   PlanMapPicture picture;
-  MapEntry()(p, grid, heights, time, runName, picture);
+  MapEntry()(p, grid, heights, time, surfaceDay, runName, picture);
   return picture;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,6 @@ namespace moundex {
 // DrawPlanMap does.
 PlanMapPicture DrawPlanMapLoadingModule(const RunParameters& p, const PlanGrid& grid,
                                         const std::vector<double>& heights, double time,
-                                        const std::string& runName);
+                                        std::optional<double> surfaceDay, const std::string& runName);
 
 }  // namespace moundex

@@ -4,6 +4,7 @@
 // runs typed, with its results and summary tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -265,6 +266,53 @@ TEST_F(Batch, RunFilesReadBackGiveThePrintoutsOfTheSameRunsTyped) {
             "run,section,quantity,time (days),distance (ft),value\r\n" + results);
   testing::ExpectMatchesReference("batch_summary.csv", ReadBytes(Drive('A') / "summary.csv"));
   testing::ExpectMatchesReference("batch_results.csv", ReadBytes(Drive('A') / "results.csv"));
+}
+
+// The fields of a CSV line without quotes, its CR LF left off.
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1) {
+    fields.push_back(line.substr(start, comma - start));
+  }
+  fields.push_back(line.substr(start, line.find('\r', start) - start));
+  return fields;
+}
+
+// Output times 1 to 5 days; on day 3 the mound at the centre reached the 8 ft
+// depth and the run stopped. The summary gives that day, and its largest height
+// comes from the values the run computed.
+TEST_F(Batch, TheSummaryGivesTheDayTheMoundReachedTheSurface) {
+  std::string errors;
+  ASSERT_EQ(RunOnDriveA("name,SOURCE,SITE,RECHARGE RATE (FT/DAY),BEGINNING TIME (DAYS),FINAL TIME (DAYS),"
+                        "TIME INCREMENT (DAYS),DEPTH (FT)\r\n"
+                        "wet,RECHARGE PIT,NO STREAM IN VICINITY,6,1,5,1,8\r\n"
+                        "dry,RECHARGE PIT,NO STREAM IN VICINITY,6,1,5,1,80\r\n",
+                        errors),
+            0)
+      << errors;
+  const std::vector<std::string> lines = testing::Lines(ReadBytes(Drive('A') / "summary.csv"));
+  ASSERT_EQ(lines.size(), 3u);
+  const std::vector<std::string> header = Fields(lines[0]);
+  const auto field = [&](const std::string& line, const std::string& column) {
+    const auto at = std::find(header.begin(), header.end(), column);
+    EXPECT_NE(at, header.end()) << column;
+    const std::vector<std::string> fields = Fields(line);
+    return at == header.end() ? std::string() : fields.at(static_cast<std::size_t>(at - header.begin()));
+  };
+  EXPECT_EQ(field(lines[1], "REACHED THE SURFACE"), "YES");
+  EXPECT_EQ(field(lines[1], "SURFACE REACHED BY (DAYS)"), "3");
+  EXPECT_EQ(field(lines[1], "LARGEST HEIGHT OR DRAWDOWN (FT)"), "8.68828837261322");
+  EXPECT_EQ(field(lines[1], "AT TIME (DAYS)"), "3");
+  EXPECT_EQ(field(lines[2], "REACHED THE SURFACE"), "NO");
+  EXPECT_EQ(field(lines[2], "SURFACE REACHED BY (DAYS)"), "");
+  EXPECT_EQ(field(lines[2], "AT TIME (DAYS)"), "5");
+  // The results hold no value of a day the run did not reach.
+  for (const std::string& row : testing::Lines(ReadBytes(Drive('A') / "results.csv"))) {
+    if (row.rfind("WET,profile,", 0) != 0) continue;
+    const std::string time = Fields(row)[3];
+    EXPECT_TRUE(time == "1" || time == "2" || time == "3") << row;
+  }
 }
 
 TEST_F(Batch, ExistingFilesAreKeptUnlessReplaceIsGiven) {

@@ -4,6 +4,7 @@
 // (the tests, benchmarks and tools) calls it directly.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,8 @@
 
 extern "C" {
 void moundex_draw_plan_map(const moundex::RunParameters& p, const moundex::PlanGrid& grid,
-                           const std::vector<double>& heights, double time, const std::string& runName,
-                           moundex::PlanMapPicture& picture);
+                           const std::vector<double>& heights, double time, std::optional<double> surfaceDay,
+                           const std::string& runName, moundex::PlanMapPicture& picture);
 }
 
 namespace moundex {

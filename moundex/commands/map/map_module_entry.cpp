@@ -3,6 +3,6 @@
 
 extern "C" __attribute__((visibility("default"))) void moundex_draw_plan_map(
     const moundex::RunParameters& p, const moundex::PlanGrid& grid, const std::vector<double>& heights, double time,
-    const std::string& runName, moundex::PlanMapPicture& picture) {
-  picture = moundex::DrawPlanMap(p, grid, heights, time, runName);
+    std::optional<double> surfaceDay, const std::string& runName, moundex::PlanMapPicture& picture) {
+  picture = moundex::DrawPlanMap(p, grid, heights, time, surfaceDay, runName);
 }
