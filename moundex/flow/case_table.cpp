@@ -194,8 +194,8 @@ class CsvRecordReader {
         }
         continue;
       }
-      CheckLength(record.row);
       if (c == ',') {
+        CheckLength(record.row);
         endCell();
         ++at_;
       } else if (c == '\r' || c == '\n') {
@@ -206,6 +206,7 @@ class CsvRecordReader {
       } else if (cellQuoted) {
         throw CaseTableError("row " + std::to_string(record.row) + ": text after the closing quote of a cell");
       } else {
+        CheckLength(record.row);
         cell += c;
         ++at_;
       }
@@ -220,6 +221,7 @@ class CsvRecordReader {
   }
 
  private:
+  // Before one more byte of the row (its line end aside) is taken.
   void CheckLength(int row) const {
     if (at_ - start_ >= LongestCaseRowBytes) {
       throw CaseTableError("row " + std::to_string(row) + " is longer than " +
