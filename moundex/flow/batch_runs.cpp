@@ -633,8 +633,9 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
   // The results go to their file aside as the runs come, in the order of the
   // rows.
   StagedFile results;
-  const auto written = [](const DiskResult& result) {
-    if (result.Failed()) throw std::runtime_error(result.Describe());
+  const std::string nothingReplaced = "nothing in " + folder + " was replaced";
+  const auto written = [&](const DiskResult& result) {
+    if (result.Failed()) throw std::runtime_error(result.Describe() + (request.replace ? "; " + nothingReplaced : ""));
   };
   written(results.Begin(folder, ResultsFileName));
   written(results.Append(BatchResultsHeader()));
@@ -753,7 +754,7 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
   }
   if (failed && request.replace) {
     progress.Finish();
-    throw std::runtime_error("nothing in " + folder + " was replaced: the batch stopped at that run");
+    throw std::runtime_error(nothingReplaced + ": the batch stopped at that run");
   }
   written(results.Append(pending));
   written(results.Seal());
@@ -775,7 +776,7 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
     placements.push_back({&summaryFile, WriteMode::ReplaceExisting});
     std::size_t failedAt = 0;
     if (const DiskResult placed = PutInPlaceTogether(placements, failedAt); placed.Failed()) {
-      throw std::runtime_error(placed.Describe() + "; nothing in " + folder + " was replaced");
+      throw std::runtime_error(placed.Describe() + "; " + nothingReplaced);
     }
   } else {
     runFiles.Flush();
