@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_set>
 #include <thread>
@@ -607,6 +608,9 @@ std::string BatchResultsHeader() {
 }
 
 int RunBatch(const BatchRequest& request, std::FILE* errors) {
+  // Where files aside have names, held from the first to the last; it ends
+  // after every file aside is gone (declared before them).
+  std::optional<TerminationSignalsDeferred> signalsHeld;
   const TableFile tableFile = ReadTable(request.casesFile);
   const CaseTable table = ReadCaseTable(tableFile.text);
   // Each row's run is read, by the table's own tests and then by the checks of
@@ -632,13 +636,19 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
   NewFilesFolder runFiles(folder);
   // The results go to their file aside as the runs come, in the order of the
   // rows.
-  StagedFile results;
+  auto results = std::make_unique<StagedFile>();
   const std::string nothingReplaced = "nothing in " + folder + " was replaced";
   const auto written = [&](const DiskResult& result) {
     if (result.Failed()) throw std::runtime_error(result.Describe() + (request.replace ? "; " + nothingReplaced : ""));
   };
-  written(results.Begin(folder, ResultsFileName));
-  written(results.Append(BatchResultsHeader()));
+  written(results->Begin(folder, ResultsFileName));
+  // A file system without unnamed files gives every file aside a name until
+  // the end: a termination signal then waits for the loop below to stop the
+  // batch, and ends it once they are removed. The threads inherit the mask.
+  std::string asidePath;
+  struct stat asideIdentity {};
+  if (request.replace && results->NamedAside(asidePath, asideIdentity)) signalsHeld.emplace();
+  written(results->Append(BatchResultsHeader()));
 
   // Each thread takes the next row and computes it into stores of its own; this
   // thread takes the outcomes in the order of the rows, so that every file and
@@ -712,6 +722,7 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
   std::size_t taken = 0;
   // With --replace a file that cannot be made ends the batch: none takes its name.
   while (taken < cases.size() && !(failed && request.replace)) {
+    if (signalsHeld && TerminationSignalPending()) throw std::runtime_error("stopped; " + nothingReplaced);
     // Every outcome done since the last look, in row order.
     std::size_t ready = taken;
     if (ownStores) {
@@ -747,7 +758,7 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
       outcome.results.shrink_to_fit();
     }
     if (pending.size() >= AppendSize) {
-      written(results.Append(pending));
+      written(results->Append(pending));
       pending.clear();
     }
     progress.Update(taken, refused);
@@ -756,32 +767,37 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
     progress.Finish();
     throw std::runtime_error(nothingReplaced + ": the batch stopped at that run");
   }
-  written(results.Append(pending));
-  written(results.Seal());
+  written(results->Append(pending));
+  written(results->Seal());
   progress.Update(cases.size(), refused, true);
   progress.Finish();
 
   const std::string summary = SummaryText(cases, outcomes);
   if (request.replace) {
+    // Held back until the files named aside for their placement are placed
+    // or removed.
+    const TerminationSignalsDeferred deferred;
     StagedFile summaryFile;
     written(summaryFile.Write(folder, SummaryFileName, summary));
     // Every file is whole aside: now all take their names, or, when one
     // cannot, the names already taken get back what they held.
-    const TerminationSignalsDeferred deferred;
     std::vector<Placement> placements;
     for (const CaseOutcome& outcome : outcomes) {
       if (outcome.staged) placements.push_back({outcome.staged.get(), WriteMode::ReplaceExisting});
     }
-    placements.push_back({&results, WriteMode::ReplaceExisting});
+    placements.push_back({results.get(), WriteMode::ReplaceExisting});
     placements.push_back({&summaryFile, WriteMode::ReplaceExisting});
     std::size_t failedAt = 0;
     if (const DiskResult placed = PutInPlaceTogether(placements, failedAt); placed.Failed()) {
+      // Every file aside goes while the signals still wait.
+      for (CaseOutcome& outcome : outcomes) outcome.staged.reset();
+      results.reset();
       throw std::runtime_error(placed.Describe() + "; " + nothingReplaced);
     }
   } else {
     runFiles.Flush();
-    written(results.PutInPlace(WriteMode::KeepExisting));
-    results.Finish();
+    written(results->PutInPlace(WriteMode::KeepExisting));
+    results->Finish();
     written(WriteFileAside(folder, SummaryFileName, summary, WriteMode::KeepExisting));
   }
   if (request.verbose) {

@@ -289,6 +289,52 @@ TEST(BatchCommand, TheTableIsNeverReplacedUnderAnyOfItsNames) {
   fs::remove_all(folder);
 }
 
+// Where the file system has no unnamed files, the files aside of a --replace
+// batch have names: a termination signal stops the batch, removes them and
+// then ends it, leaving the earlier batch as it was.
+TEST(BatchCommand, AStoppedReplaceLeavesNoNamedFileAside) {
+  const std::string strace = UsableStrace();
+  if (strace.empty()) GTEST_SKIP() << "strace cannot trace here";
+  const std::string folder = MakeTemporaryDirectory("batch-stopped-named");
+  std::string table = "SOURCE,SITE\n";
+  for (int n = 0; n < 5000; ++n) table += "RECHARGE PIT,NO STREAM IN VICINITY\n";
+  WriteWholeFile(folder + "/cases.csv", table);
+  ASSERT_EQ(Batch({"cases.csv", "--out", "out", "--quiet"}, folder).status, 0);
+  const auto before = testing::FolderListing(folder + "/out");
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    ProcessOptions options;
+    options.directory = folder;
+    // The folder's listing and its opening succeed; every unnamed file fails
+    // (one job: strace counts the calls of each thread apart).
+    BackgroundProcess batch({strace, "-f", "-o", "/dev/null", "-E", SanitizerOptionsUnderTrace(), "-P",
+                             folder + "/out", "-e", "inject=openat:error=EOPNOTSUPP:when=3+", MOUNDEX_BINARY,
+                             "batch", "cases.csv", "--out", folder + "/out", "--replace", "--jobs", "1"},
+                            options);
+    const std::string children =
+        "/proc/" + std::to_string(batch.Pid()) + "/task/" + std::to_string(batch.Pid()) + "/children";
+    pid_t traced = 0;
+    const auto namedAside = [&] {
+      std::error_code ignored;
+      for (fs::directory_iterator entry(folder + "/out", ignored), end; !ignored && entry != end;
+           entry.increment(ignored)) {
+        if (entry->path().filename().string().rfind(".moundex-", 0) == 0) return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          std::istringstream(ReadWholeFile(children)) >> traced;
+          return traced > 0 && namedAside();
+        },
+        std::chrono::seconds(20)));
+    ASSERT_EQ(::kill(traced, signal), 0);
+    EXPECT_EQ(batch.WaitForExit(std::chrono::seconds(30)), 128 + signal);
+    EXPECT_EQ(testing::FolderListing(folder + "/out"), before);
+  }
+  fs::remove_all(folder);
+}
+
 // A tmpfs of `size` mounted at `path` for the test's life.
 class MountedTmpfs {
  public:

@@ -139,6 +139,15 @@ TerminationSignalsDeferred::TerminationSignalsDeferred() {
   blocked_ = ::sigprocmask(SIG_BLOCK, &deferred, &previous_) == 0;
 }
 
+bool TerminationSignalPending() {
+  sigset_t pending;
+  if (::sigpending(&pending) != 0) return false;
+  for (const int signal : DeferredSignals) {
+    if (sigismember(&pending, signal) == 1) return true;
+  }
+  return false;
+}
+
 TerminationRemovesAside::TerminationRemovesAside(const std::vector<const StagedFile*>& files) {
   asideToRemoveCount = 0;
   std::vector<struct stat> identities;

@@ -48,6 +48,9 @@ class TerminationSignalsDeferred {
   bool blocked_ = false;
 };
 
+// Whether such a signal waits, held back, to end the program.
+bool TerminationSignalPending();
+
 class StagedFile;
 
 // While one exists, over a wait that may not end (a FIFO without a reader),
