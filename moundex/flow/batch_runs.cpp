@@ -382,19 +382,21 @@ void RefuseTableAmongOutputs(const BatchRequest& request, const TableFile& table
 }
 
 // A --replace batch keeps each new file open, unnamed, until every one is
-// made: the limit of open files is raised as far as the batch needs.
+// made, and once placed the file it replaces too, until all are placed: the
+// limit of open files is raised as far as the batch needs.
 void MakeRoomForOpenFiles(std::size_t files) {
   constexpr rlim_t OtherFiles = 64;
-  const rlim_t needed = static_cast<rlim_t>(files) + OtherFiles;
+  const rlim_t needed = 2 * static_cast<rlim_t>(files) + OtherFiles;
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= needed) return;
   rlimit raised = limit;
   raised.rlim_cur = std::min(needed, limit.rlim_max);
   if (::setrlimit(RLIMIT_NOFILE, &raised) != 0) raised = limit;
   if (raised.rlim_cur < needed) {
-    throw BatchUsageError("a batch with --replace keeps every new file open until all are made: " +
-                          std::to_string(files) + " files need more than the " + std::to_string(raised.rlim_cur) +
-                          " open files this process may have");
+    throw BatchUsageError("a batch with --replace keeps every new file and the one it replaces open until all "
+                          "are placed: " +
+                          std::to_string(files) + " files need " + std::to_string(needed) + " open files, more than the " +
+                          std::to_string(raised.rlim_cur) + " this process may have");
   }
 }
 

@@ -335,6 +335,37 @@ TEST(BatchCommand, AStoppedReplaceLeavesNoNamedFileAside) {
   fs::remove_all(folder);
 }
 
+// A --replace batch holds its files open until all are placed: the limit of
+// open files is raised as far as the batch needs, and a batch beyond the hard
+// limit is refused before anything is written.
+TEST(BatchCommand, AReplaceBeyondTheLimitOfOpenFilesIsRefused) {
+  const std::string prlimit = ProgramPath("prlimit");
+  if (prlimit.empty()) GTEST_SKIP() << "prlimit is not installed";
+  const std::string folder = MakeTemporaryDirectory("batch-open-files");
+  for (const int rows : {100, 200}) {
+    std::string table = "SOURCE,SITE\n";
+    for (int n = 0; n < rows; ++n) table += "RECHARGE PIT,NO STREAM IN VICINITY\n";
+    WriteWholeFile(folder + "/cases" + std::to_string(rows) + ".csv", table);
+  }
+  ASSERT_EQ(Batch({"cases200.csv", "--out", "out"}, folder).status, 0);
+  const auto before = testing::FolderListing(folder + "/out");
+  ProcessOptions options;
+  options.directory = folder;
+  const ProcessResult refused = RunProcess({prlimit, "--nofile=50:400", MOUNDEX_BINARY, "batch", "cases200.csv",
+                                            "--out", "out", "--replace"},
+                                           options);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.errors.find("202 files need 468 open files, more than the 400 this process may have"),
+            std::string::npos)
+      << refused.errors;
+  EXPECT_EQ(testing::FolderListing(folder + "/out"), before);
+  const ProcessResult raised = RunProcess({prlimit, "--nofile=50:400", MOUNDEX_BINARY, "batch", "cases100.csv",
+                                           "--out", "out", "--replace"},
+                                          options);
+  EXPECT_EQ(raised.status, 0) << raised.errors;
+  fs::remove_all(folder);
+}
+
 // A tmpfs of `size` mounted at `path` for the test's life.
 class MountedTmpfs {
  public:
