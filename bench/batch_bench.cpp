@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "moundex/flow/batch_runs.h"
+#include "moundex/commands/batch_command.h"
 
 namespace {
 

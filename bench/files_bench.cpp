@@ -11,6 +11,7 @@
 #include "moundex/files/held_runs.h"
 #include "moundex/files/platform/disk.h"
 #include "moundex/files/run_file.h"
+#include "moundex/params/checks.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/solutions/value_store.h"
 #include "moundex/solutions/run_computation.h"
@@ -49,7 +50,7 @@ void FillStoreWithARun() {
   runParameters.siteOption = StreamInVicinity;
   for (int i = 0; i < ResultGridSize; ++i) resultGrid.values[static_cast<std::size_t>(i)] = 1.0 / (i + 3);
   programState.valueCount = ValueStoreLastIndex;
-  plotGeometry = DeriveRunQuantities(runParameters);
+  CheckParameters(runParameters, plotGeometry);
 }
 
 void BM_WriteRunFileOf4001Values(benchmark::State& state) {

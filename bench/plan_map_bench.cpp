@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "moundex/params/run_parameters.h"
-#include "moundex/present/plan_map.h"
+#include "moundex/commands/map/plan_map.h"
 #include "moundex/solutions/plan_heights.h"
 
 namespace {
@@ -40,7 +40,7 @@ void BM_PlanMap200(benchmark::State& state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     const std::vector<double> heights = moundex::PlanHeights(p, grid, Time);
-    const moundex::PlanMapPicture picture = moundex::DrawPlanMap(p, grid, heights, Time, "BENCH");
+    const moundex::PlanMapPicture picture = moundex::DrawPlanMap(p, grid, heights, Time, std::nullopt, "BENCH");
     bytes = picture.png.size();
     benchmark::DoNotOptimize(picture.png.data());
   }

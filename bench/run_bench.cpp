@@ -26,7 +26,7 @@
 #include "moundex/params/run_parameters.h"
 #include "moundex/present/graphics.h"
 #include "moundex/present/profile_frame.h"
-#include "moundex/present/live_run.h"
+#include "moundex/flow/program.h"
 #include "moundex/solutions/value_store.h"
 #include "moundex/solutions/run_computation.h"
 
@@ -120,7 +120,7 @@ void ShowParameterScreenLikePage() {
 // 4000 of the 4001 values. With the impermeable boundary at 200 ft, each time
 // holds 7 values (near side, crossing, far side), each costing up to four source
 // responses: 571 times fill 3997 values. The mound never reaches the surface.
-void PrepareLongRun(int siteOption) {
+moundex::ProfilePlotGeometry PrepareLongRun(int siteOption) {
   ShowParameterScreenLikePage();
   // The parameter screen was last presented when its wait for the final Enter
   // began, a keystroke or more before the run: the first value of the run is
@@ -135,12 +135,13 @@ void PrepareLongRun(int siteOption) {
   p.beginningTime = 1;
   p.finalTime = siteOption == moundex::NoStream ? 800 : 571;
   p.timeIncrement = 1;
-  moundex::ApplyPitRule();
+  moundex::ApplyPitRule(moundex::runParameters);
   moundex::programState.plotColour = 3;
   moundex::PrepareRunSetup();
-  moundex::plotGeometry = moundex::DeriveRunQuantities(moundex::runParameters);
+  const moundex::ProfilePlotGeometry geometry = moundex::DeriveRunQuantities(moundex::runParameters);
   moundex::EnterGraphicsMode();
-  moundex::DrawProfileFrame(moundex::runParameters, moundex::plotGeometry);
+  moundex::DrawProfileFrame(moundex::runParameters, geometry);
+  return geometry;
 }
 
 double Milliseconds(Clock::duration span) { return std::chrono::duration<double, std::milli>(span).count(); }
@@ -156,10 +157,10 @@ void MeasureLongRuns(benchmark::State& state, int siteOption, moundex::Display& 
   long long presentations = 0;
   long long iterations = 0;
   for (auto _ : state) {
-    PrepareLongRun(siteOption);
+    const moundex::ProfilePlotGeometry geometry = PrepareLongRun(siteOption);
     presented.clear();
     const Clock::time_point start = Clock::now();
-    moundex::ComputeRun();
+    moundex::ComputeRun(geometry);
     const Clock::time_point end = Clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
 

@@ -15,7 +15,7 @@
 #include "moundex/present/comparison.h"
 #include "moundex/present/graphics.h"
 #include "moundex/present/profile_frame.h"
-#include "moundex/present/live_run.h"
+#include "moundex/flow/program.h"
 #include "moundex/present/screen_image.h"
 #include "moundex/present/screen_image_save.h"
 #include "moundex/params/run_parameters.h"
@@ -45,9 +45,8 @@ moundex::RunFileRecord LongRun(double rechargeRate) {
   runParameters.timeIncrement = 1;
   runParameters.periodEnd = 260;
   runParameters.depthOrThickness = 100;
-  plotGeometry = DeriveRunQuantities(runParameters);
   EnterGraphicsMode();
-  ComputeRun();
+  ComputeRun(DeriveRunQuantities(runParameters));
   return RecordOfComputedRun();
 }
 

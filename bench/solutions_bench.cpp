@@ -24,7 +24,7 @@ void UseDefaultRun(int sourceKind, int siteOption) {
   moundex::LoadDefaults();
   moundex::runParameters.sourceKind = sourceKind;
   moundex::runParameters.siteOption = siteOption;
-  moundex::ApplyWellRule();
+  moundex::ApplyWellRule(moundex::runParameters);
 }
 
 // The transcendental calls one evaluation makes, with their arguments.

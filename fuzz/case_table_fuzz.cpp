@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "moundex/flow/case_table.h"
-#include "moundex/flow/csv_text.h"
+#include "moundex/commands/case_table.h"
+#include "moundex/commands/csv_text.h"
 
 namespace {
 
@@ -23,6 +23,18 @@ bool SameRun(const moundex::RunParameters& a, const moundex::RunParameters& b) {
          a.distanceIncrement == b.distanceIncrement && a.depthOrThickness == b.depthOrThickness && a.angle == b.angle &&
          a.siteDistance == b.siteDistance && a.basinWidth == b.basinWidth && a.basinLength == b.basinLength &&
          a.calculateMoundProfile == b.calculateMoundProfile && a.calculateStreamDischarge == b.calculateStreamDischarge;
+}
+
+// The rows of a table as the batch reads them: its header and records first,
+// then each row's name and run.
+std::vector<moundex::BatchCase> ReadTableRows(std::string_view text) {
+  const moundex::CaseTable table = moundex::ReadCaseTable(text);
+  std::vector<moundex::BatchCase> cases;
+  for (std::size_t n = 0; n < table.rows.size(); ++n) {
+    cases.push_back(moundex::CaseNamed(table, n));
+    moundex::ReadCaseRun(table, n, cases.back());
+  }
+  return cases;
 }
 
 }  // namespace
@@ -45,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<moundex::BatchCase> cases;
   try {
-    cases = moundex::ReadCases(text);
+    cases = ReadTableRows(text);
   } catch (const moundex::CaseTableError&) {
     return 0;
   }
@@ -66,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(run.angle >= -90 && run.angle <= 90);
     FUZZ_CHECK(run.sourceKind == moundex::RechargePit || (run.basinWidth == 1 && run.basinLength == 1));
     const std::string table = moundex::CsvLine(header) + moundex::CsvLine(moundex::CaseCells(run));
-    const std::vector<moundex::BatchCase> back = moundex::ReadCases(table);
+    const std::vector<moundex::BatchCase> back = ReadTableRows(table);
     FUZZ_CHECK(back.size() == 1 && back[0].refusal.empty() && SameRun(back[0].run, run));
   }
   return 0;

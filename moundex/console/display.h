@@ -46,24 +46,31 @@ class Display {
   virtual int RefreshIntervalMs() const { return 40; }
 };
 
-// Raised when a printer could not print a job; nothing of that job was printed,
-// so printing it again prints it once.
+// What is known of a failed job: that nothing of it was printed, so printing
+// it again prints it once, or only that the printer did not confirm it (a
+// spooler that was given all of it and never ended may print it yet).
+enum class PrintoutFate { NotPrinted, Unconfirmed };
+
+// Raised when a printer could not print a job.
 class PrinterFailure : public std::runtime_error {
  public:
-  PrinterFailure(const std::string& printer, const std::string& reason)
-      : std::runtime_error(printer + ": " + reason), printer_(printer), reason_(reason) {}
+  PrinterFailure(const std::string& printer, const std::string& reason, PrintoutFate fate = PrintoutFate::NotPrinted)
+      : std::runtime_error(printer + ": " + reason), printer_(printer), reason_(reason), fate_(fate) {}
   // The printer in words ("the printer file out.txt") and what went wrong.
   const std::string& Printer() const { return printer_; }
   const std::string& Reason() const { return reason_; }
+  PrintoutFate Fate() const { return fate_; }
 
  private:
   std::string printer_;
   std::string reason_;
+  PrintoutFate fate_;
 };
 
 // Where printed output goes: text with its line ends, in the order written; a job
 // ends when channel 1 is closed on the printer or the program ends. A job is
-// printed whole at its end or not at all (EndJob throws PrinterFailure).
+// printed whole at its end or not at all (EndJob throws PrinterFailure), or, when
+// the printer took it and did not confirm it, perhaps printed.
 class PrinterOutput {
  public:
   virtual ~PrinterOutput() = default;

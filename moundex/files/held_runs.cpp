@@ -113,13 +113,4 @@ int HeldRunValueCount(int k) {
   return static_cast<int>(resultGrid.values[Cell(programState.heldRuns[Cell(k)].start) + ValueCountItem]) + 1;
 }
 
-int HeldRunValuesEnd(int k) {
-  const int start = programState.heldRuns[Cell(k)].start;
-  RunParameters run;
-  run.siteOption = static_cast<int>(resultGrid.values[Cell(start) + SiteOptionItem]);
-  run.calculateStreamDischarge = programState.heldRuns[Cell(k)].streamDischarge;
-  const bool streamTable = StreamTableAsked(run);
-  return HeldRunFirstValue(k) + HeldRunValueCount(k) - (streamTable ? 0 : 1);
-}
-
 }  // namespace moundex

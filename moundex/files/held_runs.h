@@ -57,11 +57,9 @@ int SelectedFileSlot();
 // computed, HeldRecordValuesOffset cells into its record for a held run file.
 int FirstProfileValue();
 
-// Where held run k's values begin, how many cells it holds (valueCount + 1) and
-// one past the last value the run stored (a run without a stream table holds one
-// cell more than it stored).
+// Where held run k's values begin and how many cells it holds (valueCount + 1;
+// a run without a stream table holds one cell more than it stored).
 int HeldRunFirstValue(int k);
 int HeldRunValueCount(int k);
-int HeldRunValuesEnd(int k);
 
 }  // namespace moundex

@@ -21,8 +21,8 @@
 #include "moundex/console/platform/terminal_display.h"
 #include "moundex/console/screen_page.h"
 #include "moundex/files/platform/disk.h"
-#include "moundex/flow/batch_export.h"
-#include "moundex/flow/batch_runs.h"
+#include "moundex/commands/export_command.h"
+#include "moundex/commands/batch_command.h"
 #include "moundex/flow/program.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include "moundex/present/single_graphic.h"
 #include "moundex/present/tables.h"
 #include "moundex/solutions/profile_walk.h"
+#include "moundex/solutions/run_computation.h"
 #include "moundex/solutions/value_store.h"
 
 namespace moundex {
@@ -175,11 +176,24 @@ int OptionsMenu() {
 }
 
 void DriveOneRun() {
-  EditParameters();
-  CheckParameters();
+  EditParameters(runParameters);
+  CheckParameters(runParameters, plotGeometry);
   EnterGraphicsMode();
   if (ProfileAsked(runParameters)) DrawProfileFrame(runParameters, plotGeometry);
-  ComputeRun();
+  ComputeRun(plotGeometry);
+}
+
+void ComputeRun(const ProfilePlotGeometry& geometry) {
+  plotGeometry = geometry;
+  RunStepper run = StartRun(runParameters, plotGeometry, resultGrid);
+  LiveRunPicture picture = StartLiveRunPicture(runParameters, plotGeometry);
+  RunPiece piece;
+  while (ComputeNextRunPiece(run, piece)) {
+    // Kept before the piece is shown: the wait before a stream table comes
+    // with the profile's values already counted.
+    programState.valueCount = run.values.valueCount;
+    ShowRunPiece(picture, piece);
+  }
 }
 
 void ResultsPause() {
@@ -218,7 +232,6 @@ ResultsOutcome ResultsMenu() {
     menuAlreadyBelowMessage = false;
     DrawResultsOptions();
     const int choice = AskChoiceAt(23, 1, DataDisplay, ExitOption);
-    programState.menuChoice = choice;
     // The displays pause before the menu comes back (the single display after
     // its save); the printout and the file and comparison options return to it
     // at once.
@@ -271,13 +284,17 @@ ResultsOutcome ResultsMenu() {
   }
 }
 
-void ResetProgramState() {
-  ResetProgramRecords();
-  ResetValueStore();
-  ResetGraphicsState();
-  ResetTablePaging();
-  SetImageErrorHandling(ImageErrorHandling::Off);
-  ResetConsole();
+void ResetStateForAnotherRun() {
+  ProgramState& s = programState;
+  s.filesMode = false;
+  s.anotherFileRead = false;
+  s.fileCount = 0;
+  s.selectedFile = 0;
+  s.graphicsReplay = 0;
+  s.titleLine = 0;
+  s.compareCount = 0;
+  s.compareFiles = {};
+  resultGrid.writePosition = 0;
 }
 
 void RunProgram() {

@@ -141,33 +141,33 @@ bool FailedCheck(const RunParameters& run, CheckFailure& failure) {
   return true;
 }
 
-void ShowFailure(const CheckFailure& failure) {
+void ShowFailure(RunParameters& run, const CheckFailure& failure) {
   if (failure.clearFirst) ClearScreen();
   MoveCursor(failure.row, 1);
   PrintText(Stream::Screen, failure.message, TextEnd::EndLine);
   if (failure.correction == Correction::ParameterList) {
     PrintText(Stream::Screen, "", TextEnd::EndLine);
-    ShowParameterList();
+    ShowParameterList(run);
   } else {
-    EditItem(failure.item);
+    EditItem(run, failure.item);
   }
 }
 
 }  // namespace
 
-void CheckParameters() {
+void CheckParameters(RunParameters& run, ProfilePlotGeometry& geometry) {
   for (;;) {
     CheckFailure failure{};
-    if (!FailedCheck(runParameters, failure)) {
-      plotGeometry = DeriveRunQuantities(runParameters);
-      if (!RunValuesFinite(runParameters, plotGeometry)) {
+    if (!FailedCheck(run, failure)) {
+      geometry = DeriveRunQuantities(run);
+      if (!RunValuesFinite(run, geometry)) {
         // A value beyond the range of numbers could be neither shown nor kept.
         failure = {ValuesTooLargeMessage, true, 1, Correction::ParameterList, 0};
       } else {
         return;
       }
     }
-    ShowFailure(failure);
+    ShowFailure(run, failure);
   }
 }
 

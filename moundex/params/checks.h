@@ -4,13 +4,16 @@
 #include <string_view>
 
 #include "moundex/params/run_parameters.h"
+#include "moundex/solutions/value_store.h"
 
 namespace moundex {
 
-// The checks before a run of the current record: a failed check shows its
-// message and leads to the place to correct it, until all pass; then
-// plotGeometry holds the quantities derived from the record.
-void CheckParameters();
+// The checks before a run of `run`: a failed check shows its message and leads
+// to the editing of `run` that corrects it, until all pass. `geometry` holds
+// the quantities derived from the record as soon as the checks derive them
+// (the last check tries the run's values with them), and at the end those of
+// the record that passed.
+void CheckParameters(RunParameters& run, ProfilePlotGeometry& geometry);
 // Whether `run` passes every check, the limit of the value store included;
 // shows nothing and changes nothing.
 bool PassesEveryCheck(const RunParameters& run);

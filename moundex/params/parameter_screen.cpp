@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "moundex/console/text_console.h"
+#include "moundex/params/parameter_rules.h"
 #include "moundex/params/run_parameters.h"
 
 namespace moundex {
@@ -17,13 +18,10 @@ namespace {
 constexpr int NumberColumn = 40;
 constexpr int FlagColumn = 41;
 
-// The largest specific yield taken: the single-precision value just below 1.
-constexpr double LargestSpecificYield = 0.99999988079071044921875;
-
 constexpr int LastPitItem = 13;
 constexpr int LastWellItem = 11;
 
-bool IsPit() { return runParameters.sourceKind == RechargePit; }
+bool IsPit(const RunParameters& p) { return p.sourceKind == RechargePit; }
 
 void PrintNumberLine(std::string_view label, double value) {
   PrintText(Stream::Screen, label, TextEnd::SameLine);
@@ -39,9 +37,8 @@ void PrintFlagLine(std::string_view label, const std::string& flag) {
 
 // The parameter lines for the current source and site, one per row from the
 // cursor row.
-void PrintParameterLines() {
-  const RunParameters& p = runParameters;
-  if (IsPit()) {
+void PrintParameterLines(const RunParameters& p) {
+  if (IsPit(p)) {
     PrintNumberLine("1)    RECHARGE RATE (ft./day)", p.rechargeRate);
   } else {
     PrintNumberLine("1)    DISCHARGE RATE (gpm)", p.dischargeRate);
@@ -51,11 +48,11 @@ void PrintParameterLines() {
   PrintNumberLine("4)    BEGINNING TIME", p.beginningTime);
   PrintNumberLine("        FINAL TIME (days)", p.finalTime);
   PrintNumberLine("        TIME INCREMENT (days)", p.timeIncrement);
-  PrintNumberLine(IsPit() ? "5)    END OF RECHARGE PERIOD (days)" : "5)    END OF DISCHARGE PERIOD", p.periodEnd);
+  PrintNumberLine(IsPit(p) ? "5)    END OF RECHARGE PERIOD (days)" : "5)    END OF DISCHARGE PERIOD", p.periodEnd);
   PrintNumberLine("6)    BEGINNING DISTANCE (ft.)", p.beginningDistance);
   PrintNumberLine("        FINAL DISTANCE (ft.)", p.finalDistance);
   PrintNumberLine("        DISTANCE INCREMENT (ft.)", p.distanceIncrement);
-  PrintNumberLine(IsPit() ? "7)    DEPTH TO WATER (ft.)" : "7)    SATURATED THICKNESS (ft.)", p.depthOrThickness);
+  PrintNumberLine(IsPit(p) ? "7)    DEPTH TO WATER (ft.)" : "7)    SATURATED THICKNESS (ft.)", p.depthOrThickness);
   PrintNumberLine("8)    ANGLE FROM X- AXIS (deg.)", p.angle);
   if (p.siteOption == StreamInVicinity) {
     PrintNumberLine("9)    DISTANCE TO STREAM (ft.)", p.siteDistance);
@@ -64,17 +61,17 @@ void PrintParameterLines() {
   } else if (p.siteOption == ImpermeableBoundary) {
     PrintNumberLine("9)    DISTANCE TO BOUNDARY (ft.)", p.siteDistance);
   }
-  if (IsPit()) {
+  if (IsPit(p)) {
     PrintNumberLine("12)   BASIN WIDTH (ft.)", p.basinWidth);
     PrintNumberLine("13)   BASIN LENGTH (ft.)", p.basinLength);
   }
 }
 
-bool ItemAccepted(double item) {
+bool ItemAccepted(const RunParameters& p, double item) {
   if (std::floor(item) != item || item < 0) return false;
-  const bool pit = IsPit();
+  const bool pit = IsPit(p);
   if (item > (pit ? LastPitItem : LastWellItem)) return false;
-  if (runParameters.siteOption == NoStream) {
+  if (p.siteOption == NoStream) {
     // Without a stream or boundary the site items do not exist.
     if (pit && item >= 9 && item <= 11) return false;
     if (!pit && item > 8) return false;
@@ -84,14 +81,14 @@ bool ItemAccepted(double item) {
 
 // The empty line, the two instruction lines and the item prompt, asked until an
 // accepted item number is typed. A refused number repeats only this block.
-int ReadItemNumber() {
+int ReadItemNumber(RunParameters& p) {
   for (;;) {
     PrintText(Stream::Screen, "", TextEnd::EndLine);
     PrintText(Stream::Screen, "      TYPE THE NUMBER OF THE VARIABLE YOU", TextEnd::EndLine);
     PrintText(Stream::Screen, "      WISH TO CHANGE. PRESS <ENTER> TO", TextEnd::EndLine);
     const double item = InputNumber("      CONTINUE WITHOUT FURTHER CHANGES. ", QuestionMark::No);
-    ApplyWellRule();
-    if (ItemAccepted(item)) return static_cast<int>(item);
+    ApplyWellRule(p);
+    if (ItemAccepted(p, item)) return static_cast<int>(item);
   }
 }
 
@@ -108,36 +105,24 @@ double AskAt(int row, std::string_view prompt, QuestionMark questionMark) {
   return InputNumber(prompt, questionMark);
 }
 
-// What an editor takes; the value is already stored when it is tested.
-enum class ValueTest { Positive, AboveOneFoot, SpecificYieldRange, AngleRange };
+// Whether the field's value, already stored, passes the test of its editor.
+bool Taken(const RunParameters& p, double RunParameters::*field) { return PassesTest(TestOf(field), p.*field, p); }
 
-bool Passes(ValueTest test, double value) {
-  switch (test) {
-    case ValueTest::Positive:
-      return value > 0;
-    case ValueTest::AboveOneFoot:
-      return value > 1;
-    case ValueTest::SpecificYieldRange:
-      return value > 0 && value <= LargestSpecificYield;
-    case ValueTest::AngleRange:
-      return value >= -90 && value <= 90;
-  }
-  return false;
-}
-
-// The common editor: the current line on row 7, the prompt on row 14; the typed
-// value is stored, then tested, and a refusal clears the screen and starts over.
-void EditValue(double& field, std::string_view text, std::string_view unit, std::string_view prompt, ValueTest test) {
+// The common editor, with the lines of the field's rule for the source: the
+// current line on row 7, the prompt on row 14; the typed value is stored, then
+// tested, and a refusal clears the screen and starts over.
+void EditValue(RunParameters& p, double RunParameters::*field) {
+  const ParameterRule& rule = RuleOf(field);
+  const EditorLines& lines = IsPit(p) ? rule.pit : rule.well;
   for (;;) {
-    PrintValueLine(7, text, field, unit);
-    field = AskAt(14, prompt, QuestionMark::Yes);
-    if (Passes(test, field)) return;
+    PrintValueLine(7, lines.text, p.*field, lines.unit);
+    p.*field = AskAt(14, lines.prompt, QuestionMark::Yes);
+    if (Taken(p, field)) return;
     ClearScreen();
   }
 }
 
-void EditTimes() {
-  RunParameters& p = runParameters;
+void EditTimes(RunParameters& p) {
   PrintValueLine(2, "BEGINNING TIME ", p.beginningTime, " days");
   PrintValueLine(4, "FINAL TIME ", p.finalTime, " days");
   PrintValueLine(6, "TIME INCREMENT ", p.timeIncrement, "days");
@@ -146,19 +131,17 @@ void EditTimes() {
   p.timeIncrement = InputNumber("INPUT NEW TIME INCREMENT", QuestionMark::Yes);
 }
 
-void EditDistances() {
-  RunParameters& p = runParameters;
+void EditDistances(RunParameters& p) {
   PrintValueLine(2, "BEGINNING DISTANCE ", p.beginningDistance, " FEET");
   PrintValueLine(4, "FINAL DISTANCE ", p.finalDistance, " FEET");
   PrintValueLine(6, "DISTANCE INCREMENT ", p.distanceIncrement, " FEET");
   do {
     p.finalDistance = AskAt(12, "INPUT NEW FINAL DISTANCE ", QuestionMark::Yes);
-  } while (!(p.finalDistance > 0));
+  } while (!Taken(p, &RunParameters::finalDistance));
   p.distanceIncrement = AskAt(14, "INPUT NEW DISTANCE INCREMENT ", QuestionMark::No);
 }
 
-void EditSiteDistance() {
-  RunParameters& p = runParameters;
+void EditSiteDistance(RunParameters& p) {
   const bool stream = p.siteOption == StreamInVicinity;
   for (;;) {
     PrintValueLine(4, stream ? "DISTANCE TO STREAM  " : "DISTANCE TO BOUNDARY  ", p.siteDistance, " FT.");
@@ -173,7 +156,7 @@ void EditSiteDistance() {
               TextEnd::SameLine);
     PrintNumber(Stream::Screen, p.basinLength / 2, Separator::None);
     p.siteDistance = InputNumber(":", QuestionMark::Yes);
-    if (p.siteDistance > p.basinLength / 2) return;
+    if (Taken(p, &RunParameters::siteDistance)) return;
     ClearScreen();
   }
 }
@@ -182,66 +165,47 @@ void EditSiteDistance() {
 // becomes "YES", so that the flag always holds one of the two afterwards.
 void ToggleFlag(std::string& flag) { flag = flag == "YES" ? "NO" : "YES"; }
 
-void EditBasinWidth() {
-  RunParameters& p = runParameters;
+void EditBasinWidth(RunParameters& p) {
   // Opened from the screen the current line stands on row 1; after a refusal the
   // editor is drawn like the others, on row 7.
   int row = 1;
   for (;;) {
     PrintValueLine(row, "BASIN WIDTH = ", p.basinWidth, " FT");
     p.basinWidth = AskAt(14, "INPUT NEW BASIN WIDTH >0 ", QuestionMark::Yes);
-    if (p.basinWidth > 0) return;
+    if (Taken(p, &RunParameters::basinWidth)) return;
     ClearScreen();
     row = 7;
   }
 }
 
-void RunEditor(int item) {
-  RunParameters& p = runParameters;
-  const bool pit = IsPit();
+void RunEditor(RunParameters& p, int item) {
   switch (item) {
     case 1:
-      if (pit) {
-        EditValue(p.rechargeRate, "RECHARGE RATE = ", " ft./day", "INPUT NEW RECHARGE RATE >0 ", ValueTest::Positive);
-      } else {
-        EditValue(p.dischargeRate, "WELL DISCHARGE = ", " gpm", "NEW DISCHARGE RATE >0 ", ValueTest::Positive);
-      }
+      EditValue(p, IsPit(p) ? &RunParameters::rechargeRate : &RunParameters::dischargeRate);
       break;
     case 2:
-      EditValue(p.transmissivity, "TRANSMISSIVITY ", " SQ.FT/DAY", "INPUT NEW TRANSMISSIVITY >0  ",
-                ValueTest::Positive);
+      EditValue(p, &RunParameters::transmissivity);
       break;
     case 3:
-      EditValue(p.specificYield, "SPECIFIC YIELD = ", "", "INPUT NEW SPECIFIC YIELD >0 & <1  ",
-                ValueTest::SpecificYieldRange);
+      EditValue(p, &RunParameters::specificYield);
       break;
     case 4:
-      EditTimes();
+      EditTimes(p);
       break;
     case 5:
-      // The well's prompt names the recharge period too.
-      EditValue(p.periodEnd, pit ? "END OF RECHARGE PERIOD = " : "END OF DISCHARGE PERIOD= ", " DAYS",
-                "INPUT NEW END OF RECHARGE PERIOD >0 ", ValueTest::Positive);
+      EditValue(p, &RunParameters::periodEnd);
       break;
     case 6:
-      EditDistances();
+      EditDistances(p);
       break;
     case 7:
-      if (pit) {
-        EditValue(p.depthOrThickness, "DEPTH TO WATER", " ft.", "INPUT NEW DEPTH TO WATER >1 ft. ",
-                  ValueTest::AboveOneFoot);
-      } else {
-        // "THICKHESS" is the program's own spelling, kept; the prompt spells it right.
-        EditValue(p.depthOrThickness, "SATURATED THICKHESS", " ft.", "INPUT NEW SATURATED THICKNESS >1 ft. ",
-                  ValueTest::AboveOneFoot);
-      }
+      EditValue(p, &RunParameters::depthOrThickness);
       break;
     case 8:
-      EditValue(p.angle, "ANGLE FROM THE X-AXIS = ", " DEGREES", "INPUT NEW ANGLE BETWEEN -90 & 90  ",
-                ValueTest::AngleRange);
+      EditValue(p, &RunParameters::angle);
       break;
     case 9:
-      EditSiteDistance();
+      EditSiteDistance(p);
       break;
     case 10:
       ToggleFlag(p.calculateMoundProfile);
@@ -250,10 +214,10 @@ void RunEditor(int item) {
       ToggleFlag(p.calculateStreamDischarge);
       break;
     case 12:
-      EditBasinWidth();
+      EditBasinWidth(p);
       break;
     case 13:
-      EditValue(p.basinLength, "BASIN LENGTH = ", " ft.", "INPUT NEW BASIN LENGTH >0 ", ValueTest::Positive);
+      EditValue(p, &RunParameters::basinLength);
       break;
     default:
       break;
@@ -268,30 +232,30 @@ enum class ScreenStart {
 
 // The screen, the item loop and the editors until the user answers 0; the screen
 // is cleared on the way out, so what follows starts at row 1.
-void RunParameterScreen(ScreenStart start, int firstEditor) {
+void RunParameterScreen(RunParameters& p, ScreenStart start, int firstEditor) {
   for (;;) {
     int item = firstEditor;
     if (start != ScreenStart::Editor) {
       if (start == ScreenStart::Redraw) {
         ClearScreen();
-        ApplyPitRule();
+        ApplyPitRule(p);
       }
-      PrintParameterLines();
-      item = ReadItemNumber();
+      PrintParameterLines(p);
+      item = ReadItemNumber(p);
       ClearScreen();
       if (item == 0) return;
     }
-    RunEditor(item);
+    RunEditor(p, item);
     start = ScreenStart::Redraw;
   }
 }
 
 }  // namespace
 
-void EditParameters() { RunParameterScreen(ScreenStart::Redraw, 0); }
+void EditParameters(RunParameters& run) { RunParameterScreen(run, ScreenStart::Redraw, 0); }
 
-void ShowParameterList() { RunParameterScreen(ScreenStart::ListInPlace, 0); }
+void ShowParameterList(RunParameters& run) { RunParameterScreen(run, ScreenStart::ListInPlace, 0); }
 
-void EditItem(int n) { RunParameterScreen(ScreenStart::Editor, n); }
+void EditItem(RunParameters& run, int n) { RunParameterScreen(run, ScreenStart::Editor, n); }
 
 }  // namespace moundex

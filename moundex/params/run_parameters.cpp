@@ -28,17 +28,19 @@ void SetDefaults(RunParameters& p) {
   p.basinLength = 200;
 }
 
-void ApplyPitRule() {
-  if (runParameters.sourceKind == RechargePit && runParameters.basinWidth == 1) {
-    runParameters.basinWidth = 200;
-    runParameters.basinLength = 200;
+bool PitWidthTakenForWell(const RunParameters& p) { return p.sourceKind == RechargePit && p.basinWidth == 1; }
+
+void ApplyPitRule(RunParameters& p) {
+  if (PitWidthTakenForWell(p)) {
+    p.basinWidth = 200;
+    p.basinLength = 200;
   }
 }
 
-void ApplyWellRule() {
-  if (runParameters.sourceKind == DischargeWell) {
-    runParameters.basinWidth = 1;
-    runParameters.basinLength = 1;
+void ApplyWellRule(RunParameters& p) {
+  if (p.sourceKind == DischargeWell) {
+    p.basinWidth = 1;
+    p.basinLength = 1;
   }
 }
 

@@ -86,7 +86,6 @@ struct ProgramState {
   bool anotherFileRead = false;
   int fileCount = 0;
   double selectedFile = 0;
-  double menuChoice = 0;
   std::string saveAnswer;
   std::string driveLetter;
   std::string fileBaseName;
@@ -122,12 +121,13 @@ void LoadDefaults();
 void SetDefaults(RunParameters& p);
 // The values fixed again at every run setup (the output channel included).
 void PrepareRunSetup();
+// A pit whose width is exactly 1 ft: the parameter screen takes it for the
+// source a well run left and restores 200 x 200 when it is next drawn.
+bool PitWidthTakenForWell(const RunParameters& p);
 // Pit: a width of exactly 1 (left from a well run) restores 200 x 200.
-void ApplyPitRule();
+void ApplyPitRule(RunParameters& p);
 // Well: the source is always 1 ft by 1 ft.
-void ApplyWellRule();
-// What ANOTHER RUN resets; the run parameters are kept.
-void ResetStateForAnotherRun();
+void ApplyWellRule(RunParameters& p);
 // Start-up state of the two records: defaults not yet loaded, all state zero.
 // ResetProgramState (flow) resets them with every other piece of state.
 void ResetProgramRecords();

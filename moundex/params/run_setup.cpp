@@ -1,6 +1,5 @@
 #include "moundex/console/text_console.h"
 #include "moundex/params/run_parameters.h"
-#include "moundex/solutions/value_store.h"
 
 namespace moundex {
 
@@ -12,19 +11,6 @@ void PrepareRunSetup() {
   // Every run setup starts with listings going to the screen.
   ClosePrintChannel();
   OpenPrintChannel("SCRN:");
-}
-
-void ResetStateForAnotherRun() {
-  ProgramState& s = programState;
-  s.filesMode = false;
-  s.anotherFileRead = false;
-  s.fileCount = 0;
-  s.selectedFile = 0;
-  s.graphicsReplay = 0;
-  s.titleLine = 0;
-  s.compareCount = 0;
-  s.compareFiles = {};
-  resultGrid.writePosition = 0;
 }
 
 }  // namespace moundex

@@ -1,9 +1,8 @@
 // The live picture of a run: every profile value is drawn as soon as the run
 // computation has stored it, under the label of its output time, so that a long
-// run shows its progress; the run stops at the first mound at the surface.
+// run shows its progress; the stream table is printed one output time at a time.
 #include "moundex/present/live_run.h"
 
-#include <algorithm>
 #include <string>
 
 #include "moundex/console/text_console.h"
@@ -11,8 +10,8 @@
 #include "moundex/present/graphics.h"
 #include "moundex/present/profile_plot.h"
 #include "moundex/present/stream_table.h"
-#include "moundex/solutions/value_store.h"
 #include "moundex/solutions/run_computation.h"
+#include "moundex/solutions/value_store.h"
 
 namespace moundex {
 
@@ -32,58 +31,58 @@ std::string TimeLabelText(double time) {
   return text;
 }
 
-void ShowTimeLabel(long long k) {
-  const RunParameters& p = runParameters;
-  if (k > plotGeometry.firstTimeIndex) {
-    EraseLabel({TimeLabelText(static_cast<double>(k - 1) * p.timeIncrement), TimeLabelX, TimeLabelY});
+void ShowTimeLabel(const LiveRunPicture& picture, long long k) {
+  const double timeIncrement = picture.run->timeIncrement;
+  if (k > picture.geometry->firstTimeIndex) {
+    EraseLabel({TimeLabelText(static_cast<double>(k - 1) * timeIncrement), TimeLabelX, TimeLabelY});
   }
-  Label(TimeLabelText(static_cast<double>(k) * p.timeIncrement), TimeLabelX, TimeLabelY);
+  Label(TimeLabelText(static_cast<double>(k) * timeIncrement), TimeLabelX, TimeLabelY);
 }
 
 // Each output time is labelled when the run comes to it, also one whose values
 // no longer fit into the store.
-void ShowTimeLabelsThrough(long long& labelled, long long timeIndex) {
-  while (labelled < timeIndex) ShowTimeLabel(++labelled);
-}
-
-// Every output time of the profile block; returns the write position after it.
-int ComputeAndDrawProfileBlock() {
-  ProfileComputation computation = StartProfileComputation(runParameters, plotGeometry, resultGrid);
-  long long labelled = plotGeometry.firstTimeIndex - 1;
-  ProfilePoint point;
-  ProfilePoint previous;
-  while (ComputeNextProfileValue(computation, point, previous)) {
-    ShowTimeLabelsThrough(labelled, point.timeIndex);
-    // The value at the surface stays stored but is not drawn.
-    if (computation.surfaceReached) {
-      Label(SurfaceMessage, SurfaceLabelX, SurfaceLabelY);
-    } else {
-      PlotProfilePoint(runParameters, plotGeometry, point, previous);
-    }
-    PresentScreenIfDue();
-  }
-  if (!computation.surfaceReached) {
-    ShowTimeLabelsThrough(labelled, std::min(computation.walk.timeIndex, plotGeometry.lastTimeIndex));
-  }
-  return computation.walk.nextIndex;
+void ShowTimeLabelsThrough(LiveRunPicture& picture, long long timeIndex) {
+  while (picture.labelled < timeIndex) ShowTimeLabel(picture, ++picture.labelled);
 }
 
 }  // namespace
 
-void ComputeRun() {
-  const RunParameters& p = runParameters;
-  int j = 0;
-  if (ProfileAsked(p)) {
-    j = ComputeAndDrawProfileBlock();
-    programState.valueCount = j;
-    Label(EndOfRunLabel, EndOfRunLabelX, EndOfRunLabelY);
-    PresentScreenIfDue();
-    if (StreamTableAsked(p)) {
-      InputText("", QuestionMark::No);
-      ClearScreen();
-    }
+LiveRunPicture StartLiveRunPicture(const RunParameters& run, const ProfilePlotGeometry& geometry) {
+  return {&run, &geometry, geometry.firstTimeIndex - 1};
+}
+
+void ShowRunPiece(LiveRunPicture& picture, const RunPiece& piece) {
+  const RunParameters& run = *picture.run;
+  switch (piece.kind) {
+    case RunPieceKind::ProfileValue:
+      ShowTimeLabelsThrough(picture, piece.point.timeIndex);
+      // The value at the surface stays stored but is not drawn.
+      if (piece.surfaceReached) {
+        Label(SurfaceMessage, SurfaceLabelX, SurfaceLabelY);
+      } else {
+        PlotProfilePoint(run, *picture.geometry, piece.point, piece.previous);
+      }
+      PresentScreenIfDue();
+      break;
+    case RunPieceKind::ProfileEnd:
+      if (!piece.surfaceReached) ShowTimeLabelsThrough(picture, piece.timeIndexReached);
+      Label(EndOfRunLabel, EndOfRunLabelX, EndOfRunLabelY);
+      PresentScreenIfDue();
+      if (StreamTableAsked(run)) {
+        InputText("", QuestionMark::No);
+        ClearScreen();
+      }
+      break;
+    case RunPieceKind::StreamTableStart:
+      PrintStreamTableHeading(run);
+      break;
+    case RunPieceKind::StreamTableTime:
+      PrintStreamTableTime(run, piece.rows);
+      break;
+    case RunPieceKind::StoreFull:
+      PrintStoreFullMessage();
+      break;
   }
-  ComputeAndPrintStreamBlock(j);
 }
 
 }  // namespace moundex

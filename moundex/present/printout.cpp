@@ -16,7 +16,12 @@ namespace {
 void ShowPrinterFailure(const PrinterFailure& failure, std::string_view retry) {
   ClearScreen();
   MoveCursor(3, 1);
-  PrintText(Stream::Screen, "THE PRINTOUT FAILED; NOTHING OF IT WAS PRINTED.", TextEnd::EndLine);
+  // Only what is known: a printer that took the printout may print it yet.
+  PrintText(Stream::Screen,
+            failure.Fate() == PrintoutFate::Unconfirmed
+                ? "THE PRINTER DID NOT CONFIRM THE PRINTOUT; IT MAY HAVE BEEN PRINTED."
+                : "THE PRINTOUT FAILED; NOTHING OF IT WAS PRINTED.",
+            TextEnd::EndLine);
   EndLine(Stream::Screen);
   PrintText(Stream::Screen, "PRINTER: " + failure.Printer(), TextEnd::EndLine);
   PrintText(Stream::Screen, "REASON:  " + failure.Reason(), TextEnd::EndLine);

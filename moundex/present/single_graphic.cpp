@@ -89,7 +89,7 @@ bool ShowSingleGraphic(PictureRequest request) {
   programState.graphicsReplay = 1;
   DrawProfileFrame(p, plotGeometry);
   const int firstValue = FirstProfileValue();
-  PlotStoredRun(p, plotGeometry, firstValue, StoredRunEnd(firstValue),
+  PlotStoredRun(p, plotGeometry, firstValue, StoredRunEnd(p, programState.valueCount, firstValue),
                 request == PictureRequest::ForExport ? StoredRunPicture::Export : StoredRunPicture::SingleDisplay);
   return true;
 }

@@ -9,7 +9,6 @@
 #include "moundex/console/text_console.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/solutions/stream_discharge.h"
-#include "moundex/solutions/run_computation.h"
 #include "moundex/solutions/value_store.h"
 
 namespace moundex {
@@ -21,7 +20,9 @@ constexpr const char* RowPicture = "    ######.#  ###.###     #####.#";
 constexpr const char* TotalPicture = "TOTAL DISCHARGE = +#.#####^^^^ CUBIC FT./DAY";
 constexpr const char* ReplayPause = "PRESS <ENTER> TO CONTINUE ";
 
-void PrintTitleAndHeaders(const RunParameters& p) {
+}  // namespace
+
+void PrintStreamTableHeading(const RunParameters& p) {
   PrintSpaces(Out, 10);
   PrintText(Out, p.sourceKind == RechargePit ? "DISCHARGE TO STREAM" : "RECHARGE FROM STREAM", TextEnd::EndLine);
   EndLine(Out);
@@ -52,7 +53,7 @@ void PrintTitleAndHeaders(const RunParameters& p) {
   EndLine(Out);
 }
 
-void PrintOutputTime(const RunParameters& p, const StreamTableRows& rows) {
+void PrintStreamTableTime(const RunParameters& p, const StreamTableRows& rows) {
   PrintNumber(Out, rows.time, Separator::None);
   PrintText(Out, " DAYS", TextEnd::EndLine);
   EndLine(Out);
@@ -67,48 +68,29 @@ void PrintOutputTime(const RunParameters& p, const StreamTableRows& rows) {
   PresentScreenIfDue();
 }
 
+void PrintStoreFullMessage() { PrintText(Out, StoreFullMessage, TextEnd::EndLine); }
+
+namespace {
+
 long long OutputTimeCount(const ProfilePlotGeometry& geometry) {
   return geometry.lastTimeIndex < geometry.firstTimeIndex ? 0 : geometry.lastTimeIndex - geometry.firstTimeIndex + 1;
 }
 
 }  // namespace
 
-void ComputeAndPrintStreamBlock(int j) {
-  const RunParameters& p = runParameters;
-  const ProfilePlotGeometry& g = plotGeometry;
-  if (!StreamTableAsked(p)) return;
-  if (!StoreValue(j, StreamSpacingFactor)) {
-    PrintText(Out, StoreFullMessage, TextEnd::EndLine);
-    programState.valueCount = j - 1;
-    return;
-  }
-  resultGrid.writePosition = ++j;
-  PrintTitleAndHeaders(p);
-  for (long long k = g.firstTimeIndex; k <= g.lastTimeIndex; ++k) {
-    StreamTableRows rows;
-    if (!ComputeStreamTableTime(p, static_cast<double>(k) * p.timeIncrement, resultGrid, j, rows)) {
-      // Only whole output times are kept, so that a replay shows what was computed.
-      PrintText(Out, StoreFullMessage, TextEnd::EndLine);
-      break;
-    }
-    PrintOutputTime(p, rows);
-  }
-  programState.valueCount = j - 1;
-}
-
-void PrintStoredStreamTable(int position, int lastStored) {
+void PrintStoredStreamTable(const RunParameters& p, const ProfilePlotGeometry& geometry, const ResultGrid& store,
+                            int position, int lastStored) {
   if (position > lastStored) {
     // The run found no room for the spacing factor and stored no table.
-    PrintText(Out, StoreFullMessage, TextEnd::EndLine);
+    PrintStoreFullMessage();
     return;
   }
-  const RunParameters& p = runParameters;
-  const double spacingFactor = resultGrid.values[static_cast<std::size_t>(position)];
+  const double spacingFactor = store.values[static_cast<std::size_t>(position)];
   const std::vector<StreamTableRows> table =
-      StoredStreamTable(p, plotGeometry, resultGrid, position + 1, spacingFactor, lastStored + 1);
-  PrintTitleAndHeaders(p);
+      StoredStreamTable(p, geometry, store, position + 1, spacingFactor, lastStored + 1);
+  PrintStreamTableHeading(p);
   for (std::size_t n = 0; n < table.size(); ++n) {
-    PrintOutputTime(p, table[n]);
+    PrintStreamTableTime(p, table[n]);
     if (n + 1 < table.size()) {
       // A printout runs on to its end, as the results table does; the empty
       // line the pause leaves is printed all the same.
@@ -116,8 +98,7 @@ void PrintStoredStreamTable(int position, int lastStored) {
       EndLine(Out);
     }
   }
-  if (static_cast<long long>(table.size()) < OutputTimeCount(plotGeometry))
-    PrintText(Out, StoreFullMessage, TextEnd::EndLine);
+  if (static_cast<long long>(table.size()) < OutputTimeCount(geometry)) PrintStoreFullMessage();
 }
 
 }  // namespace moundex

@@ -4,20 +4,26 @@
 // output times on the screen.
 #pragma once
 
+#include "moundex/params/run_parameters.h"
+#include "moundex/solutions/stream_discharge.h"
+#include "moundex/solutions/value_store.h"
+
 namespace moundex {
 
 // Shown through channel 1 when the heads of the next output time do not fit into
 // the value store (in the run) or were not stored for that reason (in a replay).
 inline constexpr const char* StoreFullMessage = "THE VALUE STORE IS FULL; THE STREAM TABLE STOPS HERE.";
 
-// The stream block of the run just computed, from write position j: the spacing
-// factor stored, then every output time's rows computed, stored and printed;
-// valueCount is set to the index of the last value stored.
-void ComputeAndPrintStreamBlock(int j);
+// The title and column headings of the stream table of `run`.
+void PrintStreamTableHeading(const RunParameters& run);
+// One output time's rows and total, as the run computed them or as a replay read them.
+void PrintStreamTableTime(const RunParameters& run, const StreamTableRows& rows);
+void PrintStoreFullMessage();
 
-// The stored stream table of the run shown, its spacing factor at `position` and
-// its last value at `lastStored`: printed as the run printed it, waiting for Enter
-// between output times when channel 1 is on the screen.
-void PrintStoredStreamTable(int position, int lastStored);
+// The stored stream table of `run` in `store`, its spacing factor at `position`
+// and its last value at `lastStored`: printed as the run printed it, waiting for
+// Enter between output times when channel 1 is on the screen.
+void PrintStoredStreamTable(const RunParameters& run, const ProfilePlotGeometry& geometry, const ResultGrid& store,
+                            int position, int lastStored);
 
 }  // namespace moundex

@@ -172,7 +172,7 @@ void DataDisplayBody() {
 void ResultsTableBody(TablePaging paging) {
   const RunParameters& p = runParameters;
   const int firstValue = FirstProfileValue();
-  const int storedEnd = StoredRunEnd(firstValue);
+  const int storedEnd = StoredRunEnd(p, programState.valueCount, firstValue);
   const bool streamTable = StreamTableAsked(p);
   int position = firstValue;
 
@@ -190,7 +190,7 @@ void ResultsTableBody(TablePaging paging) {
     }
   }
   // The profile walk ends on the spacing factor stored before the stream heads.
-  if (streamTable) PrintStoredStreamTable(position, storedEnd - 1);
+  if (streamTable) PrintStoredStreamTable(p, plotGeometry, resultGrid, position, storedEnd - 1);
 }
 
 void ShowDataDisplay() {

@@ -25,6 +25,19 @@ struct PlanGrid {
 // The square grid of n x n nodes from -halfExtent to +halfExtent both ways.
 PlanGrid SquarePlanGrid(double halfExtent, int nodesPerSide);
 
+// Whether the nodes of the grid are points apart: a positive, finite step, and
+// each node finite and beyond the one before it, so that every node, cell and
+// pixel of the plan has a place.
+bool PlanGridSeparatesNodes(const PlanGrid& grid);
+
+// The smallest and the largest half-extent whose square grid of `nodesPerSide`
+// nodes separates them; every extent between them does too.
+struct PlanExtentRange {
+  double smallest = 0;
+  double largest = 0;
+};
+PlanExtentRange SeparatingPlanExtents(int nodesPerSide);
+
 // Whether (x, y) lies in the aquifer the run describes: every point without a
 // line, and the source's side of the stream or boundary line, the line included.
 bool InModelledAquifer(const RunParameters& p, double x);
@@ -37,9 +50,13 @@ double PlanHeight(const RunParameters& p, double x, double y, double t);
 // PlanHeight at every node, row after row from row 0, each row from column 0.
 std::vector<double> PlanHeights(const RunParameters& p, const PlanGrid& grid, double t);
 
+// Whether every node of the grid in the aquifer has a finite height: far enough
+// from the source the squares of its distances are beyond the range of numbers.
+bool PlanHeightsFinite(const RunParameters& p, const PlanGrid& grid, const std::vector<double>& heights);
+
 // The half-width of the plan that shows the run: the profile's reach on both
 // sides of the source, the basin and the stream or boundary line, with a margin,
-// rounded up to a round number of feet.
+// rounded up to a round number of feet (infinity beyond the range of numbers).
 double DefaultPlanHalfExtent(const RunParameters& p);
 
 }  // namespace moundex

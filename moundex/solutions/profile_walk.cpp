@@ -152,8 +152,6 @@ int StoredRunEnd(const RunParameters& run, int valueCount, int firstIndex) {
   return static_cast<int>(std::clamp(end, 0LL, static_cast<long long>(ResultGridSize)));
 }
 
-int StoredRunEnd(int firstIndex) { return StoredRunEnd(runParameters, programState.valueCount, firstIndex); }
-
 int ProfileBlockEnd(const RunParameters& run, const ProfilePlotGeometry& geometry, const ResultGrid& store,
                     int valueCount, int firstIndex) {
   ProfileWalk walk = StartProfileWalk(run, geometry, &store, firstIndex, StoredRunEnd(run, valueCount, firstIndex));

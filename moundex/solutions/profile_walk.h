@@ -72,8 +72,6 @@ bool ValueReachesSurface(const RunParameters& run, double value);
 // One past the last value of the run whose values start at `firstIndex`, from
 // the valueCount it stored, never beyond the store.
 int StoredRunEnd(const RunParameters& run, int valueCount, int firstIndex);
-// The same for the current run record and valueCount.
-int StoredRunEnd(int firstIndex);
 
 // One past the last profile value of the run whose values start at
 // `firstIndex` in `store`: where the walk ends, after the first value at or

@@ -3,6 +3,7 @@
 // stream block after them.
 #include "moundex/solutions/run_computation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -121,6 +122,30 @@ double NextHeight(ProfileComputation& computation, const ProfilePoint& point) {
   return KeptHeight(*computation.walk.run, *computation.walk.geometry, point, computation.sinAngle, approximated);
 }
 
+// The profile block from index 0 of `store`.
+ProfileComputation StartProfileComputation(const RunParameters& run, const ProfilePlotGeometry& geometry,
+                                           ResultGrid& store) {
+  ProfileComputation computation;
+  computation.store = &store;
+  computation.walk = StartProfileWalk(run, geometry, &store, 0, ResultGridSize);
+  computation.sinAngle = std::sin(geometry.angleRadians);
+  return computation;
+}
+
+// Computes the value of the next point, stores it and advances the write
+// position; hands on the point with its value and the previous point of its
+// curve. False once the block is complete, the store is full, or after the value
+// that reached the surface; computation.walk.nextIndex is then the write position.
+bool ComputeNextProfileValue(ProfileComputation& computation, ProfilePoint& point, ProfilePoint& previous) {
+  if (computation.surfaceReached || !NextProfilePoint(computation.walk, point, previous)) return false;
+  const RunParameters& run = *computation.walk.run;
+  point.value = NextHeight(computation, point);
+  StoreValue(*computation.store, point.index, point.value);  // the walk ends at the end of the store
+  computation.store->writePosition = point.index + 1;
+  computation.surfaceReached = ValueReachesSurface(run, point.value);
+  return true;
+}
+
 }  // namespace
 
 bool StoreValue(ResultGrid& store, int j, double value) {
@@ -128,8 +153,6 @@ bool StoreValue(ResultGrid& store, int j, double value) {
   store.values[static_cast<std::size_t>(j)] = value;
   return true;
 }
-
-bool StoreValue(int j, double value) { return StoreValue(resultGrid, j, value); }
 
 ProfilePlotGeometry DeriveRunQuantities(const RunParameters& p) {
   ProfilePlotGeometry g;
@@ -200,58 +223,84 @@ bool RunValuesFinite(const RunParameters& run, const ProfilePlotGeometry& geomet
   return !StreamTableAsked(run) || StreamTableValuesFinite(run, geometry, profileEnd + 1);
 }
 
-ProfileComputation StartProfileComputation(const RunParameters& run, const ProfilePlotGeometry& geometry,
-                                           ResultGrid& store) {
-  ProfileComputation computation;
-  computation.store = &store;
-  computation.walk = StartProfileWalk(run, geometry, &store, 0, ResultGridSize);
-  computation.sinAngle = std::sin(geometry.angleRadians);
+RunStepper StartRun(const RunParameters& run, const ProfilePlotGeometry& geometry, ResultGrid& store) {
+  RunStepper stepper;
+  stepper.run = &run;
+  stepper.geometry = &geometry;
+  stepper.store = &store;
   store.writePosition = 0;
-  return computation;
+  if (ProfileAsked(run)) {
+    stepper.stage = RunStage::Profile;
+    stepper.profile = StartProfileComputation(run, geometry, store);
+  } else {
+    stepper.stage = StreamTableAsked(run) ? RunStage::SpacingFactor : RunStage::Done;
+  }
+  return stepper;
 }
 
-bool ComputeNextProfileValue(ProfileComputation& computation, ProfilePoint& point, ProfilePoint& previous) {
-  if (computation.surfaceReached || !NextProfilePoint(computation.walk, point, previous)) return false;
-  const RunParameters& run = *computation.walk.run;
-  point.value = NextHeight(computation, point);
-  StoreValue(*computation.store, point.index, point.value);  // the walk ends at the end of the store
-  computation.store->writePosition = point.index + 1;
-  computation.surfaceReached = ValueReachesSurface(run, point.value);
-  return true;
+bool ComputeNextRunPiece(RunStepper& stepper, RunPiece& piece) {
+  const RunParameters& run = *stepper.run;
+  const ProfilePlotGeometry& geometry = *stepper.geometry;
+  RunValues& values = stepper.values;
+  switch (stepper.stage) {
+    case RunStage::Profile:
+      if (ComputeNextProfileValue(stepper.profile, piece.point, piece.previous)) {
+        piece.kind = RunPieceKind::ProfileValue;
+        piece.surfaceReached = stepper.profile.surfaceReached;
+        values.valueCount = piece.point.index + 1;
+        return true;
+      }
+      stepper.writePosition = stepper.profile.walk.nextIndex;
+      values.valueCount = stepper.writePosition;
+      values.profileEnd = stepper.writePosition;
+      values.surfaceReached = stepper.profile.surfaceReached;
+      piece.kind = RunPieceKind::ProfileEnd;
+      piece.surfaceReached = values.surfaceReached;
+      piece.timeIndexReached = std::min(stepper.profile.walk.timeIndex, geometry.lastTimeIndex);
+      stepper.stage = StreamTableAsked(run) ? RunStage::SpacingFactor : RunStage::Done;
+      return true;
+    case RunStage::SpacingFactor:
+      stepper.stage = RunStage::StreamTable;
+      stepper.streamTimeIndex = geometry.firstTimeIndex;
+      if (!StoreValue(*stepper.store, stepper.writePosition, StreamSpacingFactor)) {
+        stepper.stage = RunStage::Done;
+        values.storeFilled = true;
+        values.valueCount = stepper.writePosition - 1;
+        piece.kind = RunPieceKind::StoreFull;
+        return true;
+      }
+      stepper.store->writePosition = ++stepper.writePosition;
+      values.valueCount = stepper.writePosition - 1;
+      piece.kind = RunPieceKind::StreamTableStart;
+      return true;
+    case RunStage::StreamTable: {
+      if (stepper.streamTimeIndex > geometry.lastTimeIndex) break;
+      const double time = static_cast<double>(stepper.streamTimeIndex++) * run.timeIncrement;
+      // Only whole output times are kept, so that a replay shows what was computed.
+      if (!ComputeStreamTableTime(run, time, *stepper.store, stepper.writePosition, piece.rows)) {
+        stepper.stage = RunStage::Done;
+        values.storeFilled = true;
+        piece.kind = RunPieceKind::StoreFull;
+        return true;
+      }
+      values.valueCount = stepper.writePosition - 1;
+      piece.kind = RunPieceKind::StreamTableTime;
+      return true;
+    }
+    case RunStage::Done:
+      break;
+  }
+  stepper.stage = RunStage::Done;
+  return false;
 }
 
 RunValues ComputeRunValues(const RunParameters& run, ResultGrid& store) {
   const ProfilePlotGeometry geometry = DeriveRunQuantities(run);
-  RunValues values;
-  store.writePosition = 0;
-  int j = 0;
-  if (ProfileAsked(run)) {
-    ProfileComputation computation = StartProfileComputation(run, geometry, store);
-    ProfilePoint point;
-    ProfilePoint previous;
-    while (ComputeNextProfileValue(computation, point, previous)) {
-    }
-    j = computation.walk.nextIndex;
-    values.surfaceReached = computation.surfaceReached;
-    values.valueCount = j;
+  RunStepper stepper = StartRun(run, geometry, store);
+  RunPiece piece;
+  while (ComputeNextRunPiece(stepper, piece)) {
   }
-  values.profileEnd = j;
-  if (!StreamTableAsked(run)) return values;
-  if (!StoreValue(store, j, StreamSpacingFactor)) {
-    values.storeFilled = true;
-    values.valueCount = j - 1;
-    return values;
-  }
-  store.writePosition = ++j;
-  for (long long k = geometry.firstTimeIndex; k <= geometry.lastTimeIndex; ++k) {
-    StreamTableRows rows;
-    if (!ComputeStreamTableTime(run, static_cast<double>(k) * run.timeIncrement, store, j, rows)) {
-      values.storeFilled = true;
-      break;
-    }
-  }
-  values.valueCount = j - 1;
-  return values;
+  return stepper.values;
 }
 
 }  // namespace moundex

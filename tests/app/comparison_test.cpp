@@ -213,7 +213,6 @@ TEST_F(Comparison, HeldFilesWithoutAChoiceShowFileOneAloneInCyan) {
 
 TEST_F(Comparison, WithNothingHeldTheRunJustComputedIsShown) {
   ComputedRun(RechargePit, ImpermeableBoundary, ThreeTimes);
-  programState.menuChoice = 2;
   ASSERT_TRUE(ShowWithoutSave());
   EXPECT_EQ(TextAt(19, 32, 8), "MOUND AT");
   EXPECT_FALSE(programState.filesMode);
@@ -224,7 +223,6 @@ TEST_F(Comparison, WithNothingHeldTheRunJustComputedIsShown) {
   ComputedRun(RechargePit, NoStream);
   programState.filesMode = true;
   programState.fileCount = 0;
-  programState.menuChoice = 2;
   ASSERT_TRUE(ShowWithoutSave());
   EXPECT_EQ(TextAt(19, 32, 8), "MOUND AT");
   EXPECT_FALSE(programState.filesMode);
@@ -295,7 +293,6 @@ class CompareMenuSession : public Comparison {
     session_.printer->output.clear();
     programState.selectedFile = k;
     RestoreHeldFile(k);
-    programState.menuChoice = 4;
     PrintResults();
     std::string printed = session_.printer->output;
     session_.printer->output.clear();

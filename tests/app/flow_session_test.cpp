@@ -1,11 +1,14 @@
 // Whole sessions from the title screen: a run to its printout, the results
 // options menu, ANOTHER RUN, and a long session that must not deepen the stack.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include "moundex/console/display.h"
+#include "moundex/console/platform/printer_output.h"
 #include "moundex/console/screen_page.h"
 #include "moundex/console/text_console.h"
 #include "moundex/params/run_parameters.h"
@@ -29,6 +32,23 @@ TEST_F(Session, DefaultPitRunToItsPrintout) {
   ASSERT_TRUE(RunWith(std::string(DefaultPitRun) + "4\n8\n"));
   testing::ExpectMatchesReference("printout_default_pit_no_stream.txt", session_.printer->output);
   EXPECT_EQ(session_.printer->jobsEnded, 1);
+}
+
+// A print spooler that took the whole printout and then hung past its limit
+// (cut to a second here) may print it yet: the screen says only that the
+// printer did not confirm it.
+TEST_F(Session, APrintoutASpoolerTookAndNeverConfirmedIsNotCalledUnprinted) {
+  const std::string folder = testing::MakeScratchFolder("hanging-spooler");
+  const std::string spooler = folder + "/lp";
+  testing::WriteBytes(spooler, "#!/bin/sh\ncat > \"" + folder + "/job\"\nexec sleep 120\n");
+  chmod(spooler.c_str(), 0755);
+  InstallPrinter(std::make_unique<SpoolerPrinter>(spooler, std::chrono::milliseconds(1000)));
+  EXPECT_FALSE(RunWith(std::string(DefaultPitRun) + "4\n"));
+  EXPECT_EQ(TrimmedRow(3), "THE PRINTER DID NOT CONFIRM THE PRINTOUT; IT MAY HAVE BEEN PRINTED.");
+  EXPECT_EQ(TrimmedRow(5), "PRINTER: the print spooler " + spooler);
+  EXPECT_EQ(TrimmedRow(6), "REASON:  it had not ended 1 second after taking the printout, and was stopped");
+  EXPECT_EQ(TrimmedRow(23), "PRESS <ENTER> TO CONTINUE");
+  EXPECT_EQ(testing::ReadBytes(folder + "/job"), testing::TestData("printout_default_pit_no_stream.txt"));
 }
 
 TEST_F(Session, FailedPrintoutIsReportedAndTheMenuComesBackWithTheRun) {
@@ -241,7 +261,6 @@ TEST_F(Session, AnotherRunClearsTheWorkingStateAndNothingElse) {
   s.graphicsReplay = 1;
   s.titleLine = 2;
   s.compareCount = 2;
-  s.menuChoice = 7;
   s.saveAnswer = "Y";
   s.driveLetter = "C:";
   s.fileBaseName = "RUN1";
@@ -269,7 +288,6 @@ TEST_F(Session, AnotherRunClearsTheWorkingStateAndNothingElse) {
   EXPECT_EQ(runParameters.rechargeRate, 9);
   EXPECT_EQ(runParameters.basinWidth, 1);
   EXPECT_EQ(runParameters.calculateMoundProfile, parametersBefore.calculateMoundProfile);
-  EXPECT_EQ(s.menuChoice, 7);
   EXPECT_EQ(s.saveAnswer, "Y");
   EXPECT_EQ(s.driveLetter, "C:");
   EXPECT_EQ(s.fileBaseName, "RUN1");

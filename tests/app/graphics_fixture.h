@@ -7,6 +7,7 @@
 
 #include "moundex/console/screen_page.h"
 #include "moundex/flow/program.h"
+#include "moundex/params/checks.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/solutions/run_computation.h"
 #include "moundex/solutions/value_store.h"
@@ -23,7 +24,8 @@ inline int CountPixels(int colour) {
 }
 
 // The default run (pit, 15 days, 0 to 400 ft by 100 ft, depth 25 ft, stream or
-// boundary at 200 ft) with its derived layout.
+// boundary at 200 ft) with its derived layout, kept as the checks before a run
+// keep it.
 inline void UseDefaultRun(int sourceKind, int siteOption) {
   ResetProgramRecords();
   LoadDefaults();
@@ -35,7 +37,7 @@ inline void UseDefaultRun(int sourceKind, int siteOption) {
   }
   programState.baseLevel = sourceKind == RechargePit ? 159 : 20;
   programState.heldRuns[0].start = -HeldRecordValuesOffset;
-  plotGeometry = DeriveRunQuantities(runParameters);
+  CheckParameters(runParameters, plotGeometry);
 }
 
 // The default stream run with a final distance of 0: the profile ends on the
@@ -43,7 +45,7 @@ inline void UseDefaultRun(int sourceKind, int siteOption) {
 inline void UseStreamRunToTheLine() {
   UseDefaultRun(RechargePit, StreamInVicinity);
   runParameters.finalDistance = 0;
-  plotGeometry = DeriveRunQuantities(runParameters);
+  CheckParameters(runParameters, plotGeometry);
 }
 
 class PictureTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics_fixture.h"
+#include "run_setup.h"
 #include "moundex/console/text_console.h"
 #include "moundex/files/held_runs.h"
 #include "moundex/present/graphics.h"
@@ -283,7 +284,8 @@ TEST_F(SingleGraphicTest, ComparedRunsDoNotShowTheSurfaceMessage) {
   StoreValues(0, {5, 4, 25, 3});
   programState.valueCount = 3;
   programState.titleLine = 1;
-  PlotStoredRun(runParameters, plotGeometry, 0, StoredRunEnd(0), StoredRunPicture::Comparison, 1);
+  PlotStoredRun(runParameters, plotGeometry, 0, StoredRunEnd(runParameters, programState.valueCount, 0),
+                StoredRunPicture::Comparison, 1);
   EXPECT_EQ(TrimmedRow(3), "");
   EXPECT_EQ(PixelAt(348, Row(4)), 3);
   EXPECT_EQ(PixelAt(348, Row(3)), 0);
@@ -370,10 +372,9 @@ TEST_F(SingleGraphicTest, ReplayRedrawsTheLivePicture) {
     runParameters.depthOrThickness = c.depth;
     runParameters.finalTime = c.finalTime;
     runParameters.periodEnd = c.finalTime;  // recharge throughout
-    plotGeometry = DeriveRunQuantities(runParameters);
     programState.plotColour = 3;
-    DrawProfileFrame(runParameters, plotGeometry);
-    ComputeRun();
+    DrawProfileFrame(runParameters, DeriveRunQuantities(runParameters));
+    ComputeCurrentRun();
     // The surface message replaces the pixels of its row; live and replayed
     // messages differ in length, so that row is left out of the comparison.
     const bool messageRow = c.surfaceMessage[0] != '\0';

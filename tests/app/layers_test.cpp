@@ -122,5 +122,21 @@ TEST(Layers, EveryIncludeOfTheProgramIsOneTheLayerTableAllows) {
   }
 }
 
+// The table runs from the top layer down: a layer may name only the rows under
+// its own, so that no two layers can include each other.
+TEST(Layers, EachLayerNamesOnlyLayersBelowIt) {
+  const std::vector<Layer> layers = LayerTable();
+  ASSERT_FALSE(layers.empty()) << "no layer table in docs/architecture.md";
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    for (const std::string& named : layers[i].mayInclude) {
+      if (named == layers[i].path) continue;  // a folder always includes its own files
+      const auto row = std::find_if(layers.begin(), layers.end(), [&](const Layer& l) { return l.path == named; });
+      ASSERT_NE(row, layers.end()) << layers[i].path << " names " << named << ", which is not a row of the table";
+      EXPECT_GT(row - layers.begin(), static_cast<std::ptrdiff_t>(i))
+          << layers[i].path << " names " << named << ", which stands above it in the table";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace moundex

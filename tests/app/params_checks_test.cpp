@@ -26,13 +26,16 @@ class Checks : public testing::ProgramSession {
 
   void Start(int kind, int site) {
     ProgramSession::Start(kind, site);
-    ApplyWellRule();
-    plotGeometry = ProfilePlotGeometry{};
+    ApplyWellRule(runParameters);
+    derived_ = ProfilePlotGeometry{};
   }
 
   // Runs the checks with the keys typed; true when they passed and returned,
   // false when the user was sent back and the keys ran out.
-  bool CheckWith(const std::string& keys) { return RunUntilKeysEnd(keys, CheckParameters); }
+  bool CheckWith(const std::string& keys) {
+    return RunUntilKeysEnd(keys, [this] { CheckParameters(runParameters, derived_); });
+  }
+  ProfilePlotGeometry derived_{};  // what the checks derive
 };
 
 using Change = std::function<void(RunParameters&)>;
@@ -272,18 +275,18 @@ TEST_F(Checks, PassingChecksDeriveTheRunQuantities) {
   runParameters.finalTime = 45;
   runParameters.angle = 30;
   EXPECT_TRUE(CheckWith(""));
-  EXPECT_EQ(plotGeometry.firstTimeIndex, 1);
-  EXPECT_EQ(plotGeometry.lastTimeIndex, 3);
-  EXPECT_EQ(plotGeometry.lastDistanceIndex, 4);
-  EXPECT_NEAR(plotGeometry.angleRadians, 30 * DegreesToRadians, 1e-15);
+  EXPECT_EQ(derived_.firstTimeIndex, 1);
+  EXPECT_EQ(derived_.lastTimeIndex, 3);
+  EXPECT_EQ(derived_.lastDistanceIndex, 4);
+  EXPECT_NEAR(derived_.angleRadians, 30 * DegreesToRadians, 1e-15);
 
   // Output times far from time 0 keep their own index.
   runParameters.beginningTime = 1E10;
   runParameters.finalTime = 1E10 + 2;
   runParameters.timeIncrement = 1;
   EXPECT_TRUE(CheckWith(""));
-  EXPECT_EQ(plotGeometry.firstTimeIndex, 10000000000LL);
-  EXPECT_EQ(plotGeometry.lastTimeIndex, 10000000002LL);
+  EXPECT_EQ(derived_.firstTimeIndex, 10000000000LL);
+  EXPECT_EQ(derived_.lastTimeIndex, 10000000002LL);
 }
 
 TEST_F(Checks, ValueStoreBoundCountsTheStreamTableSpacingFactor) {
@@ -335,7 +338,7 @@ TEST_F(Checks, CorrectedParametersPassAfterEditingEndsAgain) {
     Start(RechargePit, StreamInVicinity);
     c.change(runParameters);
     EXPECT_TRUE(CheckWith(c.keys));
-    EXPECT_EQ(plotGeometry.lastTimeIndex, 1);
+    EXPECT_EQ(derived_.lastTimeIndex, 1);
   }
 }
 

@@ -31,7 +31,9 @@ class ParameterScreen : public testing::ProgramSession {
 
   // Edits with the keys typed; true when editing ended with 0, false when the
   // screen was still waiting for keys.
-  bool EditWith(const std::string& keys) { return RunUntilKeysEnd(keys, EditParameters); }
+  bool EditWith(const std::string& keys) {
+    return RunUntilKeysEnd(keys, [] { EditParameters(runParameters); });
+  }
 
   static int RowsShowingItemPrompt() {
     int count = 0;
@@ -221,9 +223,9 @@ TEST_F(ParameterScreen, ThousandsOfEditsKeepTheStackFlat) {
     void (*enter)();
     const char* firstKeys;
   };
-  const Entry entries[] = {{"EditParameters", [] { EditParameters(); }, ""},
-                           {"ShowParameterList", [] { ShowParameterList(); }, ""},
-                           {"EditItem", [] { EditItem(2); }, "5\n"}};
+  const Entry entries[] = {{"EditParameters", [] { EditParameters(runParameters); }, ""},
+                           {"ShowParameterList", [] { ShowParameterList(runParameters); }, ""},
+                           {"EditItem", [] { EditItem(runParameters, 2); }, "5\n"}};
   for (const Entry& entry : entries) {
     SCOPED_TRACE(entry.name);
     SetUp();
@@ -244,7 +246,7 @@ TEST_F(ParameterScreen, ShowParameterListPrintsFromTheCursorRowWithoutPitRule) {
   runParameters.basinWidth = 1;
   PrintText(Stream::Screen, "MESSAGE", TextEnd::EndLine);
   PrintText(Stream::Screen, "", TextEnd::EndLine);
-  EXPECT_THROW(ShowParameterList(), InputEnded);
+  EXPECT_THROW(ShowParameterList(runParameters), InputEnded);
   EXPECT_EQ(TrimmedRow(1), "MESSAGE");
   EXPECT_EQ(TrimmedRow(3), NumberLine("1)    RECHARGE RATE (ft./day)", " 6"));
   EXPECT_EQ(TrimmedRow(18), NumberLine("12)   BASIN WIDTH (ft.)", " 1"));
@@ -256,7 +258,7 @@ TEST_F(ParameterScreen, EditItemOpensTheEditorOnTheScreenAsItIs) {
   MoveCursor(17, 1);
   PrintText(Stream::Screen, "KEPT", TextEnd::EndLine);
   session_.display->Type("400\n100\n");
-  EXPECT_THROW(EditItem(6), InputEnded);
+  EXPECT_THROW(EditItem(runParameters, 6), InputEnded);
   // The editor accepted, and the parameter screen followed on a cleared page.
   EXPECT_EQ(TrimmedRow(9), NumberLine("        FINAL DISTANCE (ft.)", " 400"));
   EXPECT_EQ(RowText(21).substr(0, ItemPromptLength), ItemPrompt);
@@ -264,7 +266,7 @@ TEST_F(ParameterScreen, EditItemOpensTheEditorOnTheScreenAsItIs) {
   Start(RechargePit, StreamInVicinity);
   MoveCursor(17, 1);
   PrintText(Stream::Screen, "KEPT", TextEnd::EndLine);
-  EXPECT_THROW(EditItem(6), InputEnded);
+  EXPECT_THROW(EditItem(runParameters, 6), InputEnded);
   EXPECT_EQ(TrimmedRow(17), "KEPT");
   EXPECT_EQ(TrimmedRow(4), "FINAL DISTANCE  400  FEET");
 }

@@ -18,12 +18,14 @@
 namespace moundex {
 namespace {
 
+using testing::ComputeCurrentRun;
+
 class ProgramStateReset : public testing::RunTest {
  protected:
   void ComputeDefaultPitRun() {
     Choose(RechargePit, NoStream);
     BeginRun();
-    ComputeRun();
+    ComputeCurrentRun();
   }
 };
 

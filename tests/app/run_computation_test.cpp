@@ -26,6 +26,7 @@
 namespace moundex {
 namespace {
 
+using testing::ComputeCurrentRun;
 using testing::TextAt;
 
 class RunComputation : public testing::RunTest {
@@ -33,8 +34,8 @@ class RunComputation : public testing::RunTest {
   // The run as the run sequence makes it; stream runs get their Enter typed.
   void Run() {
     BeginRun();
-    DrawProfileFrame(runParameters, plotGeometry);
-    ComputeRun();
+    DrawProfileFrame(runParameters, DeriveRunQuantities(runParameters));
+    ComputeCurrentRun();
   }
   std::vector<double> Stored(int from, int count) const {
     const auto first = resultGrid.values.begin() + from;
@@ -114,51 +115,51 @@ TEST_F(RunComputation, TimesAndIndicesAreRoundedNotTruncated) {
   runParameters.timeIncrement = 0.1;
   runParameters.finalDistance = 0.7;
   runParameters.distanceIncrement = 0.1;
-  plotGeometry = DeriveRunQuantities(runParameters);
-  EXPECT_EQ(plotGeometry.firstTimeIndex, 3);
-  EXPECT_EQ(plotGeometry.lastTimeIndex, 7);
-  EXPECT_EQ(plotGeometry.lastDistanceIndex, 7);
-  EXPECT_EQ(ProfileValueCount(runParameters, plotGeometry), 5 * 8);
+  ProfilePlotGeometry geometry = DeriveRunQuantities(runParameters);
+  EXPECT_EQ(geometry.firstTimeIndex, 3);
+  EXPECT_EQ(geometry.lastTimeIndex, 7);
+  EXPECT_EQ(geometry.lastDistanceIndex, 7);
+  EXPECT_EQ(ProfileValueCount(runParameters, geometry), 5 * 8);
 
   runParameters.beginningTime = 30;
   runParameters.finalTime = 60;
   runParameters.timeIncrement = 15;
-  plotGeometry = DeriveRunQuantities(runParameters);
-  EXPECT_EQ(plotGeometry.firstTimeIndex, 2);
-  EXPECT_EQ(plotGeometry.lastTimeIndex, 4);
+  geometry = DeriveRunQuantities(runParameters);
+  EXPECT_EQ(geometry.firstTimeIndex, 2);
+  EXPECT_EQ(geometry.lastTimeIndex, 4);
 }
 
 TEST_F(RunComputation, DerivedScalesOfTheProfilePicture) {
   Choose(RechargePit, NoStream);
-  plotGeometry = DeriveRunQuantities(runParameters);
-  EXPECT_EQ(plotGeometry.cosAngle, 1);
-  EXPECT_EQ(plotGeometry.originX, 278);
-  EXPECT_DOUBLE_EQ(plotGeometry.pixelsPerFootX, 0.695);
-  EXPECT_EQ(plotGeometry.pixelsPerFootY * 25, 190.4300079345703);
-  EXPECT_EQ(plotGeometry.basinHalfExtent, 100);
-  EXPECT_DOUBLE_EQ(plotGeometry.basinHalfExtentPx, 69.5);
+  ProfilePlotGeometry geometry = DeriveRunQuantities(runParameters);
+  EXPECT_EQ(geometry.cosAngle, 1);
+  EXPECT_EQ(geometry.originX, 278);
+  EXPECT_DOUBLE_EQ(geometry.pixelsPerFootX, 0.695);
+  EXPECT_EQ(geometry.pixelsPerFootY * 25, 190.4300079345703);
+  EXPECT_EQ(geometry.basinHalfExtent, 100);
+  EXPECT_DOUBLE_EQ(geometry.basinHalfExtentPx, 69.5);
 
   Choose(RechargePit, StreamInVicinity);
-  plotGeometry = DeriveRunQuantities(runParameters);
-  EXPECT_DOUBLE_EQ(plotGeometry.pixelsPerFootX, 544.0 / 600);
-  EXPECT_NEAR(plotGeometry.originX, 362.67, 0.005);
+  geometry = DeriveRunQuantities(runParameters);
+  EXPECT_DOUBLE_EQ(geometry.pixelsPerFootX, 544.0 / 600);
+  EXPECT_NEAR(geometry.originX, 362.67, 0.005);
 
   // Past the corner of the 200 x 200 basin the width decides.
   runParameters.angle = 60;
-  plotGeometry = DeriveRunQuantities(runParameters);
-  EXPECT_NEAR(plotGeometry.basinHalfExtent, 200 / (2 * std::sin(60 * DegreesToRadians)), 1e-12);
+  geometry = DeriveRunQuantities(runParameters);
+  EXPECT_NEAR(geometry.basinHalfExtent, 200 / (2 * std::sin(60 * DegreesToRadians)), 1e-12);
   runParameters.angle = -30;
-  plotGeometry = DeriveRunQuantities(runParameters);
-  EXPECT_NEAR(plotGeometry.basinHalfExtent, 100 / std::cos(30 * DegreesToRadians), 1e-12);
+  geometry = DeriveRunQuantities(runParameters);
+  EXPECT_NEAR(geometry.basinHalfExtent, 100 / std::cos(30 * DegreesToRadians), 1e-12);
 }
 
 TEST_F(RunComputation, SteepAnglesWithFinalDistanceZero) {
   Choose(RechargePit, StreamInVicinity);
   runParameters.finalDistance = 0;
   runParameters.angle = 89.9;
-  plotGeometry = DeriveRunQuantities(runParameters);
-  EXPECT_EQ(plotGeometry.lastDistanceIndex, 1146);
-  EXPECT_EQ(ProfileValueCount(runParameters, plotGeometry), 1147);
+  ProfilePlotGeometry geometry = DeriveRunQuantities(runParameters);
+  EXPECT_EQ(geometry.lastDistanceIndex, 1146);
+  EXPECT_EQ(ProfileValueCount(runParameters, geometry), 1147);
 
   // cos(-90 degrees) with this pi is slightly negative: the profile never meets
   // the line and no value is stored.
@@ -176,22 +177,22 @@ TEST_F(RunComputation, HugeQuotientsStayInRangeAndAreCountedCheaply) {
   Choose(RechargePit, StreamInVicinity);
   runParameters.finalDistance = 0;
   runParameters.distanceIncrement = 1e-300;
-  plotGeometry = DeriveRunQuantities(runParameters);
-  EXPECT_GT(plotGeometry.lastDistanceIndex, 1'000'000'000'000'000LL);
-  EXPECT_GT(ProfileValueCount(runParameters, plotGeometry), ResultGridSize);
+  ProfilePlotGeometry geometry = DeriveRunQuantities(runParameters);
+  EXPECT_GT(geometry.lastDistanceIndex, 1'000'000'000'000'000LL);
+  EXPECT_GT(ProfileValueCount(runParameters, geometry), ResultGridSize);
 
   runParameters.angle = -90;
-  plotGeometry = DeriveRunQuantities(runParameters);
-  EXPECT_LT(plotGeometry.lastDistanceIndex, -1'000'000'000'000'000LL);
-  EXPECT_EQ(ProfileValueCount(runParameters, plotGeometry), 0);
+  geometry = DeriveRunQuantities(runParameters);
+  EXPECT_LT(geometry.lastDistanceIndex, -1'000'000'000'000'000LL);
+  EXPECT_EQ(ProfileValueCount(runParameters, geometry), 0);
 
   LoadDefaults();
   Choose(RechargePit, NoStream);
   runParameters.finalTime = 1e300;
   runParameters.timeIncrement = 1;
-  plotGeometry = DeriveRunQuantities(runParameters);
-  EXPECT_GT(plotGeometry.lastTimeIndex, 0);
-  EXPECT_GT(ProfileValueCount(runParameters, plotGeometry), ResultGridSize);
+  geometry = DeriveRunQuantities(runParameters);
+  EXPECT_GT(geometry.lastTimeIndex, 0);
+  EXPECT_GT(ProfileValueCount(runParameters, geometry), ResultGridSize);
 }
 
 TEST_F(RunComputation, ProfileValueCountMatchesWhatRunsStore) {
@@ -217,8 +218,8 @@ TEST_F(RunComputation, ProfileValueCountMatchesWhatRunsStore) {
   }
   Choose(RechargePit, StreamInVicinity);
   runParameters.calculateMoundProfile = "NO";
-  plotGeometry = DeriveRunQuantities(runParameters);
-  EXPECT_EQ(ProfileValueCount(runParameters, plotGeometry), 0);
+  ProfilePlotGeometry geometry = DeriveRunQuantities(runParameters);
+  EXPECT_EQ(ProfileValueCount(runParameters, geometry), 0);
 }
 
 TEST_F(RunComputation, SurfaceAtTheFirstValueStopsTheRun) {
@@ -267,7 +268,7 @@ TEST_F(RunComputation, StreamRunWithoutProfileStartsWithTheSpacingFactor) {
   Choose(RechargePit, StreamInVicinity);
   runParameters.calculateMoundProfile = "NO";
   BeginRun();  // types no Enter: none is awaited without a profile
-  ComputeRun();
+  ComputeCurrentRun();
   EXPECT_EQ(resultGrid.values[0], 2.0);
   EXPECT_NEAR(resultGrid.values[1], 0.037, 0.0005);
   EXPECT_EQ(programState.valueCount, 8);
@@ -275,9 +276,9 @@ TEST_F(RunComputation, StreamRunWithoutProfileStartsWithTheSpacingFactor) {
 
 TEST_F(RunComputation, StoreRefusesIndicesOutsideTheStore) {
   resultGrid.values.fill(7);
-  EXPECT_FALSE(StoreValue(ValueStoreLastIndex + 1, 1));
-  EXPECT_FALSE(StoreValue(-1, 1));
-  EXPECT_TRUE(StoreValue(ValueStoreLastIndex, 1));
+  EXPECT_FALSE(StoreValue(resultGrid, ValueStoreLastIndex + 1, 1));
+  EXPECT_FALSE(StoreValue(resultGrid, -1, 1));
+  EXPECT_TRUE(StoreValue(resultGrid, ValueStoreLastIndex, 1));
   EXPECT_EQ(resultGrid.values[ValueStoreLastIndex], 1);
   EXPECT_EQ(resultGrid.values[ValueStoreLastIndex - 1], 7);
 }
@@ -373,11 +374,15 @@ TEST_F(RunComputation, LabelsDuringAndAfterTheRun) {
   EXPECT_EQ(TextAt(21, 6, 5), " 2   ");
 }
 
-// The profile block alone: every value computed and stored in the walk's order,
-// each handed on with the previous point of its curve, and nothing drawn.
-TEST_F(RunComputation, ProfileBlockIsComputedWithoutDrawing) {
+// The run stepped piece by piece: every profile value computed and stored in
+// the walk's order, each handed on with the previous point of its curve, then
+// the end of the block, the spacing factor and the stream table's time; nothing
+// drawn, and the program's records untouched.
+TEST_F(RunComputation, RunIsSteppedPieceByPieceWithoutDrawing) {
   Choose(RechargePit, StreamInVicinity);
-  plotGeometry = DeriveRunQuantities(runParameters);
+  const RunParameters run = runParameters;
+  const ProfilePlotGeometry geometry = DeriveRunQuantities(run);
+  const ProgramState stateBefore = programState;
   Page().Clear();
   struct Expected {
     long long distanceIndex;
@@ -390,34 +395,58 @@ TEST_F(RunComputation, ProfileBlockIsComputedWithoutDrawing) {
       {2, PointSide::Crossing, 0, 1},  {2, PointSide::Far, 4.032, 2},  {3, PointSide::Far, 3.052, 4},
       {4, PointSide::Far, 2.436, 5},
   };
-  ProfileComputation computation = StartProfileComputation(runParameters, plotGeometry, resultGrid);
-  ProfilePoint point;
-  ProfilePoint previous;
+  ResultGrid store;
+  RunStepper stepper = StartRun(run, geometry, store);
+  RunPiece piece;
   for (int j = 0; j < 7; ++j) {
-    ASSERT_TRUE(ComputeNextProfileValue(computation, point, previous)) << j;
+    ASSERT_TRUE(ComputeNextRunPiece(stepper, piece)) << j;
+    ASSERT_EQ(piece.kind, RunPieceKind::ProfileValue) << j;
+    const ProfilePoint& point = piece.point;
     EXPECT_EQ(point.index, j);
     EXPECT_EQ(point.timeIndex, 1);
     EXPECT_EQ(point.distanceIndex, expected[j].distanceIndex) << j;
     EXPECT_EQ(point.side, expected[j].side) << j;
     EXPECT_NEAR(point.value, expected[j].value, 0.0005) << j;
-    EXPECT_EQ(resultGrid.values[static_cast<std::size_t>(j)], point.value);
-    EXPECT_EQ(resultGrid.writePosition, j + 1);
-    EXPECT_EQ(previous.index, expected[j].previous) << j;
-    if (previous.index >= 0) {
-      EXPECT_EQ(previous.value, resultGrid.values[static_cast<std::size_t>(previous.index)]);
+    EXPECT_EQ(store.values[static_cast<std::size_t>(j)], point.value);
+    EXPECT_EQ(store.writePosition, j + 1);
+    EXPECT_EQ(stepper.values.valueCount, j + 1);
+    EXPECT_EQ(piece.previous.index, expected[j].previous) << j;
+    if (piece.previous.index >= 0) {
+      EXPECT_EQ(piece.previous.value, store.values[static_cast<std::size_t>(piece.previous.index)]);
     }
   }
-  EXPECT_FALSE(ComputeNextProfileValue(computation, point, previous));
-  EXPECT_EQ(computation.walk.nextIndex, 7);
+  ASSERT_TRUE(ComputeNextRunPiece(stepper, piece));
+  EXPECT_EQ(piece.kind, RunPieceKind::ProfileEnd);
+  EXPECT_FALSE(piece.surfaceReached);
+  EXPECT_EQ(piece.timeIndexReached, 1);
+  EXPECT_EQ(stepper.values.profileEnd, 7);
+  ASSERT_TRUE(ComputeNextRunPiece(stepper, piece));
+  EXPECT_EQ(piece.kind, RunPieceKind::StreamTableStart);
+  EXPECT_EQ(store.values[7], StreamSpacingFactor);
+  ASSERT_TRUE(ComputeNextRunPiece(stepper, piece));
+  ASSERT_EQ(piece.kind, RunPieceKind::StreamTableTime);
+  EXPECT_EQ(piece.rows.time, 15);
+  ASSERT_EQ(piece.rows.heads.size(), 8u);
+  EXPECT_TRUE(std::equal(piece.rows.heads.begin(), piece.rows.heads.end(), store.values.begin() + 8));
+  EXPECT_FALSE(ComputeNextRunPiece(stepper, piece));
+  EXPECT_EQ(stepper.values.valueCount, 15);
+  EXPECT_FALSE(stepper.values.storeFilled);
   for (const std::uint8_t pixel : Page().pixels) ASSERT_EQ(pixel, 0);
+  EXPECT_EQ(programState, stateBefore);
+  EXPECT_EQ(resultGrid, ResultGrid{});
 
-  // After the value at the surface nothing more is computed.
-  runParameters.depthOrThickness = 4;
-  computation = StartProfileComputation(runParameters, plotGeometry, resultGrid);
-  while (ComputeNextProfileValue(computation, point, previous)) {
-  }
-  EXPECT_TRUE(computation.surfaceReached);
-  EXPECT_EQ(computation.walk.nextIndex, 1);
+  // After the value at the surface nothing more of the profile is computed.
+  RunParameters surface = run;
+  surface.depthOrThickness = 4;
+  surface.calculateStreamDischarge = "NO";
+  stepper = StartRun(surface, geometry, store);
+  ASSERT_TRUE(ComputeNextRunPiece(stepper, piece));
+  EXPECT_TRUE(piece.surfaceReached);
+  ASSERT_TRUE(ComputeNextRunPiece(stepper, piece));
+  EXPECT_EQ(piece.kind, RunPieceKind::ProfileEnd);
+  EXPECT_TRUE(piece.surfaceReached);
+  EXPECT_FALSE(ComputeNextRunPiece(stepper, piece));
+  EXPECT_EQ(stepper.values.valueCount, 1);
 }
 
 // A held run is walked from its own first value exactly as the run was stored,
@@ -432,8 +461,10 @@ TEST_F(RunComputation, HeldRunIsWalkedLikeTheRunComputed) {
   constexpr int First = 137;
   std::copy_n(resultGrid.values.begin(), count, resultGrid.values.begin() + First);
 
-  ProfileWalk computed = StartProfileWalk(runParameters, plotGeometry, &resultGrid, 0, StoredRunEnd(0));
-  ProfileWalk held = StartProfileWalk(runParameters, plotGeometry, &resultGrid, First, StoredRunEnd(First));
+  ProfileWalk computed = StartProfileWalk(runParameters, plotGeometry, &resultGrid, 0,
+                                          StoredRunEnd(runParameters, programState.valueCount, 0));
+  ProfileWalk held = StartProfileWalk(runParameters, plotGeometry, &resultGrid, First,
+                                      StoredRunEnd(runParameters, programState.valueCount, First));
   ProfilePoint a, aPrevious, b, bPrevious;
   int points = 0;
   while (NextProfilePoint(computed, a, aPrevious)) {
@@ -487,7 +518,7 @@ TEST_F(RunComputation, FlagsAskOnlyWhenYes) {
   Choose(RechargePit, StreamInVicinity);
   runParameters.calculateMoundProfile = "Y";
   BeginRun();
-  ComputeRun();
+  ComputeCurrentRun();
   EXPECT_EQ(resultGrid.values[0], 2.0);
   EXPECT_EQ(programState.valueCount, 8);
   EXPECT_EQ(ProfileValueCount(runParameters, plotGeometry), 0);
@@ -495,14 +526,14 @@ TEST_F(RunComputation, FlagsAskOnlyWhenYes) {
 
 TEST_F(RunComputation, StreamRunWaitsForEnterAndClearsBeforeTheTable) {
   Choose(RechargePit, StreamInVicinity);
-  plotGeometry = DeriveRunQuantities(runParameters);
   EnterGraphicsMode();
-  DrawProfileFrame(runParameters, plotGeometry);
-  EXPECT_THROW(ComputeRun(), InputEnded);  // waits for a line
+  DrawProfileFrame(runParameters, DeriveRunQuantities(runParameters));
+  EXPECT_THROW(ComputeCurrentRun(), InputEnded);  // waits for a line
   EXPECT_EQ(TextAt(23, 1, 26), "PRESS <ENTER> TO CONTINUE ");
+  EXPECT_EQ(programState.valueCount, 7) << "the profile is counted before the wait";
 
   session_.display->Type("\n");
-  ComputeRun();
+  ComputeCurrentRun();
   EXPECT_EQ(testing::TrimmedRow(1), "          DISCHARGE TO STREAM");
 }
 

@@ -24,6 +24,7 @@
 namespace moundex {
 namespace {
 
+using testing::ComputeCurrentRun;
 using testing::Lines;
 
 // The row lines of each output time (lines starting with four blanks and a digit
@@ -61,16 +62,19 @@ class StreamTable : public testing::RunTest {
   }
   // The stored table as every replay reads it, the first head at `firstHead`.
   static std::vector<StreamTableRows> Stored(int firstHead) {
-    return StoredStreamTable(runParameters, plotGeometry, resultGrid, firstHead,
+    return StoredStreamTable(runParameters, DeriveRunQuantities(runParameters), resultGrid, firstHead,
                              resultGrid.values[static_cast<std::size_t>(firstHead - 1)],
-                             StoredRunEnd(FirstProfileValue()));
+                             StoredRunEnd(runParameters, programState.valueCount, FirstProfileValue()));
   }
   std::vector<std::string> ComputeOnPrinter() {
     BeginRun();
-    return LinesPrinted(ComputeRun);
+    return LinesPrinted(ComputeCurrentRun);
   }
   std::vector<std::string> ReplayOnPrinter(int firstHead) {
-    return LinesPrinted([firstHead] { PrintStoredStreamTable(firstHead - 1, StoredRunEnd(FirstProfileValue()) - 1); });
+    return LinesPrinted([firstHead] {
+      PrintStoredStreamTable(runParameters, DeriveRunQuantities(runParameters), resultGrid, firstHead - 1,
+                             StoredRunEnd(runParameters, programState.valueCount, FirstProfileValue()) - 1);
+    });
   }
 };
 
@@ -210,7 +214,6 @@ TEST_F(StreamTable, StoredNoiseRowsReplayAsWritten) {
   Choose(RechargePit);
   runParameters.beginningTime = runParameters.finalTime = runParameters.timeIncrement = 20;
   runParameters.rechargeRate = 5;
-  plotGeometry = DeriveRunQuantities(runParameters);
   const std::vector<double> heads = {6.987475989932435e-04,
                                      6.985444800164942e-04,
                                      6.979355825587064e-04,
@@ -224,8 +227,8 @@ TEST_F(StreamTable, StoredNoiseRowsReplayAsWritten) {
                                      1.458019463274063e-06,
                                      3.232922417505113e-05,
                                      0.0};
-  StoreValue(0, 2.0);
-  for (std::size_t n = 0; n < heads.size(); ++n) StoreValue(static_cast<int>(n) + 1, heads[n]);
+  StoreValue(resultGrid, 0, 2.0);
+  for (std::size_t n = 0; n < heads.size(); ++n) StoreValue(resultGrid, static_cast<int>(n) + 1, heads[n]);
   programState.valueCount = static_cast<int>(heads.size());
   const std::vector<StreamTableRows> stored = Stored(1);
   ASSERT_EQ(stored.size(), 1u);

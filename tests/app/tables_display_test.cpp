@@ -22,6 +22,7 @@
 namespace moundex {
 namespace {
 
+using testing::ComputeCurrentRun;
 using testing::ExpectMatchesReference;
 using testing::Lines;
 using testing::RowText;
@@ -34,7 +35,7 @@ class Tables : public testing::RunTest {
   std::string Run() {
     BeginRun();
     OpenPrintChannel("LPT1:");
-    ComputeRun();
+    ComputeCurrentRun();
     OpenPrintChannel("SCRN:");
     std::string printed = session_.printer->output;
     session_.printer->output.clear();
@@ -145,7 +146,6 @@ TEST_F(Tables, StreamTableOnTheScreenPausesBetweenTimes) {
   Run();
   // The pause before the stream table, then the one between its two times.
   session_.display->Type("\n\n");
-  programState.menuChoice = 2;
   ShowResultsTable();
   EXPECT_TRUE(session_.display->keys.empty());
   EXPECT_EQ(TrimmedRow(Page().cursorRow), "");
@@ -155,7 +155,7 @@ TEST_F(Tables, StreamRunWithoutProfilePrintsParametersAndTableOnly) {
   Choose(RechargePit, StreamInVicinity);
   runParameters.calculateMoundProfile = "NO";
   BeginRun();
-  ComputeRun();
+  ComputeCurrentRun();
   session_.printer->output.clear();  // nothing of the run went to the printer
   const std::vector<std::string> lines = Lines(Printout());
   ASSERT_EQ(lines.size(), 17u + 2 + 20);

@@ -31,6 +31,7 @@ void WriteWhole(const std::string& path, const std::string& text) { testing::Wri
 struct JobEnd {
   std::string printer;
   std::string reason;
+  PrintoutFate fate = PrintoutFate::NotPrinted;
 };
 
 JobEnd PrintJob(PrinterOutput& printer, const std::string& text) {
@@ -38,7 +39,7 @@ JobEnd PrintJob(PrinterOutput& printer, const std::string& text) {
   try {
     printer.EndJob();
   } catch (const PrinterFailure& failure) {
-    return {failure.Printer(), failure.Reason()};
+    return {failure.Printer(), failure.Reason(), failure.Fate()};
   }
   return {};
 }
@@ -92,6 +93,7 @@ TEST(SpoolerPrinter, RefusalNamesTheSpoolerAndGivesItsComplaint) {
   const JobEnd end = PrintJob(printer, "TEXT\n");
   EXPECT_EQ(end.printer, "the print spooler " + spooler);
   EXPECT_EQ(end.reason, "it refused the printout (status 1): lp: Error - scheduler not responding");
+  EXPECT_EQ(end.fate, PrintoutFate::NotPrinted);
 
   SpoolerPrinter missing(spooler + "-missing");
   EXPECT_EQ(PrintJob(missing, "TEXT\n").reason, "it cannot be started: No such file or directory");
@@ -122,6 +124,8 @@ bool GroupRunning(pid_t group) {
   return false;
 }
 
+// A spooler stopped before it had all of the printout printed none of it; one
+// that had all of it may print it yet, so the printout is only unconfirmed.
 TEST(SpoolerPrinter, ASpoolerThatNeverEndsIsStoppedAndThePrintoutReportedFailed) {
   const std::string folder = TemporaryDirectory();
   // Each stand-in writes its process id (its group's) before it stalls.
@@ -130,15 +134,17 @@ TEST(SpoolerPrinter, ASpoolerThatNeverEndsIsStoppedAndThePrintoutReportedFailed)
     const char* script;
     const char* reason;
     std::size_t printoutBytes;
+    PrintoutFate fate;
   };
   const Case cases[] = {
       {"reads the printout, then sleeps", "cat > /dev/null; sleep 60",
-       "it had not ended 1 second after taking the printout, and was stopped", 200000},
-      {"never reads", "sleep 60", "it took none of the printout for 1 second and was stopped", 200000},
+       "it had not ended 1 second after taking the printout, and was stopped", 200000, PrintoutFate::Unconfirmed},
+      {"never reads", "sleep 60", "it took none of the printout for 1 second and was stopped", 200000,
+       PrintoutFate::NotPrinted},
       {"reads what fits in the pipe, then sleeps", "head -c 1000 > /dev/null; sleep 60",
-       "it took none of the printout for 1 second and was stopped", 200000},
+       "it took none of the printout for 1 second and was stopped", 200000, PrintoutFate::NotPrinted},
       {"a short printout that fits in the pipe, never read", "sleep 60",
-       "it had not ended 1 second after taking the printout, and was stopped", 100},
+       "it had not ended 1 second after taking the printout, and was stopped", 100, PrintoutFate::Unconfirmed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,6 +155,7 @@ TEST(SpoolerPrinter, ASpoolerThatNeverEndsIsStoppedAndThePrintoutReportedFailed)
     const JobEnd end = PrintJob(printer, std::string(c.printoutBytes, 'x'));
     EXPECT_EQ(end.printer, "the print spooler " + spooler);
     EXPECT_EQ(end.reason, c.reason);
+    EXPECT_EQ(end.fate, c.fate);
     // The failure screen shows "REASON:  " and the reason on one row of 80
     // columns, with the limit the program uses.
     std::string shown = "REASON:  " + end.reason;

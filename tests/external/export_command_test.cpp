@@ -9,6 +9,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -125,6 +126,85 @@ TEST(ExportCommand, MapAtATimeThatIsNoOutputTimeIsRefusedAndNothingWritten) {
   EXPECT_EQ(refused.errors, "moundex: --time 20 is not an output time of the run (15 to 30 days by 15)\n");
   EXPECT_FALSE(fs::exists(folder + "/map.png"));
   EXPECT_FALSE(fs::exists(folder + "/run.csv"));
+  fs::remove_all(folder);
+}
+
+// Every number the map is given: an extent whose grid cannot keep its points
+// apart is a wrong command line with the range; heights beyond the range of
+// numbers and a time the run did not compute refuse the map. Nothing is written.
+TEST(ExportCommand, NumbersTheMapCannotUseAreRefusedAndNothingIsWritten) {
+  const std::string folder = MakeTemporaryDirectory("export");
+  const std::string surface = Data("run_file_pit_surface.dat");  // 1 to 5 days; stopped on day 3
+  const std::string extent =
+      "moundex: option --extent needs a number of feet from 2.47e-322 to 8.988465674311579e+307, not ";
+  const std::string tryHelp = "\nTry 'moundex --help' for more information.\n";
+  const std::string stopped = "the mound reached the ground surface by day 3 and the run stopped there";
+  struct Case {
+    std::vector<std::string> numbers;
+    int status;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {{"--extent", "1e308"}, 2, extent + "1e+308" + tryHelp},
+      {{"--extent", "9e307"}, 2, extent + "9e+307" + tryHelp},
+      {{"--extent", "1e-322"}, 2, extent + "1e-322" + tryHelp},
+      {{"--extent", "1e-323"}, 2, extent + "1e-323" + tryHelp},
+      {{"--extent", "4.9e-324"}, 2, extent + "5e-324" + tryHelp},
+      {{"--extent", "nan"}, 2, "moundex: option --extent needs a positive number of feet, not 'nan'" + tryHelp},
+      {{"--extent", "1e160"},
+       1,
+       "moundex: the heights of the run cannot be computed as far as 1e+160 ft from the source: a map needs a "
+       "smaller --extent\n"},
+      {{"--time", "-inf"}, 2, "moundex: option --time needs a positive number of days, not '-inf'" + tryHelp},
+      {{"--time", "4"}, 1, "moundex: --time 4 is later than the run computed: " + stopped + "\n"},
+      {{"--time", "1e308"},
+       1,
+       "moundex: --time 1e+308 is not an output time of the run (1 to 3 days by 1; " + stopped + ")\n"},
+      {{"--time", "1e-320"},
+       1,
+       "moundex: --time 1e-320 is not an output time of the run (1 to 3 days by 1; " + stopped + ")\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.numbers[0] + " " + c.numbers[1]);
+    std::vector<std::string> arguments = {surface, "--map", "map.png", "--grid", "grid.csv"};
+    arguments.insert(arguments.end(), c.numbers.begin(), c.numbers.end());
+    const ProcessResult result = Export(arguments, folder);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.errors, c.errors);
+    EXPECT_FALSE(fs::exists(folder + "/map.png"));
+    EXPECT_FALSE(fs::exists(folder + "/grid.csv"));
+  }
+  // The two ends of the range, for a well whose heights are numbers that far out.
+  for (const char* end : {"2.47e-322", "8.988465674311579e+307"}) {
+    SCOPED_TRACE(end);
+    const ProcessResult made =
+        Export({Data("run_file_default_well_boundary.dat"), "--map", "map.png", "--grid", "grid.csv", "--extent", end},
+               folder);
+    EXPECT_EQ(made.status, 0) << made.errors;
+    const std::string grid = ReadWholeFile(folder + "/grid.csv");
+    EXPECT_EQ(grid.find("nan"), std::string::npos);
+    EXPECT_EQ(grid.find("inf"), std::string::npos);
+    EXPECT_EQ(std::count(grid.begin(), grid.end(), '\n'), 1 + 200 * 200);
+    fs::remove(folder + "/map.png");
+    fs::remove(folder + "/grid.csv");
+  }
+  fs::remove_all(folder);
+}
+
+// A well of 1E-45 GPM, run by the batch: its drawdowns of about 1E-47 ft get
+// contour labels that are text, and the map is drawn.
+TEST(ExportCommand, MapOfARunWithTinyDrawdownsIsDrawn) {
+  const std::string folder = MakeTemporaryDirectory("export");
+  WriteWholeFile(folder + "/cases.csv",
+                 "name,SOURCE,SITE,DISCHARGE RATE (GPM)\r\ntiny,DISCHARGE WELL,NO STREAM IN VICINITY,1e-45\r\n");
+  ProcessOptions options;
+  options.directory = folder;
+  const ProcessResult batch = RunProcess({MOUNDEX_BINARY, "batch", "cases.csv", "--out", "study", "--quiet"}, options);
+  ASSERT_EQ(batch.status, 0) << batch.errors;
+  const ProcessResult map = Export({"study/TINY.DAT", "--map", "map.png"}, folder);
+  EXPECT_EQ(map.status, 0);
+  EXPECT_EQ(map.errors, "");
+  EXPECT_EQ(ReadWholeFile(folder + "/map.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
   fs::remove_all(folder);
 }
 

@@ -1,5 +1,6 @@
 // Which shared libraries a moundex session loads: SDL2 (and the dozens of
-// libraries it brings) only when a window is opened. The dynamic loader's own
+// libraries it brings) only when a window is opened, cairo and FreeType only
+// when a plan map is drawn. The dynamic loader's own
 // report (LD_DEBUG=files) lists every object it loads, also those loaded later
 // with dlopen.
 #include <gtest/gtest.h>
@@ -32,23 +33,26 @@ std::string LoaderReport(const std::vector<std::string>& command, ProcessOptions
   return report;
 }
 
-TEST(LoadedLibraries, OnlyTheWindowLoadsSdl) {
+TEST(LoadedLibraries, OnlyTheWindowLoadsSdlAndOnlyTheMapLoadsCairo) {
   struct Case {
     const char* what;
     std::vector<std::string> arguments;
     std::string input;
     bool loadsSdl;
+    bool loadsCairo;
     int status;
   };
   const Case cases[] = {
-      {"--version", {"--version"}, "", false, 0},
-      {"--help", {"--help"}, "", false, 0},
-      {"headless session", {"--display", "headless", "--printer", "p.txt"}, " 1\n2\n0\n\n4\n8\n", false, 0},
-      {"export --csv", {"export", Data("run_file_pit_stream_two_times.dat"), "--csv", "run.csv"}, "", false, 0},
-      {"export --png", {"export", Data("run_file_pit_surface.dat"), "--png", "run.png"}, "", false, 0},
+      {"--version", {"--version"}, "", false, false, 0},
+      {"--help", {"--help"}, "", false, false, 0},
+      {"headless session", {"--display", "headless", "--printer", "p.txt"}, " 1\n2\n0\n\n4\n8\n", false, false, 0},
+      {"export --csv", {"export", Data("run_file_pit_stream_two_times.dat"), "--csv", "run.csv"}, "", false, false, 0},
+      {"export --png", {"export", Data("run_file_pit_surface.dat"), "--png", "run.png"}, "", false, false, 0},
+      {"export --grid", {"export", Data("run_file_pit_surface.dat"), "--grid", "grid.csv"}, "", false, false, 0},
+      {"export --map", {"export", Data("run_file_pit_stream_two_times.dat"), "--map", "map.png"}, "", false, true, 0},
       // The window is tried and cannot be shown: the module and SDL2 are
       // loaded for it, which shows that the report sees a loaded SDL2.
-      {"window", {"--display", "window"}, "", true, 2},
+      {"window", {"--display", "window"}, "", true, false, 2},
   };
   for (const Case& c : cases) {
     std::vector<std::string> command = {MOUNDEX_BINARY};
@@ -62,6 +66,8 @@ TEST(LoadedLibraries, OnlyTheWindowLoadsSdl) {
     ASSERT_NE(report.find("libstdc++"), std::string::npos) << c.what << ": no loader report";
     EXPECT_EQ(report.find("libSDL2") != std::string::npos, c.loadsSdl) << c.what;
     EXPECT_EQ(report.find("moundex-window.so") != std::string::npos, c.loadsSdl) << c.what;
+    EXPECT_EQ(report.find("libcairo") != std::string::npos, c.loadsCairo) << c.what;
+    EXPECT_EQ(report.find("moundex-map.so") != std::string::npos, c.loadsCairo) << c.what;
   }
 }
 

@@ -4,23 +4,37 @@
 // runs typed, with its results and summary tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files_fixture.h"
 #include "moundex/files/held_runs.h"
 #include "moundex/files/run_file_dialogs.h"
-#include "moundex/flow/batch_export.h"
-#include "moundex/flow/batch_runs.h"
-#include "moundex/flow/case_table.h"
-#include "moundex/flow/csv_text.h"
+#include "moundex/commands/export_command.h"
+#include "moundex/commands/batch_command.h"
+#include "moundex/commands/case_table.h"
+#include "moundex/commands/csv_text.h"
 #include "moundex/params/checks.h"
 #include "moundex/solutions/profile_walk.h"
 
 namespace moundex {
 namespace {
+
+// The rows of a table as the batch reads them: its header and records first,
+// then each row's name and run.
+std::vector<BatchCase> ReadTableRows(std::string_view text) {
+  const CaseTable table = ReadCaseTable(text);
+  std::vector<BatchCase> cases;
+  for (std::size_t n = 0; n < table.rows.size(); ++n) {
+    cases.push_back(CaseNamed(table, n));
+    ReadCaseRun(table, n, cases.back());
+  }
+  return cases;
+}
 
 using testing::ReadBytes;
 using testing::WriteBytes;
@@ -87,8 +101,8 @@ TEST(CaseTableCsv, BoundsOfARowAndOfTheRows) {
   EXPECT_EQ(ReadCsvRecords("a\r\n" + std::string(LongestCaseRowBytes, 'n') + "\r\n").size(), 2u);
   EXPECT_EQ(ReadCsvRecords(std::string(static_cast<std::size_t>(MostCaseTableRows), '\n')).size(),
             static_cast<std::size_t>(MostCaseTableRows));
-  const std::vector<BatchCase> wide = ReadCases("SOURCE,SITE\r\nRECHARGE PIT,NO STREAM IN VICINITY" +
-                                                std::string(100000, ',') + "\r\n");
+  const std::vector<BatchCase> wide = ReadTableRows("SOURCE,SITE\r\nRECHARGE PIT,NO STREAM IN VICINITY" +
+                                                    std::string(100000, ',') + "\r\n");
   ASSERT_EQ(wide.size(), 1u);
   EXPECT_EQ(wide[0].refusal, "the row has 100002 cells, the header 2");
 }
@@ -109,7 +123,7 @@ TEST(CaseTableHeader, UnknownRepeatedAndMissingColumnsRefuseTheTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.header);
     try {
-      ReadCases(std::string(c.header) + "\r\nRECHARGE PIT,NO STREAM IN VICINITY,1,2\r\n");
+      ReadTableRows(std::string(c.header) + "\r\nRECHARGE PIT,NO STREAM IN VICINITY,1,2\r\n");
       ADD_FAILURE() << "no error";
     } catch (const CaseTableError& error) {
       EXPECT_EQ(std::string(error.what()), c.message);
@@ -120,7 +134,7 @@ TEST(CaseTableHeader, UnknownRepeatedAndMissingColumnsRefuseTheTable) {
 // A row's run: the defaults of the parameter screen for its source and site,
 // then its cells, read with "." decimals.
 TEST(CaseTableRows, MissingAndEmptyCellsTakeTheScreensDefaults) {
-  const std::vector<BatchCase> cases = ReadCases(
+  const std::vector<BatchCase> cases = ReadTableRows(
       "Name, source ,Site,TRANSMISSIVITY (SQ.FT/DAY),WIDTH (FT),STREAM DISTANCE (FT)\r\n"
       "a,discharge well,stream in vicinity, 2.5e4 ,,\r\n"
       ",,,,,\r\n"  // an empty row is no run
@@ -184,12 +198,12 @@ TEST(CaseTableRows, CellsTheParameterScreenWouldRefuseRefuseTheRow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
-    const std::vector<BatchCase> read = ReadCases(std::string("SOURCE,SITE,") + c.column + "\r\n" + c.row + "\r\n");
+    const std::vector<BatchCase> read = ReadTableRows(std::string("SOURCE,SITE,") + c.column + "\r\n" + c.row + "\r\n");
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].refusal, c.refusal);
   }
   // Accepted at the edges the editors accept.
-  const std::vector<BatchCase> edges = ReadCases(
+  const std::vector<BatchCase> edges = ReadTableRows(
       "SOURCE,SITE,SPECIFIC YIELD,ANGLE (DEGREES),DEPTH (FT),STREAM DISTANCE (FT),FINAL DISTANCE (FT)\r\n"
       "RECHARGE PIT,STREAM IN VICINITY,0.9999998,-90,1.01,100.5,0\r\n");
   EXPECT_EQ(edges[0].refusal, "");
@@ -265,7 +279,7 @@ TEST_F(Batch, RunFilesReadBackGiveThePrintoutsOfTheSameRunsTyped) {
             "INCREMENT.\n");
   EXPECT_EQ(NamesOn('A'),
             (std::vector<std::string>{"DEEP_WEL.DAT", "DRY__HOT.DAT", "NORTH.DAT", "results.csv", "summary.csv"}));
-  const std::vector<BatchCase> cases = ReadCases(SmallTable);
+  const std::vector<BatchCase> cases = ReadTableRows(SmallTable);
   const std::vector<std::string> names = RunFileBaseNames(cases);
   std::string results;
   for (std::size_t n = 0; n < cases.size(); ++n) {
@@ -285,7 +299,8 @@ TEST_F(Batch, RunFilesReadBackGiveThePrintoutsOfTheSameRunsTyped) {
     RestoreHeldFile(1);
     EXPECT_EQ(Printout(), typed);
     // Its rows of the results are those of export --csv, after its name.
-    const std::string csv = RunCsv();
+    const std::string csv =
+        RunCsv(runParameters, plotGeometry, resultGrid, FirstProfileValue(), programState.valueCount);
     for (std::size_t start = csv.find("\r\n") + 2; start < csv.size();) {
       const std::size_t end = csv.find("\r\n", start) + 2;
       results += names[n] + "," + csv.substr(start, end - start);
@@ -296,6 +311,53 @@ TEST_F(Batch, RunFilesReadBackGiveThePrintoutsOfTheSameRunsTyped) {
             "run,section,quantity,time (days),distance (ft),value\r\n" + results);
   testing::ExpectMatchesReference("batch_summary.csv", ReadBytes(Drive('A') / "summary.csv"));
   testing::ExpectMatchesReference("batch_results.csv", ReadBytes(Drive('A') / "results.csv"));
+}
+
+// The fields of a CSV line without quotes, its CR LF left off.
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1) {
+    fields.push_back(line.substr(start, comma - start));
+  }
+  fields.push_back(line.substr(start, line.find('\r', start) - start));
+  return fields;
+}
+
+// Output times 1 to 5 days; on day 3 the mound at the centre reached the 8 ft
+// depth and the run stopped. The summary gives that day, and its largest height
+// comes from the values the run computed.
+TEST_F(Batch, TheSummaryGivesTheDayTheMoundReachedTheSurface) {
+  std::string errors;
+  ASSERT_EQ(RunOnDriveA("name,SOURCE,SITE,RECHARGE RATE (FT/DAY),BEGINNING TIME (DAYS),FINAL TIME (DAYS),"
+                        "TIME INCREMENT (DAYS),DEPTH (FT)\r\n"
+                        "wet,RECHARGE PIT,NO STREAM IN VICINITY,6,1,5,1,8\r\n"
+                        "dry,RECHARGE PIT,NO STREAM IN VICINITY,6,1,5,1,80\r\n",
+                        errors),
+            0)
+      << errors;
+  const std::vector<std::string> lines = testing::Lines(ReadBytes(Drive('A') / "summary.csv"));
+  ASSERT_EQ(lines.size(), 3u);
+  const std::vector<std::string> header = Fields(lines[0]);
+  const auto field = [&](const std::string& line, const std::string& column) {
+    const auto at = std::find(header.begin(), header.end(), column);
+    EXPECT_NE(at, header.end()) << column;
+    const std::vector<std::string> fields = Fields(line);
+    return at == header.end() ? std::string() : fields.at(static_cast<std::size_t>(at - header.begin()));
+  };
+  EXPECT_EQ(field(lines[1], "REACHED THE SURFACE"), "YES");
+  EXPECT_EQ(field(lines[1], "SURFACE REACHED BY (DAYS)"), "3");
+  EXPECT_EQ(field(lines[1], "LARGEST HEIGHT OR DRAWDOWN (FT)"), "8.68828837261322");
+  EXPECT_EQ(field(lines[1], "AT TIME (DAYS)"), "3");
+  EXPECT_EQ(field(lines[2], "REACHED THE SURFACE"), "NO");
+  EXPECT_EQ(field(lines[2], "SURFACE REACHED BY (DAYS)"), "");
+  EXPECT_EQ(field(lines[2], "AT TIME (DAYS)"), "5");
+  // The results hold no value of a day the run did not reach.
+  for (const std::string& row : testing::Lines(ReadBytes(Drive('A') / "results.csv"))) {
+    if (row.rfind("WET,profile,", 0) != 0) continue;
+    const std::string time = Fields(row)[3];
+    EXPECT_TRUE(time == "1" || time == "2" || time == "3") << row;
+  }
 }
 
 TEST_F(Batch, ExistingFilesAreKeptUnlessReplaceIsGiven) {

@@ -103,7 +103,7 @@ class FilesTest : public RunTest {
     Choose(source, site);
     BeginRun();
     OpenPrintChannel("LPT1:");
-    ComputeRun();
+    ComputeCurrentRun();
     OpenPrintChannel("SCRN:");
     session_.printer->output.clear();
   }
@@ -112,7 +112,6 @@ class FilesTest : public RunTest {
   // typed ahead.
   std::string Printout() {
     session_.printer->output.clear();
-    programState.menuChoice = 4;
     session_.display->Type(std::string(20, '\n'));
     PrintResults();
     session_.display->keys.clear();

@@ -99,7 +99,8 @@ TEST_F(HeldRuns, ComputedRunsReadBackGiveTheirParametersValuesAndPrintouts) {
         EXPECT_NEAR(resultGrid.values[static_cast<std::size_t>(first + i)], expected, std::abs(expected) * 1e-15)
             << c.what << " value " << i;
       }
-      EXPECT_EQ(HeldRunValuesEnd(k), first + n + (streamTable ? 1 : 0)) << c.what;
+      EXPECT_EQ(StoredRunEnd(runParameters, programState.valueCount, first), first + n + (streamTable ? 1 : 0))
+          << c.what;
       EXPECT_EQ(Printout(), computedPrintout) << c.what << " held file " << k;
     }
   }
@@ -111,14 +112,12 @@ TEST_F(HeldRuns, AHeldRunIsDrawnAsTheComputedRunWasWithItsTitleInPlaceOfTheCapti
     runParameters.finalTime = 45;
     runParameters.angle = 30;
     ComputeRunOf(RechargePit, site);
-    programState.menuChoice = 3;
     ASSERT_TRUE(ShowSingleGraphic(PictureRequest::FromResultsMenu));
     const ScreenPage computed = Page();
     ASSERT_FALSE(WriteRunFile('A', "RUN.DAT").Failed());
     ReadIntoNextSlot("run");
     ReadIntoNextSlot("run");
     Select(2);
-    programState.menuChoice = 3;
     ASSERT_TRUE(ShowSingleGraphic(PictureRequest::FromResultsMenu));
     // Above the caption rows (row 18 on) the two pictures are the same pixels.
     constexpr int CaptionTop = 17 * 14;
@@ -212,7 +211,7 @@ TEST_F(HeldRuns, RestoringAHeldRunDerivesItsQuantitiesAgain) {
   EXPECT_EQ(programState.valueCount, 7);
   EXPECT_EQ(HeldRunFirstValue(1), 20);
   EXPECT_EQ(HeldRunValueCount(1), 8);
-  EXPECT_EQ(HeldRunValuesEnd(1), 27);
+  EXPECT_EQ(StoredRunEnd(runParameters, programState.valueCount, HeldRunFirstValue(1)), 27);
 }
 
 }  // namespace

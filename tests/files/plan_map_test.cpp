@@ -3,17 +3,22 @@
 // against its references, with the ground-surface area marked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files_fixture.h"
 #include "image_readers.h"
 #include "moundex/files/held_runs.h"
-#include "moundex/flow/batch_export.h"
-#include "moundex/flow/map_export.h"
-#include "moundex/present/contours.h"
-#include "moundex/present/plan_map.h"
+#include "moundex/commands/export_command.h"
+#include "moundex/commands/map_export.h"
+#include "moundex/commands/map/contours.h"
+#include "moundex/commands/map/plan_map.h"
 #include "moundex/solutions/plan_heights.h"
 #include "moundex/solutions/profile_walk.h"
 #include "moundex/solutions/value_store.h"
@@ -46,9 +51,65 @@ TEST(ContourLevels, AreRoundMultiplesBetweenZeroAndTheExtreme) {
     EXPECT_EQ(levels.step, std::fabs(c.step));
     EXPECT_EQ(levels.levels, c.levels);  // 3 x 0.05 is the level 0.15 itself
   }
-  EXPECT_EQ(LevelText(0.15), "0.15");
-  EXPECT_EQ(LevelText(-2.5), "-2.5");
-  EXPECT_EQ(LevelText(100000), "100000");
+  // Below 1E-22 the powers of ten are not numbers of their own: each level is
+  // still the number nearest its decimal value.
+  const ContourLevels tiny = RoundContourLevels(-1.9e-47, 8);
+  EXPECT_EQ(tiny.step, 2.5e-48);
+  EXPECT_EQ(tiny.levels, (std::vector<double>{-2.5e-48, -5e-48, -7.5e-48, -1e-47, -1.25e-47, -1.5e-47, -1.75e-47}));
+  EXPECT_EQ(tiny.scaleTop, 2e-47);
+  EXPECT_EQ(RoundContourLevels(0.25, 8).scaleTop, 0.3) << "6 x 0.05 as the decimal 0.3";
+  // Heights below the smallest normal number: levels between 0 and the extreme.
+  const ContourLevels subnormal = RoundContourLevels(-2.27e-322, 8);
+  EXPECT_GT(subnormal.step, 0);
+  ASSERT_FALSE(subnormal.levels.empty());
+  for (std::size_t n = 0; n < subnormal.levels.size(); ++n) {
+    EXPECT_LT(subnormal.levels[n], n == 0 ? 0 : subnormal.levels[n - 1]);
+    EXPECT_GT(subnormal.levels[n], -2.27e-322);
+  }
+  EXPECT_EQ(RoundMultiple(0.1, 3), 0.3);
+  EXPECT_EQ(RoundMultiple(2.5e-48, -3), -7.5e-48);
+  EXPECT_EQ(RoundMultiple(200, 7), 1400);
+  EXPECT_FALSE(std::signbit(RoundMultiple(0.05, 0)));
+}
+
+// A number from its text, subnormal ones too (std::stod refuses those).
+double NumberOf(const std::string& text) {
+  double value = std::nan("");
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+TEST(ContourLabels, AreShortValidTextThatReadsBackAsTheNumber) {
+  const std::pair<double, const char*> cases[] = {
+      {0.15, "0.15"},
+      {-2.5, "-2.5"},
+      {100000, "100000"},
+      {0, "0"},
+      {1e-9, "0.000000001"},
+      {999999999999999, "999999999999999"},
+      {9.99e-10, "9.99E-10"},
+      {-2.5e-48, "-2.5E-48"},
+      {1e-45, "1E-45"},
+      {1e15, "1E+15"},
+      {1e63, "1E+63"},
+      {5e-324, "5E-324"},
+      {-1.7976931348623157e308, "-1.7976931348623157E+308"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(LevelText(value), text);
+  // Every power of ten and its neighbours, either sign: printable text that
+  // reads back as the number.
+  for (int exponent = -323; exponent <= 308; ++exponent) {
+    const double power = NumberOf("1e" + std::to_string(exponent));
+    for (const double value : {power, -power, std::nextafter(power, 0.0), std::nextafter(power, HUGE_VAL)}) {
+      if (value == 0 || std::isinf(value)) continue;
+      const std::string label = LevelText(value);
+      SCOPED_TRACE(label);
+      ASSERT_FALSE(label.empty());
+      EXPECT_LE(label.size(), 28u);  // 17 digits after -0.00000000
+      EXPECT_TRUE(std::all_of(label.begin(), label.end(), [](char c) { return c > ' ' && c < 127; }));
+      EXPECT_EQ(NumberOf(label), value);
+    }
+  }
 }
 
 TEST(ContourSegments, FollowTheLevelAndStopAtNodesOutsideTheAquifer) {
@@ -115,7 +176,8 @@ TEST_F(PlanMap, GridCsvHoldsTheRunsValuesWhereTheProfileCrossesIt) {
     grid.columns = 9;
     grid.rows = 9;
     const int first = FirstProfileValue();
-    ProfileWalk walk = StartProfileWalk(p, plotGeometry, &resultGrid, first, StoredRunEnd(first));
+    ProfileWalk walk =
+        StartProfileWalk(p, plotGeometry, &resultGrid, first, StoredRunEnd(p, programState.valueCount, first));
     ProfilePoint point;
     ProfilePoint previous;
     int compared = 0;
@@ -216,7 +278,8 @@ TEST_F(PlanMap, LevelsLegendAndTheSurfaceMark) {
     const RunParameters& p = runParameters;
     const double time = MapTime(std::nullopt);
     const PlanGrid grid = SquarePlanGrid(DefaultPlanHalfExtent(p), DefaultPlanGridNodes);
-    const PlanMapPicture picture = DrawPlanMap(p, grid, PlanHeights(p, grid, time), time, c.run.heldName);
+    const PlanMapPicture picture =
+        DrawPlanMap(p, grid, PlanHeights(p, grid, time), time, SurfaceReachedDay(), c.run.heldName);
     EXPECT_EQ(picture.contours.levels, c.levels);
     EXPECT_EQ(picture.surfaceReached, c.surface);
     bool legendSaysSo = false;
@@ -256,6 +319,85 @@ TEST_F(PlanMap, TimeMustBeAnOutputTime) {
   for (const double wrong : {17.0, 45.0, 7.5}) {
     SCOPED_TRACE(wrong);
     EXPECT_THROW(MapTime(wrong), ExportRefused);
+  }
+}
+
+// A run that stopped where its mound reached the surface is mapped at the last
+// output time it computed, says so in its title, and no later time is shown.
+TEST_F(PlanMap, ARunStoppedAtTheSurfaceIsMappedAtTheLastTimeItComputed) {
+  Load(SurfaceRun);  // output times 1 to 5 days; the value at the centre on day 3 reached the surface
+  const RunParameters& p = runParameters;
+  EXPECT_EQ(SurfaceReachedDay(), std::optional<double>(3));
+  EXPECT_EQ(MapTime(std::nullopt), 3);
+  EXPECT_EQ(MapTime(2.0), 2);
+  const std::string stopped = "the mound reached the ground surface by day 3 and the run stopped there";
+  const std::pair<double, std::string> refused[] = {
+      {4, "--time 4 is later than the run computed: " + stopped},
+      {5, "--time 5 is later than the run computed: " + stopped},
+      {2.5, "--time 2.5 is not an output time of the run (1 to 3 days by 1; " + stopped + ")"},
+  };
+  for (const auto& [time, message] : refused) {
+    try {
+      MapTime(time);
+      ADD_FAILURE() << time << " was accepted";
+    } catch (const ExportRefused& refusal) {
+      EXPECT_EQ(refusal.what(), message);
+    }
+  }
+  MapRequest request;
+  request.gridFile = "grid.csv";
+  const PlanGrid grid = SquarePlanGrid(DefaultPlanHalfExtent(p), DefaultPlanGridNodes);
+  EXPECT_EQ(MakeMapOutputs(request, "SURFACE").gridCsv, PlanGridCsv(grid, PlanHeights(p, grid, 3)));
+  const PlanMapPicture picture = DrawPlanMap(p, grid, PlanHeights(p, grid, 2), 2, SurfaceReachedDay(), "SURFACE");
+  EXPECT_EQ(picture.title, "SURFACE: MOUND HEIGHT AFTER 2 DAYS; THE MOUND REACHED THE SURFACE BY DAY 3");
+
+  Load(StreamRun);
+  EXPECT_EQ(SurfaceReachedDay(), std::nullopt);
+  const PlanGrid streamGrid = SquarePlanGrid(DefaultPlanHalfExtent(runParameters), 20);
+  EXPECT_EQ(
+      DrawPlanMap(runParameters, streamGrid, PlanHeights(runParameters, streamGrid, 30), 30, std::nullopt, "PITSTRM")
+          .title,
+      "PITSTRM: MOUND HEIGHT AFTER 30 DAYS");
+}
+
+// The grid keeps its nodes apart from the smallest to the largest extent and at
+// no other; a run that reaches farther is mapped to the largest.
+TEST(PlanExtent, TheGridSeparatesItsNodesBetweenTwoBounds) {
+  const PlanExtentRange range = SeparatingPlanExtents(DefaultPlanGridNodes);
+  const auto apart = [](double halfExtent) {
+    return PlanGridSeparatesNodes(SquarePlanGrid(halfExtent, DefaultPlanGridNodes));
+  };
+  EXPECT_TRUE(apart(range.smallest));
+  EXPECT_FALSE(apart(std::nextafter(range.smallest, 0.0)));
+  EXPECT_TRUE(apart(range.largest));
+  EXPECT_FALSE(apart(std::nextafter(range.largest, HUGE_VAL)));
+  for (const double inside : {1e-320, 1e-300, 1.0, 300.0, 1e300, 8e307}) EXPECT_TRUE(apart(inside)) << inside;
+  for (const double outside : {4.9e-324, 1e-323, 1e-322, 9e307, 1e308, HUGE_VAL, std::nan(""), 0.0, -1.0}) {
+    EXPECT_FALSE(apart(outside)) << outside;
+  }
+  // A step that is a number, on nodes so far out that they round together.
+  PlanGrid far;
+  far.xMin = 1e20;
+  far.step = 1;
+  far.columns = 3;
+  far.rows = 3;
+  EXPECT_FALSE(PlanGridSeparatesNodes(far));
+
+  RunParameters p;
+  SetDefaults(p);
+  p.sourceKind = DischargeWell;
+  p.siteOption = NoStream;
+  EXPECT_EQ(DefaultMapHalfExtent(p), DefaultPlanHalfExtent(p));
+  for (const double reach : {8e307, 1.5e308, 1.7e308}) {
+    p.finalDistance = reach;
+    p.distanceIncrement = reach;
+    EXPECT_EQ(DefaultMapHalfExtent(p), range.largest) << reach;
+  }
+  // The picture itself refuses such a grid instead of placing pixels nowhere.
+  const std::vector<double> flat(static_cast<std::size_t>(DefaultPlanGridNodes) * DefaultPlanGridNodes, 0.0);
+  for (const double outside : {1e308, 1e-323}) {
+    EXPECT_THROW(DrawPlanMap(p, SquarePlanGrid(outside, DefaultPlanGridNodes), flat, 15, std::nullopt, "WIDE"),
+                 std::invalid_argument);
   }
 }
 

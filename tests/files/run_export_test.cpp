@@ -11,7 +11,7 @@
 #include "moundex/console/platform/page_image.h"
 #include "moundex/console/screen_page.h"
 #include "moundex/files/disk_recovery.h"
-#include "moundex/flow/batch_export.h"
+#include "moundex/commands/export_command.h"
 #include "moundex/flow/program.h"
 #include "moundex/files/held_runs.h"
 #include "moundex/present/single_graphic.h"
@@ -52,7 +52,8 @@ TEST_F(RunExport, CsvOfEachRunFileIsTheExpectedOne) {
     SCOPED_TRACE(c.runFile);
     SetUp();
     LoadRunFileForExport(PutOnDriveA(c));
-    EXPECT_EQ(RunCsv(), TestData(c.csv));
+    EXPECT_EQ(RunCsv(runParameters, plotGeometry, resultGrid, FirstProfileValue(), programState.valueCount),
+              TestData(c.csv));
   }
 }
 
@@ -88,7 +89,8 @@ TEST_F(RunExport, CsvOfTheStreamTableEndsWhereTheMoundDoes) {
   LoadRunFileForExport((Drive('A') / "RATE5.DAT").string());
   std::vector<std::string> heads;
   std::string total;
-  for (const std::string& line : testing::Lines(RunCsv())) {
+  for (const std::string& line :
+       testing::Lines(RunCsv(runParameters, plotGeometry, resultGrid, FirstProfileValue(), programState.valueCount))) {
     if (line.rfind("stream,HEAD AT 1 FOOT (FT),20,", 0) == 0) heads.push_back(line.substr(30));
     if (line.rfind("stream,TOTAL DISCHARGE (CUBIC FT./DAY),20,", 0) == 0) total = line.substr(42);
   }

@@ -10,6 +10,7 @@
 #include "files_fixture.h"
 #include "moundex/files/run_file.h"
 #include "moundex/flow/program.h"
+#include "moundex/params/checks.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/solutions/run_computation.h"
 #include "moundex/solutions/value_store.h"
@@ -197,7 +198,7 @@ TEST(RunFileText, StreamFilesAreCheckedWithTheirFlagsAndDistance) {
   runParameters.sourceKind = DischargeWell;
   runParameters.siteOption = ImpermeableBoundary;
   runParameters.siteDistance = 350;
-  plotGeometry = DeriveRunQuantities(runParameters);
+  CheckParameters(runParameters, plotGeometry);
   const RunParameters runBefore = runParameters;
   const ProfilePlotGeometry geometryBefore = plotGeometry;
 

@@ -526,7 +526,6 @@ using CompareMenuReading = FilesTest;
 TEST_F(CompareMenuReading, ReadsTheFirstFileAfreshThenFurtherOnesAndThenCompares) {
   WriteBytes(Drive('A') / "WELL.DAT", TestData("run_file_default_well_boundary.dat"));
   ComputeRunOf(RechargePit, NoStream);
-  programState.menuChoice = 6;
   // Not in files mode: the file is read into slot 1 and files mode begins.
   ASSERT_TRUE(RunWithKeys("3\na\nn\nwell\n4\n", CompareMenu));
   EXPECT_TRUE(programState.filesMode);

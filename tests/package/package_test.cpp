@@ -53,7 +53,7 @@ std::vector<std::string> ProgramNames() {
 // Every file the package must hold, without the leading "./".
 std::vector<std::string> ExpectedFiles() {
   std::vector<std::string> files = {"usr/share/doc/moundex/copyright", "usr/share/doc/moundex/changelog.gz",
-                                    "usr/lib/moundex/moundex-window.so"};
+                                    "usr/lib/moundex/moundex-window.so", "usr/lib/moundex/moundex-map.so"};
   for (const std::string& program : ProgramNames()) {
     files.push_back("usr/bin/" + program);
     files.push_back("usr/share/man/man1/" + program + ".1.gz");

@@ -11,7 +11,6 @@
 
 #include "moundex/files/held_runs.h"
 #include "moundex/params/run_parameters.h"
-#include "moundex/present/live_run.h"
 #include "moundex/solutions/run_computation.h"
 #include "run_setup.h"
 #include "scripted_display.h"
@@ -33,15 +32,14 @@ inline RunFileRecord ComputedRunRecord(
   LoadDefaults();
   ChooseRun(source, site);
   adjust(runParameters);
-  plotGeometry = DeriveRunQuantities(runParameters);
   EnterGraphicsMode();
   if (WaitsBeforeStreamTable()) display.Type("\n");
-  ComputeRun();
+  ComputeCurrentRun();
   return RecordOfComputedRun();
 }
 
 // The runs held as files 1, 2, ...; READ ANOTHER FILE counts as used when there
-// are several. The multiple graphic display's item 2 is the menu choice.
+// are several.
 inline void HoldRuns(const std::vector<HeldRun>& runs) {
   ProgramState& s = programState;
   s.heldRuns[0].start = -HeldRecordValuesOffset;
@@ -55,7 +53,6 @@ inline void HoldRuns(const std::vector<HeldRun>& runs) {
   }
   s.anotherFileRead = runs.size() > 1;
   s.selectedFile = 1;
-  s.menuChoice = 2;
 }
 
 inline void CompareHeldFiles(std::initializer_list<int> files) {

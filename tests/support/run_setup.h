@@ -13,7 +13,6 @@
 #include "moundex/flow/program.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/present/graphics.h"
-#include "moundex/present/live_run.h"
 #include "moundex/solutions/run_computation.h"
 #include "scripted_display.h"
 
@@ -42,6 +41,10 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The current record's run as the run sequence computes it once the checks
+// passed, with the quantities they derive.
+inline void ComputeCurrentRun() { ComputeRun(DeriveRunQuantities(runParameters)); }
+
 // A run with a profile and a stream table waits for Enter before the table.
 inline bool WaitsBeforeStreamTable() { return ProfileAsked(runParameters) && StreamTableAsked(runParameters); }
 
@@ -50,8 +53,8 @@ inline bool WaitsBeforeStreamTable() { return ProfileAsked(runParameters) && Str
 inline void ChooseRun(int source, int site) {
   runParameters.sourceKind = source;
   runParameters.siteOption = site;
-  ApplyWellRule();
-  ApplyPitRule();
+  ApplyWellRule(runParameters);
+  ApplyPitRule(runParameters);
   PrepareRunSetup();
   programState.plotColour = 3;
 }
@@ -67,7 +70,6 @@ class RunTest : public ::testing::Test {
   // The start of the run sequence; the Enter a stream table waits for is typed
   // ahead, as nothing before the table reads a key.
   void BeginRun() {
-    plotGeometry = DeriveRunQuantities(runParameters);
     EnterGraphicsMode();
     if (WaitsBeforeStreamTable()) session_.display->Type("\n");
   }

@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "moundex/flow/batch_runs.h"
+#include "moundex/commands/batch_command.h"
 #include "test_files.h"
 
 namespace moundex {

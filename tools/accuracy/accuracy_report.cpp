@@ -271,7 +271,7 @@ void ReportStreamDischarge() {
     moundex::RunParameters& p = moundex::runParameters;
     p.sourceKind = c.source;
     p.siteOption = moundex::StreamInVicinity;
-    moundex::ApplyWellRule();
+    moundex::ApplyWellRule(moundex::runParameters);
     p.siteDistance = c.siteDistance;
     p.periodEnd = c.periodEnd;
     const moundex::StreamTableRows table = StreamTableSum(c.time);
@@ -322,7 +322,7 @@ int main(int argc, char** argv) {
   ReportRectangleFunction();
   ReportPitMound();
   moundex::runParameters.sourceKind = moundex::DischargeWell;
-  moundex::ApplyWellRule();
+  moundex::ApplyWellRule(moundex::runParameters);
   ReportWellDrawdown();
   ReportStreamDischarge();
   accuracy::ReportStreamGrid(nullptr);

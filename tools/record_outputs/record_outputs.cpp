@@ -26,8 +26,9 @@
 #include "moundex/console/display.h"
 #include "moundex/console/screen_page.h"
 #include "moundex/console/text_console.h"
+#include "moundex/files/held_runs.h"
 #include "moundex/files/platform/disk.h"
-#include "moundex/flow/batch_export.h"
+#include "moundex/commands/export_command.h"
 #include "moundex/flow/program.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/present/screen_image.h"
@@ -270,7 +271,8 @@ void RecordDrives(const fs::path& drives, const fs::path& folder) {
     fs::create_directories(exported.parent_path());
     try {
       LoadRunFileForExport(file.string());
-      WriteText(exported.string() + ".csv", RunCsv());
+      WriteText(exported.string() + ".csv",
+                RunCsv(runParameters, plotGeometry, resultGrid, FirstProfileValue(), programState.valueCount));
       const std::vector<std::uint8_t> png = SingleGraphicPng();
       WriteText(exported.string() + ".png", std::string(png.begin(), png.end()));
     } catch (const std::exception& refused) {

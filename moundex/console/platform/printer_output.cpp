@@ -265,9 +265,11 @@ void SpoolerPrinter::EndJob() {
   const std::string complaint = complaints >= 0 ? FirstLineOf(complaints) : "";
   if (complaints >= 0) close(complaints);
   if (!status) {
-    // Short enough for one row of the failure screen after "REASON:  ".
+    // Short enough for one row of the failure screen after "REASON:  ". The
+    // spooler had all of the printout: whether it printed it is not known.
     throw PrinterFailure(SpoolerName(command_),
-                         "it had not ended " + SecondsText(timeLimit_) + " after taking the printout, and was stopped");
+                         "it had not ended " + SecondsText(timeLimit_) + " after taking the printout, and was stopped",
+                         PrintoutFate::Unconfirmed);
   }
   if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
     throw PrinterFailure(SpoolerName(command_), RefusalReason(*status, complaint));

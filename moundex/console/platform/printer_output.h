@@ -35,9 +35,10 @@ inline constexpr std::chrono::milliseconds SpoolerTimeLimit{30000};
 
 // Collects one printout and hands it to the spooler's standard input when the
 // job ends. The command and its arguments are fixed; no shell is involved. A
-// spooler that takes none of the printout for `timeLimit`, or has not ended
-// `timeLimit` after its input was closed, is stopped and the printout reported
-// as failed. A stop signal while the spooler finishes ends the wait at once.
+// spooler that takes none of the printout for `timeLimit` is stopped and the
+// printout reported as failed; one that has not ended `timeLimit` after its input
+// was closed is stopped and the printout reported as not confirmed. A stop
+// signal while the spooler finishes ends the wait at once.
 class SpoolerPrinter : public PrinterOutput {
  public:
   explicit SpoolerPrinter(std::string command = SpoolerCommand, std::chrono::milliseconds timeLimit = SpoolerTimeLimit);

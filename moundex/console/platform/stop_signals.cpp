@@ -115,8 +115,6 @@ void InstallStopSignalHandlers() {
   }
 }
 
-int PendingStopSignal() { return pendingSignal; }
-
 void ThrowIfStopRequested() {
   const int signalNumber = pendingSignal;
   if (signalNumber == 0) return;

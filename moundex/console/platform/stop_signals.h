@@ -15,8 +15,6 @@ namespace moundex {
 // started with ignored (as nohup and background jobs start it) stays ignored.
 void InstallStopSignalHandlers();
 
-// The stop signal noted and not yet acted on, or 0.
-int PendingStopSignal();
 // Throws Interrupted for a noted stop signal.
 void ThrowIfStopRequested();
 // Readable while a stop signal is noted: a display waiting in poll() for its

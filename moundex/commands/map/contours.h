@@ -12,14 +12,21 @@ namespace moundex {
 struct ContourLevels {
   double step = 0;             // 1, 2, 2.5 or 5 times a power of ten
   std::vector<double> levels;  // multiples of step between 0 and the extreme, 0 left out
+  double scaleTop = 0;         // the first multiple of step beyond the extreme's size
 };
 
 // About `wanted` levels between 0 and `extreme` (the largest height, or the
 // deepest drawdown as a negative number); none when extreme is 0 or not finite.
+// Each is the number nearest its decimal value, at any power of ten.
 ContourLevels RoundContourLevels(double extreme, int wanted);
 
-// A level as its label shows it: fixed notation, the fewest digits that read back
-// as the level.
+// k times a step of RoundContourLevels as the number nearest the decimal
+// product: 3 x 0.1 is 0.3.
+double RoundMultiple(double step, long long k);
+
+// A level as its label shows it, in the fewest digits that read back as the
+// level: fixed notation from 1E-9 to below 1E15 in size (and 0), else
+// scientific with a capital E ("2.5E-48", "1E+63").
 std::string LevelText(double level);
 
 struct ContourSegment {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "moundex/flow/case_table.h"
+#include "moundex/commands/case_table.h"
 
 namespace moundex {
 

@@ -1,7 +1,7 @@
 // The plan map drawn with cairo (anti-aliased lines, text through FreeType from
 // the font files themselves, so that the picture does not depend on the font
 // configuration of the machine) and encoded with libpng.
-#include "moundex/present/plan_map.h"
+#include "moundex/commands/map/plan_map.h"
 
 #include <cairo-ft.h>
 #include <cairo.h>
@@ -427,7 +427,7 @@ std::vector<double> TickValues(double from, double to) {
   std::vector<double> ticks;
   if (steps.step <= 0) return ticks;
   for (double k = std::ceil(from / steps.step - 1e-9); k * steps.step <= to + 1e-9 * steps.step; ++k) {
-    ticks.push_back(k * steps.step == 0 ? 0 : k * steps.step);
+    ticks.push_back(RoundMultiple(steps.step, static_cast<long long>(k)));
   }
   return ticks;
 }
@@ -669,18 +669,29 @@ std::vector<std::string> DrawLegend(const Canvas& canvas, const std::vector<Lege
   return written;
 }
 
-void DrawTitle(const Canvas& canvas, const RunParameters& p, double time, const std::string& runName) {
+std::string DrawTitle(const Canvas& canvas, const RunParameters& p, double time, std::optional<double> surfaceDay,
+                      const std::string& runName) {
   const bool well = p.sourceKind == DischargeWell;
   const std::string what = well ? "DRAWDOWN" : "MOUND HEIGHT";
   std::string title = what + " AFTER " + LevelText(time) + " DAYS";
   if (!runName.empty()) title = runName + ": " + title;
-  canvas.Text(title, PlotLeft, 48, TitleSize, true);
+  double size = TitleSize;
+  if (surfaceDay) {
+    title += "; THE MOUND REACHED THE SURFACE BY DAY " + LevelText(*surfaceDay);
+    // The longer title is kept inside the picture.
+    canvas.Font(size, true);
+    const double room = PlanMapWidth - PlotLeft - 20;
+    const double width = canvas.Width(title);
+    if (width > room) size *= room / width;
+  }
+  canvas.Text(title, PlotLeft, 48, size, true);
   const std::string source = well ? "DISCHARGE WELL" : "RECHARGE PIT";
   const std::string period = well ? "PUMPING UNTIL DAY " : "RECHARGE UNTIL DAY ";
   const std::string line = source + ", " + SiteOptionName(p.siteOption) + "   T " + LevelText(p.transmissivity) +
                            " SQ.FT/DAY   SY " + LevelText(p.specificYield) + "   " + period + LevelText(p.periodEnd) +
                            "   " + (well ? "THICKNESS " : "DEPTH TO WATER ") + FeetText(p.depthOrThickness);
   canvas.Text(line, PlotLeft, 80, SmallTextSize);
+  return title;
 }
 
 std::vector<std::uint8_t> EncodePng(cairo_surface_t* surface) {
@@ -723,9 +734,10 @@ MapPixel PlanMapPixelOf(const PlanGrid& grid, double x, double y) {
 }
 
 PlanMapPicture DrawPlanMap(const RunParameters& p, const PlanGrid& grid, const std::vector<double>& heights,
-                           double time, const std::string& runName) {
-  if (grid.columns < 2 || grid.rows < 2 || heights.size() != static_cast<std::size_t>(grid.columns) * grid.rows) {
-    throw std::invalid_argument("a plan map needs a grid of at least 2 x 2 nodes and a height for each");
+                           double time, std::optional<double> surfaceDay, const std::string& runName) {
+  // Nodes that are not apart would put a pixel between them nowhere.
+  if (!PlanGridSeparatesNodes(grid) || heights.size() != static_cast<std::size_t>(grid.columns) * grid.rows) {
+    throw std::invalid_argument("a plan map needs a grid of at least 2 x 2 nodes apart and a height for each");
   }
   PlanMapPicture picture;
   const bool well = p.sourceKind == DischargeWell;
@@ -738,7 +750,7 @@ PlanMapPicture DrawPlanMap(const RunParameters& p, const PlanGrid& grid, const s
   picture.contours = RoundContourLevels(extreme, 8);
   // The scale ends at the first round level beyond the extreme.
   const double step = picture.contours.step;
-  const double scaleTop = step > 0 ? (std::floor(std::fabs(extreme) / step) + 1) * step : 1;
+  const double scaleTop = step > 0 ? picture.contours.scaleTop : 1;
 
   const Canvas canvas;
   cairo_t* cr = canvas.cr();
@@ -767,7 +779,7 @@ PlanMapPicture DrawPlanMap(const RunParameters& p, const PlanGrid& grid, const s
 
   DrawAxes(canvas, frame);
   DrawDistanceScale(canvas, frame);
-  DrawTitle(canvas, p, time, runName);
+  picture.title = DrawTitle(canvas, p, time, surfaceDay, runName);
   DrawColourBar(canvas, p, picture.contours, scaleTop);
   picture.legend = DrawLegend(canvas, LegendEntries(p, picture.contours, picture.surfaceReached));
   if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {

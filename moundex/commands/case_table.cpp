@@ -1,4 +1,4 @@
-#include "moundex/flow/case_table.h"
+#include "moundex/commands/case_table.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,53 +6,51 @@
 #include <optional>
 #include <set>
 
-#include "moundex/flow/csv_text.h"
+#include "moundex/commands/csv_text.h"
+#include "moundex/params/parameter_rules.h"
 
 namespace moundex {
 
 namespace {
 
-// The largest specific yield the parameter screen takes: the single-precision
-// value just below 1.
-constexpr double LargestSpecificYield = 0.99999988079071044921875;
-
 enum class Applies { Always, Pit, Well, Stream, Boundary };
 
-// What the parameter screen's editor of the item takes.
-enum class Test { None, Positive, AboveOneFoot, SpecificYield, Angle, Zero, BeyondHalfLength, Flag };
+// Whether a cell is tested as the parameter screen's editor of its field tests a
+// typed value, or left to the checks before a run.
+enum class Tested { AsOnTheScreen, ByTheChecks };
 
 struct Column {
   const char* name;
   double RunParameters::*number;  // or
   std::string RunParameters::*flag;
   Applies applies;
-  Test test;
+  Tested tested = Tested::AsOnTheScreen;
 };
 
-// In the order of the parameter screen's items; the editors' tests in that order.
+// In the order of the parameter screen's items.
 const Column Columns[] = {
-    {"RECHARGE RATE (FT/DAY)", &RunParameters::rechargeRate, nullptr, Applies::Pit, Test::Positive},
-    {"DISCHARGE RATE (GPM)", &RunParameters::dischargeRate, nullptr, Applies::Well, Test::Positive},
-    {"TRANSMISSIVITY (SQ.FT/DAY)", &RunParameters::transmissivity, nullptr, Applies::Always, Test::Positive},
-    {"SPECIFIC YIELD", &RunParameters::specificYield, nullptr, Applies::Always, Test::SpecificYield},
-    {"BEGINNING TIME (DAYS)", &RunParameters::beginningTime, nullptr, Applies::Always, Test::None},
-    {"FINAL TIME (DAYS)", &RunParameters::finalTime, nullptr, Applies::Always, Test::None},
-    {"TIME INCREMENT (DAYS)", &RunParameters::timeIncrement, nullptr, Applies::Always, Test::None},
-    {"TIME OF CUT OFF (DAYS)", &RunParameters::periodEnd, nullptr, Applies::Always, Test::Positive},
-    {"BEGINNING DISTANCE (FT)", &RunParameters::beginningDistance, nullptr, Applies::Always, Test::Zero},
-    // 0 runs the profile up to the stream or boundary, as a run file may ask; the
-    // checks refuse it without one.
-    {"FINAL DISTANCE (FT)", &RunParameters::finalDistance, nullptr, Applies::Always, Test::None},
-    {"DISTANCE INCREMENT (FT)", &RunParameters::distanceIncrement, nullptr, Applies::Always, Test::None},
-    {"DEPTH (FT)", &RunParameters::depthOrThickness, nullptr, Applies::Pit, Test::AboveOneFoot},
-    {"SATURATED THICKNESS (FT)", &RunParameters::depthOrThickness, nullptr, Applies::Well, Test::AboveOneFoot},
-    {"ANGLE (DEGREES)", &RunParameters::angle, nullptr, Applies::Always, Test::Angle},
-    {"STREAM DISTANCE (FT)", &RunParameters::siteDistance, nullptr, Applies::Stream, Test::BeyondHalfLength},
-    {"BOUNDARY DISTANCE (FT)", &RunParameters::siteDistance, nullptr, Applies::Boundary, Test::BeyondHalfLength},
-    {"MOUND PROFILE", nullptr, &RunParameters::calculateMoundProfile, Applies::Stream, Test::Flag},
-    {"STREAM DISCHARGE", nullptr, &RunParameters::calculateStreamDischarge, Applies::Stream, Test::Flag},
-    {"WIDTH (FT)", &RunParameters::basinWidth, nullptr, Applies::Pit, Test::Positive},
-    {"LENGTH (FT)", &RunParameters::basinLength, nullptr, Applies::Pit, Test::Positive},
+    {"RECHARGE RATE (FT/DAY)", &RunParameters::rechargeRate, nullptr, Applies::Pit},
+    {"DISCHARGE RATE (GPM)", &RunParameters::dischargeRate, nullptr, Applies::Well},
+    {"TRANSMISSIVITY (SQ.FT/DAY)", &RunParameters::transmissivity, nullptr, Applies::Always},
+    {"SPECIFIC YIELD", &RunParameters::specificYield, nullptr, Applies::Always},
+    {"BEGINNING TIME (DAYS)", &RunParameters::beginningTime, nullptr, Applies::Always},
+    {"FINAL TIME (DAYS)", &RunParameters::finalTime, nullptr, Applies::Always},
+    {"TIME INCREMENT (DAYS)", &RunParameters::timeIncrement, nullptr, Applies::Always},
+    {"TIME OF CUT OFF (DAYS)", &RunParameters::periodEnd, nullptr, Applies::Always},
+    {"BEGINNING DISTANCE (FT)", &RunParameters::beginningDistance, nullptr, Applies::Always},
+    // 0 runs the profile up to the stream or boundary, as a run file may ask,
+    // although the editor refuses it; the checks refuse it without one.
+    {"FINAL DISTANCE (FT)", &RunParameters::finalDistance, nullptr, Applies::Always, Tested::ByTheChecks},
+    {"DISTANCE INCREMENT (FT)", &RunParameters::distanceIncrement, nullptr, Applies::Always},
+    {"DEPTH (FT)", &RunParameters::depthOrThickness, nullptr, Applies::Pit},
+    {"SATURATED THICKNESS (FT)", &RunParameters::depthOrThickness, nullptr, Applies::Well},
+    {"ANGLE (DEGREES)", &RunParameters::angle, nullptr, Applies::Always},
+    {"STREAM DISTANCE (FT)", &RunParameters::siteDistance, nullptr, Applies::Stream},
+    {"BOUNDARY DISTANCE (FT)", &RunParameters::siteDistance, nullptr, Applies::Boundary},
+    {"MOUND PROFILE", nullptr, &RunParameters::calculateMoundProfile, Applies::Stream},
+    {"STREAM DISCHARGE", nullptr, &RunParameters::calculateStreamDischarge, Applies::Stream},
+    {"WIDTH (FT)", &RunParameters::basinWidth, nullptr, Applies::Pit},
+    {"LENGTH (FT)", &RunParameters::basinLength, nullptr, Applies::Pit},
 };
 
 constexpr const char* NameColumn = "name";
@@ -119,27 +117,29 @@ const char* NotHavingIt(Applies applies) {
   }
 }
 
-// Why the editor of the column would refuse the value, or "".
+// Why the editor of the column's field would refuse the value, or "".
 std::string EditorRefusal(const Column& column, double value, const RunParameters& run) {
+  if (column.tested == Tested::ByTheChecks) return "";
+  const ParameterTest test = TestOf(column.number);
+  if (PassesTest(test, value, run)) return "";
   const std::string name = column.name;
-  switch (column.test) {
-    case Test::Positive:
-      return value > 0 ? "" : name + " must be more than 0";
-    case Test::AboveOneFoot:
-      return value > 1 ? "" : name + " must be more than 1";
-    case Test::SpecificYield:
-      return value > 0 && value <= LargestSpecificYield ? "" : name + " must be more than 0 and less than 1";
-    case Test::Angle:
-      return value >= -90 && value <= 90 ? "" : name + " must be between -90 and 90";
-    case Test::Zero:
-      return value == 0 ? "" : name + " is always 0";
-    case Test::BeyondHalfLength:
-      return value > run.basinLength / 2
-                 ? ""
-                 : name + " must be more than half the basin length (" + ExactNumber(run.basinLength / 2) + ")";
-    default:
+  switch (test) {
+    case ParameterTest::None:
       return "";
+    case ParameterTest::Positive:
+      return name + " must be more than 0";
+    case ParameterTest::AboveOneFoot:
+      return name + " must be more than 1";
+    case ParameterTest::SpecificYieldRange:
+      return name + " must be more than 0 and less than 1";
+    case ParameterTest::AngleRange:
+      return name + " must be between -90 and 90";
+    case ParameterTest::AlwaysZero:
+      return name + " is always 0";
+    case ParameterTest::BeyondHalfLength:
+      return name + " must be more than half the basin length (" + ExactNumber(run.basinLength / 2) + ")";
   }
+  return "";
 }
 
 // The records of a text one at a time, so that a table keeps only the rows
@@ -330,7 +330,7 @@ void ReadRun(const CaseHeader& header, const CsvRecord& record, BatchCase& c) {
     }
     if (column->flag != nullptr) {
       const std::string flag = Upper(cell);
-      if (flag != "YES" && flag != "NO") {
+      if (!IsFlagValue(flag)) {
         c.refusal = std::string(column->name) + " must be YES or NO";
         return;
       }
@@ -354,7 +354,7 @@ void ReadRun(const CaseHeader& header, const CsvRecord& record, BatchCase& c) {
   }
   // The parameter screen takes a pit's width of exactly 1 ft for a well's and
   // puts 200 by 200 in its place: the run asked for could not be made there.
-  if (run.sourceKind == RechargePit && run.basinWidth == 1) {
+  if (PitWidthTakenForWell(run)) {
     c.refusal = "WIDTH (FT) 1 is taken by the parameter screen as a well's, and replaced by 200 by 200";
   }
 }
@@ -416,16 +416,5 @@ BatchCase CaseNamed(const CaseTable& table, std::size_t n) {
 }
 
 void ReadCaseRun(const CaseTable& table, std::size_t n, BatchCase& c) { ReadRun(table.header, table.rows[n], c); }
-
-std::vector<BatchCase> ReadCases(std::string_view text) {
-  const CaseTable table = ReadCaseTable(text);
-  std::vector<BatchCase> cases;
-  cases.reserve(table.rows.size());
-  for (std::size_t n = 0; n < table.rows.size(); ++n) {
-    cases.push_back(CaseNamed(table, n));
-    ReadCaseRun(table, n, cases.back());
-  }
-  return cases;
-}
 
 }  // namespace moundex

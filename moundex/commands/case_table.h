@@ -73,18 +73,15 @@ struct CaseTable {
   std::vector<CsvRecord> rows;  // the records after the header, empty ones left out
 };
 
-// Throws CaseTableError as ReadCases does, for the records or the header.
+// Throws CaseTableError for records that are not CSV, or for a header with
+// unknown, repeated or missing columns. Empty rows are left out.
 CaseTable ReadCaseTable(std::string_view text);
 // The row number and name of row n, its run not yet read.
 BatchCase CaseNamed(const CaseTable& table, std::size_t n);
-// The run of row n, or the reason it is refused, into c.
+// The run of row n, or the reason it is refused, into c: a source or site that
+// is not one of the program's, a cell that is not a number or that the
+// parameter screen's editor for it would refuse, a cell for a parameter its
+// source or site does not have.
 void ReadCaseRun(const CaseTable& table, std::size_t n, BatchCase& c);
-
-// The rows of the table, each with its run or with the reason it is refused:
-// a source or site that is not one of the program's, a cell that is not a number
-// or that the parameter screen's editor for it would refuse, a cell for a
-// parameter its source or site does not have. Empty rows are left out. Throws
-// CaseTableError for a header with unknown, repeated or missing columns.
-std::vector<BatchCase> ReadCases(std::string_view text);
 
 }  // namespace moundex

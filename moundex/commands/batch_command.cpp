@@ -1,4 +1,4 @@
-#include "moundex/flow/batch_runs.h"
+#include "moundex/commands/batch_command.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -24,8 +24,8 @@
 #include "moundex/files/platform/staged_file.h"
 #include "moundex/files/run_file.h"
 #include "moundex/files/run_file_dialogs.h"
-#include "moundex/flow/batch_export.h"
-#include "moundex/flow/csv_text.h"
+#include "moundex/commands/csv_text.h"
+#include "moundex/commands/export_command.h"
 #include "moundex/params/checks.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/solutions/profile_walk.h"
@@ -52,6 +52,7 @@ struct RunFacts {
   double peakDistance = 0;
   std::string peakSide;
   bool surface = false;
+  double surfaceTime = 0;  // the output time whose value reached the surface, where the run stopped
   // Output time and total discharge, the total as the summary writes it.
   std::vector<std::pair<double, std::string>> streamTotals;
 };
@@ -140,6 +141,7 @@ bool FactsOfRun(const RunParameters& p, const ProfilePlotGeometry& geometry, con
       }
       if (ValueReachesSurface(p, point.value)) {
         facts.surface = true;
+        facts.surfaceTime = static_cast<double>(point.timeIndex) * p.timeIncrement;
         break;
       }
     }
@@ -186,8 +188,9 @@ std::string SummaryStart(const BatchCase& c, const RunParameters& run, const Cas
     fields.push_back(ExactNumber(facts.peakDistance));
     fields.push_back(facts.peakSide);
     fields.emplace_back(facts.surface ? "YES" : "NO");
+    fields.push_back(facts.surface ? ExactNumber(facts.surfaceTime) : "");
   } else {
-    fields.insert(fields.end(), 5, "");
+    fields.insert(fields.end(), 6, "");
   }
   std::string line = CsvLine(fields);
   line.resize(line.size() - 2);
@@ -405,8 +408,8 @@ std::string SummaryHeader(const std::vector<double>& streamTimes) {
   for (const std::string& column : CaseColumnNames()) {
     if (column != "name") fields.push_back(column);
   }
-  for (const char* column :
-       {"LARGEST HEIGHT OR DRAWDOWN (FT)", "AT TIME (DAYS)", "AT DISTANCE (FT)", "ON SIDE", "REACHED THE SURFACE"}) {
+  for (const char* column : {"LARGEST HEIGHT OR DRAWDOWN (FT)", "AT TIME (DAYS)", "AT DISTANCE (FT)", "ON SIDE",
+                             "REACHED THE SURFACE", "SURFACE REACHED BY (DAYS)"}) {
     fields.emplace_back(column);
   }
   for (const double time : streamTimes) {

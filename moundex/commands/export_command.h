@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "moundex/flow/map_export.h"
+#include "moundex/commands/map_export.h"
 #include "moundex/solutions/value_store.h"
 
 namespace moundex {
@@ -55,12 +55,10 @@ std::string ExportUsageText();
 // run record restored from it. Throws ExportRefused for a file READ FILES refuses.
 void LoadRunFileForExport(const std::string& path);
 
-// The run restored by LoadRunFileForExport as CSV (RFC 4180, CR LF, "." decimals,
-// shortest exact numbers): a header row, then its parameters, profile heights,
-// and stream table rows with their totals.
-std::string RunCsv();
-// The same for any run with its derived geometry, its values in `store` from
-// `firstValue` and the value count it keeps.
+// A run with its derived geometry, its values in `store` from `firstValue` and
+// the value count it keeps, as CSV (RFC 4180, CR LF, "." decimals, shortest
+// exact numbers): a header row, then its parameters, profile heights, and stream
+// table rows with their totals.
 std::string RunCsv(const RunParameters& run, const ProfilePlotGeometry& geometry, const ResultGrid& store,
                    int firstValue, int valueCount);
 

@@ -1,18 +1,31 @@
-#include "moundex/present/contours.h"
+#include "moundex/commands/map/contours.h"
 
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <string_view>
 
 namespace moundex {
 
 namespace {
 
-// k * mantissa * 10^exponent with one rounding, so that 3 x 0.1 is the level 0.3.
-double Multiple(long long k, int mantissa, int exponent) {
-  const double whole = static_cast<double>(k * mantissa);
-  const double power = std::pow(10.0, std::abs(exponent));
-  return exponent >= 0 ? whole * power : whole / power;
+// The number nearest to k * mantissa * 10^exponent, read from its decimal text:
+// one rounding, so that 3 x 0.1 is the level 0.3 and 25 x 10^-49 is 2.5E-48 for
+// every exponent. Beyond the range of numbers, infinity or 0.
+double Multiple(long long k, long long mantissa, int exponent) {
+  const std::string text = std::to_string(k * mantissa) + "e" + std::to_string(exponent);
+  double value = 0;
+  const auto read = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (read.ec == std::errc::result_out_of_range) {
+    return std::copysign(exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0, static_cast<double>(k));
+  }
+  return value;
 }
+
+// Labels in fixed notation for numbers of this size; beyond, the fixed text
+// would be a row of zeros.
+constexpr double SmallestFixedLabel = 1e-9;
+constexpr double LargestFixedLabel = 1e15;
 
 // Where the line crosses the edge from node a to node b.
 double Crossing(double a, double b, double level) { return (level - a) / (b - a); }
@@ -44,13 +57,44 @@ ContourLevels RoundContourLevels(double extreme, int wanted) {
     if (level >= size) break;
     result.levels.push_back(sign * level);
   }
+  result.scaleTop = Multiple(static_cast<long long>(std::floor(size / result.step)) + 1, mantissa, exponent);
   return result;
 }
 
-std::string LevelText(double level) {
+double RoundMultiple(double step, long long k) {
+  if (!std::isfinite(step)) return static_cast<double>(k) * step;
+  // The shortest text of a round step is its decimal: "2.5e-48" is 25 x 10^-49.
   char text[64];
-  const auto written = std::to_chars(text, text + sizeof text, level, std::chars_format::fixed);
-  return std::string(text, written.ptr);
+  const auto written = std::to_chars(text, text + sizeof text, step, std::chars_format::scientific);
+  const std::string_view decimal(text, static_cast<std::size_t>(written.ptr - text));
+  const std::size_t e = decimal.find('e');
+  long long digits = 0;
+  int fractionDigits = 0;
+  bool afterPoint = false;
+  for (const char c : decimal.substr(0, e)) {
+    if (c == '.') {
+      afterPoint = true;
+    } else if (c >= '0' && c <= '9') {
+      digits = digits * 10 + (c - '0');
+      if (afterPoint) ++fractionDigits;
+    }
+  }
+  if (step < 0) digits = -digits;
+  int exponent = 0;
+  std::from_chars(decimal.data() + e + 1 + (decimal[e + 1] == '+' ? 1 : 0), decimal.data() + decimal.size(), exponent);
+  return Multiple(k, digits, exponent - fractionDigits);
+}
+
+std::string LevelText(double level) {
+  // Either notation of a number of these sizes fits with room to spare.
+  char text[64];
+  const double size = std::fabs(level);
+  const bool fixed = size == 0 || (size >= SmallestFixedLabel && size < LargestFixedLabel) || !std::isfinite(size);
+  const auto written =
+      std::to_chars(text, text + sizeof text, level, fixed ? std::chars_format::fixed : std::chars_format::scientific);
+  std::string label(text, written.ptr);
+  if (!fixed) label[label.find('e')] = 'E';
+  return label;
 }
 
 std::vector<ContourSegment> ContourSegments(const PlanGrid& grid, const std::vector<double>& heights, double level) {

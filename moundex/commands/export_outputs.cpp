@@ -1,4 +1,4 @@
-#include "moundex/flow/export_outputs.h"
+#include "moundex/commands/export_outputs.h"
 
 #include <fcntl.h>
 #include <limits.h>

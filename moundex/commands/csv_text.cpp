@@ -1,4 +1,4 @@
-#include "moundex/flow/csv_text.h"
+#include "moundex/commands/csv_text.h"
 
 #include <charconv>
 #include <cstdio>

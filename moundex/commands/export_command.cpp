@@ -1,4 +1,4 @@
-#include "moundex/flow/batch_export.h"
+#include "moundex/commands/export_command.h"
 
 #include <charconv>
 #include <cmath>
@@ -13,13 +13,14 @@
 #include "moundex/files/platform/disk.h"
 #include "moundex/files/run_file.h"
 #include "moundex/files/run_file_dialogs.h"
-#include "moundex/flow/csv_text.h"
-#include "moundex/flow/export_outputs.h"
-#include "moundex/flow/program.h"
+#include "moundex/commands/csv_text.h"
+#include "moundex/commands/export_outputs.h"
+#include "moundex/present/program_reset.h"
 #include "moundex/present/screen_image.h"
 #include "moundex/present/single_graphic.h"
 #include "moundex/present/tables.h"
 #include "moundex/params/run_parameters.h"
+#include "moundex/solutions/plan_heights.h"
 #include "moundex/solutions/profile_walk.h"
 #include "moundex/solutions/run_computation.h"
 #include "moundex/solutions/stream_discharge.h"
@@ -112,6 +113,16 @@ std::string HeldRunName(const std::string& path) {
   std::string name = std::filesystem::path(path).filename().string();
   if (name.size() > 4 && UpperCaseName(name.substr(name.size() - 4)) == ".DAT") name.resize(name.size() - 4);
   return UpperCaseName(name);
+}
+
+// An extent whose grid of nodes the map and grid cannot tell apart: a spacing of
+// 0, one beyond the range of numbers, or nodes that round together.
+void RefuseExtentWithoutSeparateNodes(const std::optional<double>& halfExtent) {
+  if (!halfExtent) return;
+  if (PlanGridSeparatesNodes(SquarePlanGrid(*halfExtent, DefaultPlanGridNodes))) return;
+  const PlanExtentRange range = SeparatingPlanExtents(DefaultPlanGridNodes);
+  throw ExportUsageError("option --extent needs a number of feet from " + ExactNumber(range.smallest) + " to " +
+                         ExactNumber(range.largest) + ", not " + ExactNumber(*halfExtent));
 }
 
 // An output named like the run file, or the two outputs named alike, would write
@@ -239,6 +250,7 @@ ExportRequest ParseExportArguments(const std::vector<std::string>& arguments) {
   if (!plan && (request.map.time || request.map.halfExtent)) {
     throw ExportUsageError("--time and --extent go with --map FILE or --grid FILE");
   }
+  RefuseExtentWithoutSeparateNodes(request.map.halfExtent);
   RefuseOutputsOverTheRun(request);
   return request;
 }
@@ -298,10 +310,6 @@ std::string RunCsv(const RunParameters& run, const ProfilePlotGeometry& geometry
   return csv.text;
 }
 
-std::string RunCsv() {
-  return RunCsv(runParameters, plotGeometry, resultGrid, FirstProfileValue(), programState.valueCount);
-}
-
 std::vector<std::uint8_t> SingleGraphicPng() {
   if (!ShowSingleGraphic(PictureRequest::ForExport)) {
     throw ExportRefused("the run stored no profile (MOUND PROFILE is NO): there is no picture to draw");
@@ -314,7 +322,9 @@ void ExportRunFile(const ExportRequest& request) {
   ResetProgramState();
   LoadRunFileForExport(request.runFile);
   // Both are made before anything is written.
-  const std::string csv = request.csv ? RunCsv() : std::string();
+  const std::string csv =
+      request.csv ? RunCsv(runParameters, plotGeometry, resultGrid, FirstProfileValue(), programState.valueCount)
+                  : std::string();
   std::string png;
   if (!request.pngFile.empty()) {
     const std::vector<std::uint8_t> bytes = SingleGraphicPng();
