@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "moundex/files/platform/staged_file.h"
+#include "moundex/platform/termination_signals.h"
 
 namespace moundex {
 
@@ -73,6 +74,8 @@ void OutputFileAside::Append(const std::string& bytes) {
 }
 
 void OutputFileAside::PutInPlace() {
+  // A termination signal waits while the file takes a name aside on its way.
+  const TerminationSignalsDeferred deferred;
   if (::fsync(fd_) != 0) Fail(path_, errno);
   if (!temporaryName_.empty()) {
     const int placed =
