@@ -28,7 +28,8 @@ sigset_t TerminationSignalSet();
 // file aside with a name would otherwise be left behind. The calling thread
 // blocks them; a signal that another thread takes meanwhile (once threads were
 // started under TerminationSignalsBlockedInNewThreads) waits for the last hold
-// of any thread to end, which then ends the process by it.
+// of any thread to end, which then ends the process by it; a hold begun after
+// such a signal came begins nothing, its thread waiting for that end.
 class TerminationSignalsDeferred {
  public:
   TerminationSignalsDeferred();
