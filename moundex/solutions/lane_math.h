@@ -60,13 +60,15 @@ MOUNDEX_LANE_INLINE IntOf<V> SplatInt(std::int64_t c) {
   }
 }
 
+// The builtin, not std::bit_cast: unoptimised, that is a call to a function
+// compiled without AVX, which takes and returns vectors in another way.
 template <class V>
 MOUNDEX_LANE_INLINE IntOf<V> BitsOf(V v) {
-  return std::bit_cast<IntOf<V>>(v);
+  return __builtin_bit_cast(IntOf<V>, v);
 }
 template <class V>
 MOUNDEX_LANE_INLINE V DoubleOf(IntOf<V> bits) {
-  return std::bit_cast<V>(bits);
+  return __builtin_bit_cast(V, bits);
 }
 
 // The lanes of `yes` where the mask (a comparison) holds, else those of `no`.
@@ -125,13 +127,17 @@ MOUNDEX_LANE_INLINE std::int64_t MaxLane(Int8 v) {
   return v[0] > v[1] ? v[0] : v[1];
 }
 
-// Whether any lane of the mask (a comparison) holds.
+// Whether any lane of the mask (a comparison) holds. The lanes are or-ed one by
+// one: g++ 12 stops with an internal error at -O3 on the negated 8-lane mask
+// that a reduction by halving would take.
 template <class M>
 MOUNDEX_LANE_INLINE bool Any(M mask) {
   if constexpr (std::is_same_v<M, bool> || std::is_same_v<M, int>) {
     return mask != 0;
   } else {
-    return MaxLane(-mask) != 0;  // a lane that holds is -1
+    std::int64_t any = 0;
+    for (int l = 0; l < static_cast<int>(sizeof mask / sizeof mask[0]); ++l) any |= mask[l];
+    return any != 0;
   }
 }
 

@@ -213,6 +213,13 @@ __attribute__((target("avx2"))) void HeightsInFourLanes(const RunParameters& p, 
   HeightsInLanes<lanes::Double4>(p, points, heights);
 }
 
+// The same 8-lane kernels in the instructions every x86-64 processor has (the
+// compiler splits each vector into narrower ones), for the check of the 8-lane
+// arithmetic on processors without AVX-512.
+void HeightsInEightLanesAnywhere(const RunParameters& p, const PointBatch& points, double* heights) {
+  HeightsInLanes<lanes::Double8>(p, points, heights);
+}
+
 int WidestLanes() {
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq")) return 8;
@@ -233,6 +240,10 @@ void PointHeights(const RunParameters& run, const PointBatch& points, double* he
   for (int i = 0; i < points.count; ++i) {
     heights[i] = PointHeight(run, points.x[i], points.y[i], points.xi[i], points.t[i]);
   }
+}
+
+void PointHeightsInEightPortableLanes(const RunParameters& run, const PointBatch& points, double* heights) {
+  HeightsInEightLanesAnywhere(run, points, heights);
 }
 
 void PointHeights(const RunParameters& run, const PointBatch& points, double* heights) {

@@ -26,5 +26,8 @@ int PointLaneWidth();
 void PointHeights(const RunParameters& run, const PointBatch& points, double* heights, int width);
 // The same at the widest width.
 void PointHeights(const RunParameters& run, const PointBatch& points, double* heights);
+// The same 8 at a time on any processor, without AVX-512 too (slower than 4
+// lanes there): for the check of the 8-lane kernels where AVX-512 is missing.
+void PointHeightsInEightPortableLanes(const RunParameters& run, const PointBatch& points, double* heights);
 
 }  // namespace moundex
