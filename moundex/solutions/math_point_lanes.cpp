@@ -12,9 +12,24 @@
 #include "moundex/solutions/exp_log_kernels.h"
 #include "moundex/solutions/groundwater.h"
 
+// The lanes are written for the vector units of x86-64 (AVX2, AVX-512, chosen
+// at run time); other processors compute PointHeight one point at a time.
+#if defined(__x86_64__)
+#define MOUNDEX_POINT_LANES 1
+#else
+#define MOUNDEX_POINT_LANES 0
+#endif
+
 namespace moundex {
 namespace {
 
+void HeightsOneAtATime(const RunParameters& run, const PointBatch& points, double* heights) {
+  for (int i = 0; i < points.count; ++i) {
+    heights[i] = PointHeight(run, points.x[i], points.y[i], points.xi[i], points.t[i]);
+  }
+}
+
+#if MOUNDEX_POINT_LANES
 using lanes::Abs;
 using lanes::Any;
 using lanes::ExpOf;
@@ -29,10 +44,11 @@ template <class V>
 struct Terms {
   V value;
   V gaussian;
+  V nodeGaussian[6];
 };
 
 template <class V>
-MOUNDEX_LANE_INLINE Terms<V> ErrorFunctionWithGaussianOf(V z) {
+MOUNDEX_LANE_INLINE Terms<V> RectangleTermsOf(V z) {
   const V a = Abs(z);
   const V t = 1.0 / (1.0 + ErfP * a);
   const V t2 = t * t;
@@ -40,16 +56,15 @@ MOUNDEX_LANE_INLINE Terms<V> ErrorFunctionWithGaussianOf(V z) {
   const V t4 = t3 * t;
   const V t5 = t4 * t;
   const V polynomial = ErfA1 * t + ErfA2 * t2 + ErfA3 * t3 + ErfA4 * t4 + ErfA5 * t5;
-  const V gaussian = ExpOf(-(a * a));
-  const V e = 1.0 - polynomial * gaussian;
-  return {Select(z < 0.0, -e, e), gaussian};
-}
-
-template <class V>
-MOUNDEX_LANE_INLINE Terms<V> TermsUnlessZero(V z) {
-  const Terms<V> terms = ErrorFunctionWithGaussianOf(z);
-  const auto zero = z == 0.0;
-  return {Select(zero, Splat<V>(0.0), terms.value), Select(zero, Splat<V>(0.0), terms.gaussian)};
+  Terms<V> terms;
+  terms.gaussian = ExpOf(-(a * a));
+  const V e = 1.0 - polynomial * terms.gaussian;
+  terms.value = Select(z < 0.0, -e, e);
+  for (int k = 0; k < 6; ++k) {
+    const V cz = (GaussNodes[k] + 1.0) * z / 2.0;
+    terms.nodeGaussian[k] = ExpOf(-(cz * cz));
+  }
+  return terms;
 }
 
 template <class V>
@@ -88,31 +103,30 @@ MOUNDEX_LANE_INLINE V WellFunctionOf(V u, WellVariant variant) {
 }
 
 template <class V>
-MOUNDEX_LANE_INLINE V GaussSum(V rho, V a2) {
+MOUNDEX_LANE_INLINE V GaussSumOfTerms(V rho, V gaussian, const V (&nodeGaussian)[6]) {
   V s = Splat<V>(0.0);
   for (int k = 0; k < 6; ++k) {
     const V v = (GaussNodes[k] + 1.0) * rho / 2.0;
     const V q = 1.0 + v * v;
-    const V decay = Select(Abs(q) == Infinity, Splat<V>(0.0), ExpOf(-q * a2));
-    s = s + GaussWeights[k] * decay / q;
+    s = s + GaussWeights[k] * nodeGaussian[k] / q;
   }
-  return Select(Abs(rho) == Infinity, Splat<V>(0.0), s * rho / Pi);
+  return Select(Abs(rho) == Infinity, Splat<V>(0.0), gaussian * s * rho / Pi);
 }
 
 template <class V>
-MOUNDEX_LANE_INLINE V RectangleFromTerms(V alpha, V beta, Terms<V> a, Terms<V> b) {
+MOUNDEX_LANE_INLINE V RectangleFromTerms(V alpha, V beta, const Terms<V>& a, const Terms<V>& b) {
   const V alpha2 = alpha * alpha;
   const V beta2 = beta * beta;
   const V w = WellFunctionOf(alpha2 + beta2, WellVariant::Mound);
-  const V ga = GaussSum(beta / alpha, alpha2);
-  const V gb = GaussSum(alpha / beta, beta2);
+  const V ga = GaussSumOfTerms(beta / alpha, a.gaussian, b.nodeGaussian);
+  const V gb = GaussSumOfTerms(alpha / beta, b.gaussian, a.nodeGaussian);
   return a.value * b.value + (4.0 * alpha * beta / Pi) * w +
          (2.0 / std::sqrt(Pi)) * (alpha * a.gaussian * b.value + beta * b.gaussian * a.value) -
          2.0 * (alpha2 * ga + beta2 * gb);
 }
 
 template <class V>
-MOUNDEX_LANE_INLINE V RectangleFromShared(V alpha, V beta, Terms<V> a, Terms<V> b) {
+MOUNDEX_LANE_INLINE V RectangleFromShared(V alpha, V beta, const Terms<V>& a, const Terms<V>& b) {
   return Select((alpha == 0.0) | (beta == 0.0), Splat<V>(0.0), RectangleFromTerms(alpha, beta, a, b));
 }
 
@@ -126,16 +140,16 @@ MOUNDEX_LANE_INLINE V PitMoundOf(const RunParameters& p, V x, V y, V t) {
   const V beta1 = (halfWidth + y) / s;
   const V beta2 = (halfWidth - y) / s;
 
-  const Terms<V> a1 = TermsUnlessZero(alpha1);
-  const Terms<V> a2 = TermsUnlessZero(alpha2);
-  const Terms<V> b1 = TermsUnlessZero(beta1);
+  const Terms<V> a1 = RectangleTermsOf(alpha1);
+  const Terms<V> a2 = RectangleTermsOf(alpha2);
+  const Terms<V> b1 = RectangleTermsOf(beta1);
   const V f11 = RectangleFromShared(alpha1, beta1, a1, b1);
   const V f21 = RectangleFromShared(alpha2, beta1, a2, b1);
   V f12 = f11;
   V f22 = f21;
   const auto offAxis = y != 0.0;
   if (Any(offAxis)) {
-    const Terms<V> b2 = TermsUnlessZero(beta2);
+    const Terms<V> b2 = RectangleTermsOf(beta2);
     f12 = Select(offAxis, RectangleFromShared(alpha1, beta2, a1, b2), f11);
     f22 = Select(offAxis, RectangleFromShared(alpha2, beta2, a2, b2), f21);
   }
@@ -226,24 +240,35 @@ int WidestLanes() {
   if (__builtin_cpu_supports("avx2")) return 4;
   return 1;
 }
+#endif  // MOUNDEX_POINT_LANES
 
 }  // namespace
 
 int PointLaneWidth() {
+#if MOUNDEX_POINT_LANES
   static const int width = WidestLanes();
   return width;
+#else
+  return 1;
+#endif
 }
 
 void PointHeights(const RunParameters& run, const PointBatch& points, double* heights, int width) {
+#if MOUNDEX_POINT_LANES
   if (width >= 8 && PointLaneWidth() >= 8) return HeightsInEightLanes(run, points, heights);
   if (width >= 4 && PointLaneWidth() >= 4) return HeightsInFourLanes(run, points, heights);
-  for (int i = 0; i < points.count; ++i) {
-    heights[i] = PointHeight(run, points.x[i], points.y[i], points.xi[i], points.t[i]);
-  }
+#else
+  (void)width;
+#endif
+  HeightsOneAtATime(run, points, heights);
 }
 
 void PointHeightsInEightPortableLanes(const RunParameters& run, const PointBatch& points, double* heights) {
+#if MOUNDEX_POINT_LANES
   HeightsInEightLanesAnywhere(run, points, heights);
+#else
+  HeightsOneAtATime(run, points, heights);
+#endif
 }
 
 void PointHeights(const RunParameters& run, const PointBatch& points, double* heights) {
