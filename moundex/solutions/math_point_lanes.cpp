@@ -168,70 +168,89 @@ MOUNDEX_LANE_INLINE V WellDrawdownOf(const RunParameters& p, V x, V y, V t) {
   return 0.0 - coefficient * WellFunctionOf(u, WellVariant::Drawdown);
 }
 
-template <class V>
+// Well: whether the run's source is a discharge well (else a recharge pit),
+// fixed for each compiled form so that each keeps its own registers.
+template <class V, bool Well>
 MOUNDEX_LANE_INLINE V SourceResponseOf(const RunParameters& p, V x, V y, V t) {
-  if (p.sourceKind == DischargeWell) return WellDrawdownOf(p, x, y, t);
-  return PitMoundOf(p, x, y, t);
+  if constexpr (Well) {
+    return WellDrawdownOf(p, x, y, t);
+  } else {
+    return PitMoundOf(p, x, y, t);
+  }
 }
 
-template <class V>
+template <class V, bool Well>
 MOUNDEX_LANE_INLINE V PointHeightOf(const RunParameters& p, V x, V y, V xi, V t) {
-  V h = SourceResponseOf(p, x, y, t);
-  if (p.siteOption == StreamInVicinity) h = h - SourceResponseOf(p, xi, y, t);
-  if (p.siteOption == ImpermeableBoundary) h = h + SourceResponseOf(p, xi, y, t);
+  V h = SourceResponseOf<V, Well>(p, x, y, t);
+  if (p.siteOption == StreamInVicinity) h = h - SourceResponseOf<V, Well>(p, xi, y, t);
+  if (p.siteOption == ImpermeableBoundary) h = h + SourceResponseOf<V, Well>(p, xi, y, t);
   const auto afterPeriod = t > p.periodEnd;
   if (Any(afterPeriod)) {
     const V t2 = t - p.periodEnd;
     V later = h;
-    if (p.siteOption == ImpermeableBoundary) later = later - SourceResponseOf(p, xi, y, t2);
-    if (p.siteOption == StreamInVicinity) later = later + SourceResponseOf(p, xi, y, t2);
-    later = later - SourceResponseOf(p, x, y, t2);
+    if (p.siteOption == ImpermeableBoundary) later = later - SourceResponseOf<V, Well>(p, xi, y, t2);
+    if (p.siteOption == StreamInVicinity) later = later + SourceResponseOf<V, Well>(p, xi, y, t2);
+    later = later - SourceResponseOf<V, Well>(p, x, y, t2);
     h = Select(afterPeriod, later, h);
   }
-  if (p.sourceKind == DischargeWell) return Select(h > 0.0, Splat<V>(0.0), h);
-  return Select(h < 0.0, Splat<V>(0.0), h);
+  if constexpr (Well) {
+    return Select(h > 0.0, Splat<V>(0.0), h);
+  } else {
+    return Select(h < 0.0, Splat<V>(0.0), h);
+  }
 }
 
 // The batch in groups of the vector's width; the last group is filled up with
-// copies of its last point, whose heights are dropped.
+// copies of its last point, whose heights are dropped. A whole group is read
+// and written as vectors straight from the arrays (lanes stored one by one and
+// read back as a vector would wait for each store).
 template <class V>
+MOUNDEX_LANE_INLINE V GroupOf(const double* values, int first, int count) {
+  constexpr int Width = lanes::Lane<V>::Width;
+  V v;
+  if (first + Width <= count) {
+    std::memcpy(&v, values + first, sizeof v);
+  } else {
+    for (int l = 0; l < Width; ++l) v[l] = values[first + l < count ? first + l : count - 1];
+  }
+  return v;
+}
+
+template <class V, bool Well>
 MOUNDEX_LANE_INLINE void HeightsInLanes(const RunParameters& p, const PointBatch& points, double* heights) {
   constexpr int Width = lanes::Lane<V>::Width;
   for (int first = 0; first < points.count; first += Width) {
-    double x[Width], y[Width], xi[Width], t[Width], h[Width];
-    for (int l = 0; l < Width; ++l) {
-      const int i = first + l < points.count ? first + l : points.count - 1;
-      x[l] = points.x[i];
-      y[l] = points.y[i];
-      xi[l] = points.xi[i];
-      t[l] = points.t[i];
+    const V vx = GroupOf<V>(points.x, first, points.count);
+    const V vy = GroupOf<V>(points.y, first, points.count);
+    const V vxi = GroupOf<V>(points.xi, first, points.count);
+    const V vt = GroupOf<V>(points.t, first, points.count);
+    const V vh = PointHeightOf<V, Well>(p, vx, vy, vxi, vt);
+    if (first + Width <= points.count) {
+      std::memcpy(heights + first, &vh, sizeof vh);
+    } else {
+      for (int l = 0; first + l < points.count; ++l) heights[first + l] = vh[l];
     }
-    V vx, vy, vxi, vt;
-    std::memcpy(&vx, x, sizeof vx);
-    std::memcpy(&vy, y, sizeof vy);
-    std::memcpy(&vxi, xi, sizeof vxi);
-    std::memcpy(&vt, t, sizeof vt);
-    const V vh = PointHeightOf(p, vx, vy, vxi, vt);
-    std::memcpy(h, &vh, sizeof vh);
-    for (int l = 0; l < Width && first + l < points.count; ++l) heights[first + l] = h[l];
   }
 }
 
+template <bool Well>
 __attribute__((target("avx512f,avx512dq"))) void HeightsInEightLanes(const RunParameters& p, const PointBatch& points,
                                                                      double* heights) {
-  HeightsInLanes<lanes::Double8>(p, points, heights);
+  HeightsInLanes<lanes::Double8, Well>(p, points, heights);
 }
 
+template <bool Well>
 __attribute__((target("avx2"))) void HeightsInFourLanes(const RunParameters& p, const PointBatch& points,
                                                         double* heights) {
-  HeightsInLanes<lanes::Double4>(p, points, heights);
+  HeightsInLanes<lanes::Double4, Well>(p, points, heights);
 }
 
 // The same 8-lane kernels in the instructions every x86-64 processor has (the
 // compiler splits each vector into narrower ones), for the check of the 8-lane
 // arithmetic on processors without AVX-512.
+template <bool Well>
 void HeightsInEightLanesAnywhere(const RunParameters& p, const PointBatch& points, double* heights) {
-  HeightsInLanes<lanes::Double8>(p, points, heights);
+  HeightsInLanes<lanes::Double8, Well>(p, points, heights);
 }
 
 int WidestLanes() {
@@ -255,8 +274,13 @@ int PointLaneWidth() {
 
 void PointHeights(const RunParameters& run, const PointBatch& points, double* heights, int width) {
 #if MOUNDEX_POINT_LANES
-  if (width >= 8 && PointLaneWidth() >= 8) return HeightsInEightLanes(run, points, heights);
-  if (width >= 4 && PointLaneWidth() >= 4) return HeightsInFourLanes(run, points, heights);
+  const bool well = run.sourceKind == DischargeWell;
+  if (width >= 8 && PointLaneWidth() >= 8) {
+    return well ? HeightsInEightLanes<true>(run, points, heights) : HeightsInEightLanes<false>(run, points, heights);
+  }
+  if (width >= 4 && PointLaneWidth() >= 4) {
+    return well ? HeightsInFourLanes<true>(run, points, heights) : HeightsInFourLanes<false>(run, points, heights);
+  }
 #else
   (void)width;
 #endif
@@ -265,7 +289,8 @@ void PointHeights(const RunParameters& run, const PointBatch& points, double* he
 
 void PointHeightsInEightPortableLanes(const RunParameters& run, const PointBatch& points, double* heights) {
 #if MOUNDEX_POINT_LANES
-  HeightsInEightLanesAnywhere(run, points, heights);
+  if (run.sourceKind == DischargeWell) return HeightsInEightLanesAnywhere<true>(run, points, heights);
+  HeightsInEightLanesAnywhere<false>(run, points, heights);
 #else
   HeightsOneAtATime(run, points, heights);
 #endif
