@@ -143,15 +143,24 @@ MOUNDEX_LANE_INLINE V LogOfNormal(V x, V extra) {
   const IntOf<V> bits = BitsOf(x);
   // m 2^52: the exponent of x against that of y, in two's complement (no shift
   // of signed 64-bit lanes, which AVX2 lacks).
-  const IntOf<V> mHigh = (bits - BitsOf(Splat<V>(LogFloor))) & SplatInt<V>(static_cast<std::int64_t>(0xFFF0000000000000u));
+  const IntOf<V> exponentField = SplatInt<V>(static_cast<std::int64_t>(0xFFF0000000000000u));
+  const IntOf<V> mHigh = (bits - BitsOf(Splat<V>(LogFloor))) & exponentField;
   const V y = DoubleOf<V>(bits - mHigh);
   const V scaled = (y - LogFloor) * 128.0;  // y - LogFloor is exact; below 127.5
-  // j = floor(scaled): rounded to the nearest whole number, one less where that is above.
-  const V shifted = scaled + RoundingShift;
-  const V nearest = shifted - RoundingShift;
-  const auto above = nearest > scaled;
-  const IntOf<V> j = BitsOf(shifted) - BitsOf(Splat<V>(RoundingShift)) - Select(above, SplatInt<V>(1), SplatInt<V>(0));
-  const V jd = nearest - Select(above, Splat<V>(1.0), Splat<V>(0.0));
+  // j = floor(scaled). One double converts at once; in lanes it is rounded to
+  // the nearest whole number, one less where that is above.
+  IntOf<V> j;
+  V jd;
+  if constexpr (Lane<V>::Width == 1) {
+    j = static_cast<std::int64_t>(scaled);
+    jd = static_cast<double>(j);
+  } else {
+    const V shifted = scaled + RoundingShift;
+    const V nearest = shifted - RoundingShift;
+    const auto above = nearest > scaled;
+    j = BitsOf(shifted) - BitsOf(Splat<V>(RoundingShift)) - Select(above, SplatInt<V>(1), SplatInt<V>(0));
+    jd = nearest - Select(above, Splat<V>(1.0), Splat<V>(0.0));
+  }
   const V c = 1.0 + jd * 0.0078125;
   // 1 / c rounded: the table's value, made in the lanes, where a division costs
   // less than reading one more value in each lane.
@@ -175,10 +184,15 @@ MOUNDEX_LANE_INLINE V LogOfNormal(V x, V extra) {
   const V tail = (square * r) * ((1.0 / 3 - r * (1.0 / 4)) + square * (1.0 / 5 - r * (1.0 / 6)) +
                                  (square * square) * (1.0 / 7 - r * (1.0 / 8)));
 
-  // m: the top 12 bits of mHigh, moved down with the sign bit flipped (a logical
-  // shift) and read as a whole number from 0 to 4095 less 2048.
-  const IntOf<V> biased = ShiftRightLogical<V>(mHigh ^ SplatInt<V>(std::numeric_limits<std::int64_t>::min()), 52);
-  const V md = (WholeToDouble<V>(biased) - 2048.0) + extra;
+  // m: in lanes the top 12 bits of mHigh, moved down with the sign bit flipped
+  // (a logical shift) and read as a whole number from 0 to 4095 less 2048.
+  V md;
+  if constexpr (Lane<V>::Width == 1) {
+    md = static_cast<double>(mHigh >> 52) + extra;
+  } else {
+    const IntOf<V> biased = ShiftRightLogical<V>(mHigh ^ SplatInt<V>(std::numeric_limits<std::int64_t>::min()), 52);
+    md = (WholeToDouble<V>(biased) - 2048.0) + extra;
+  }
   const V a = md * Ln2Hi + logC.first;  // exact: multiples of 2^-41 below 2^10
   // |a| >= |r| unless a is 0, and |b| >= halfSquareHi: the sums and their errors are exact.
   const V b = a + r;
