@@ -179,8 +179,8 @@ MOUNDEX_LANE_INLINE bool All(M mask) {
 }
 
 // Whether any lane of the mask (a comparison) holds. The lanes are or-ed one by
-// one: g++ 12 stops with an internal error at -O3 on the negated 8-lane mask
-// that a reduction by halving would take.
+// one: g++ 12 stops with an internal error at -O3 on an 8-lane mask reduced by
+// halving (shuffled and or-ed, or negated and compared).
 template <class M>
 MOUNDEX_LANE_INLINE bool Any(M mask) {
   if constexpr (std::is_same_v<M, bool> || std::is_same_v<M, int>) {
