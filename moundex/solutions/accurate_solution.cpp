@@ -151,11 +151,11 @@ double ShiftedWindowDifference(double p, double width, double shift, double sigm
 // length (half-length `half`) seen from `near` less that seen from `far`. The
 // two windows share their middle, so the difference is that of their ends, the
 // near end [near - half, far - half] less the same moved by the length; ends
-// narrower than sigma (the stream's 2 ft) are integrated as one kernel.
+// much narrower than sigma (the stream's 2 ft) are integrated as one kernel.
 double NearLessFarMass(double half, double near, double far, double sigma) {
   const double width = far - near;
   if (width == 0) return 0;
-  if (width <= sigma) return ShiftedWindowDifference(near - half, width, 2 * half, sigma);
+  if (width <= 0.3 * sigma) return ShiftedWindowDifference(near - half, width, 2 * half, sigma);
   const double nearEnd = WindowMass(near - half, near - half + width, sigma);
   const double farEnd = WindowMass(near + half, near + half + width, sigma);
   if (farEnd <= 0.5 * nearEnd) return nearEnd - farEnd;
@@ -229,19 +229,37 @@ double TheisOverRange(double rho, double from, double t) {
 }
 
 // The integral of exp(-rho / s) - exp(-(rho + drho) / s), over s / s from
-// `from` to t (drho >= 0): a well less its image farther away.
+// `from` to t (drho >= 0): a well less its image farther away. Two ways of
+// pairing its four well functions: the well less its image up to t and up to
+// `from` (close when `from` is close to t, long after the end of the period), or
+// each well from `from` to t (close when the image is close); where both cancel
+// the kernel is integrated.
 double TheisPairOverRange(double rho, double drho, double from, double t) {
   const double upToT = WellFunctionDifference(rho / t, drho / t);
   if (from == 0) return upToT;
   const double upToFrom = WellFunctionDifference(rho / from, drho / from);
   if (upToFrom <= 0.5 * upToT) return upToT - upToFrom;
-  // Long after the end of the period: the kernel integrated in z = ln(s / from).
+  const double wellOverRange = TheisOverRange(rho, from, t);
+  const double imageOverRange = TheisOverRange(rho + drho, from, t);
+  if (imageOverRange <= 0.5 * wellOverRange) return wellOverRange - imageOverRange;
   auto kernel = [=](double z) {
     const double inverse = std::exp(-z) / from;
     return std::exp(-rho * inverse) * -std::expm1(-drho * inverse);
   };
-  return boost::math::quadrature::gauss_kronrod<double, 21>::integrate(kernel, 0.0, std::log1p((t - from) / from),
-                                                                        TimeDepth, TimeTolerance);
+  const double length = std::log1p((t - from) / from);
+  if ((rho + drho) / from > 1) {
+    return boost::math::quadrature::gauss_kronrod<double, TimePoints>::integrate(kernel, 0.0, length, TimeDepth,
+                                                                                 TimeTolerance);
+  }
+  // Both exponents stay below 1: each factor changes by at most a factor e over
+  // the range, and ten Gauss points a unit of z give it to the last place.
+  const int panels = static_cast<int>(std::clamp(std::ceil(length), 1.0, 1000.0));
+  double sum = 0;
+  for (int k = 0; k < panels; ++k) {
+    sum += boost::math::quadrature::gauss<double, 10>::integrate(kernel, length * k / panels,
+                                                                 length * (k + 1) / panels);
+  }
+  return sum;
 }
 
 double WellRate(const RunParameters& run) {
