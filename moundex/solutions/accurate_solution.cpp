@@ -87,6 +87,13 @@ double SettledTime(const RunParameters& run, std::initializer_list<double> dista
   return width * width * run.specificYield / (4 * run.transmissivity);
 }
 
+// A difference of two positive values is taken as it is while it keeps at least
+// this share of the larger: it then loses at most 6 bits (1.4E-14 relative).
+// Closer values are integrated as one kernel instead.
+constexpr double KeptShare = 1.0 / 64;
+
+bool KeepsDigits(double difference, double larger) { return difference >= KeptShare * larger; }
+
 double Sigma(const RunParameters& run, double s) { return std::sqrt(4 * run.transmissivity * s / run.specificYield); }
 
 // The start of the time range still acting at t: after the end of the period
@@ -115,7 +122,7 @@ double WindowMass(double p, double q, double sigma) {
   const bool nearCentre = p < 0.5 * sigma;
   const double larger = nearCentre ? Erf(q / sigma) : Erfc(p / sigma);
   const double mass = nearCentre ? larger - Erf(p / sigma) : larger - Erfc(q / sigma);
-  if (mass >= 0.5 * larger || q - p > sigma) return mass;
+  if (KeepsDigits(mass, larger) || q - p > sigma) return mass;
   // A window narrow against sigma, whose ends' functions nearly cancel: its
   // density integrated directly.
   auto density = [sigma](double w) { return std::exp(-(w / sigma) * (w / sigma)); };
@@ -158,7 +165,7 @@ double NearLessFarMass(double half, double near, double far, double sigma) {
   if (width <= 0.3 * sigma) return ShiftedWindowDifference(near - half, width, 2 * half, sigma);
   const double nearEnd = WindowMass(near - half, near - half + width, sigma);
   const double farEnd = WindowMass(near + half, near + half + width, sigma);
-  if (farEnd <= 0.5 * nearEnd) return nearEnd - farEnd;
+  if (KeepsDigits(nearEnd - farEnd, nearEnd)) return nearEnd - farEnd;
   return ShiftedWindowDifference(near - half, width, 2 * half, sigma);
 }
 
@@ -203,13 +210,13 @@ double PitHeight(const RunParameters& run, double x, double y, double xi, int im
 
 // E1(u) - E1(u + du), du >= 0: the integral of exp(-v) / v over u..u + du,
 // integrated in z = ln(v / u) where the two values are close. There v stays
-// below about 1.5 (u + du beyond it would halve E1), so exp(-u e^z) changes by
-// at most a factor e^1.5 over a unit of z, and ten Gauss points a unit give it
-// to the last place.
+// below 1 (for u < 1) or grows by less than 0.02, so exp(-u e^z) changes by at
+// most a factor e over a unit of z, and ten Gauss points a unit give it to the
+// last place.
 double WellFunctionDifference(double u, double du) {
   const double first = E1(u);
   const double second = E1(u + du);
-  if (second <= 0.5 * first) return first - second;
+  if (KeepsDigits(first - second, first)) return first - second;
   auto kernel = [u](double z) { return std::exp(-u * std::exp(z)); };
   const double length = std::log1p(du / u);
   const int panels = static_cast<int>(std::clamp(std::ceil(length), 1.0, 1000.0));
@@ -229,37 +236,38 @@ double TheisOverRange(double rho, double from, double t) {
 }
 
 // The integral of exp(-rho / s) - exp(-(rho + drho) / s), over s / s from
-// `from` to t (drho >= 0): a well less its image farther away. Two ways of
-// pairing its four well functions: the well less its image up to t and up to
-// `from` (close when `from` is close to t, long after the end of the period), or
-// each well from `from` to t (close when the image is close); where both cancel
-// the kernel is integrated.
+// `from` to t (drho >= 0): a well less its image farther away. Where both
+// exponents stay below 1 from `from` on, the kernel is integrated in
+// z = ln(s / from): each factor changes by at most a factor e over the range,
+// and ten Gauss points a unit of z give it to the last place. Otherwise two
+// ways of pairing its four well functions: the well less its image up to t and
+// up to `from` (close when `from` is close to t, long after the end of the
+// period), or each well from `from` to t (close when the image is close); where
+// both cancel the kernel is integrated adaptively.
 double TheisPairOverRange(double rho, double drho, double from, double t) {
-  const double upToT = WellFunctionDifference(rho / t, drho / t);
-  if (from == 0) return upToT;
-  const double upToFrom = WellFunctionDifference(rho / from, drho / from);
-  if (upToFrom <= 0.5 * upToT) return upToT - upToFrom;
-  const double wellOverRange = TheisOverRange(rho, from, t);
-  const double imageOverRange = TheisOverRange(rho + drho, from, t);
-  if (imageOverRange <= 0.5 * wellOverRange) return wellOverRange - imageOverRange;
+  if (from == 0) return WellFunctionDifference(rho / t, drho / t);
   auto kernel = [=](double z) {
     const double inverse = std::exp(-z) / from;
     return std::exp(-rho * inverse) * -std::expm1(-drho * inverse);
   };
   const double length = std::log1p((t - from) / from);
-  if ((rho + drho) / from > 1) {
-    return boost::math::quadrature::gauss_kronrod<double, TimePoints>::integrate(kernel, 0.0, length, TimeDepth,
-                                                                                 TimeTolerance);
+  if ((rho + drho) / from <= 1) {
+    const int panels = static_cast<int>(std::clamp(std::ceil(length), 1.0, 1000.0));
+    double sum = 0;
+    for (int k = 0; k < panels; ++k) {
+      sum += boost::math::quadrature::gauss<double, 10>::integrate(kernel, length * k / panels,
+                                                                   length * (k + 1) / panels);
+    }
+    return sum;
   }
-  // Both exponents stay below 1: each factor changes by at most a factor e over
-  // the range, and ten Gauss points a unit of z give it to the last place.
-  const int panels = static_cast<int>(std::clamp(std::ceil(length), 1.0, 1000.0));
-  double sum = 0;
-  for (int k = 0; k < panels; ++k) {
-    sum += boost::math::quadrature::gauss<double, 10>::integrate(kernel, length * k / panels,
-                                                                 length * (k + 1) / panels);
-  }
-  return sum;
+  const double upToT = WellFunctionDifference(rho / t, drho / t);
+  const double upToFrom = WellFunctionDifference(rho / from, drho / from);
+  if (KeepsDigits(upToT - upToFrom, upToT)) return upToT - upToFrom;
+  const double wellOverRange = TheisOverRange(rho, from, t);
+  const double imageOverRange = TheisOverRange(rho + drho, from, t);
+  if (KeepsDigits(wellOverRange - imageOverRange, wellOverRange)) return wellOverRange - imageOverRange;
+  return boost::math::quadrature::gauss_kronrod<double, TimePoints>::integrate(kernel, 0.0, length, TimeDepth,
+                                                                               TimeTolerance);
 }
 
 double WellRate(const RunParameters& run) {
