@@ -42,7 +42,9 @@ constexpr double WellPointRadiusSquared = 0.25 * 0.25;
 // halved with every halving of an interval (Boost's adaptive Gauss-Kronrod).
 constexpr double TimeTolerance = 1e-9;
 constexpr unsigned TimePoints = 31;
-constexpr unsigned TimeDepth = 30;
+// At most 15 halvings: the kernels need 3 or 4, and no input can make the rule
+// spin on rounding noise for long.
+constexpr unsigned TimeDepth = 15;
 
 // The C library's erf and erfc are within an ulp and faster than Boost's.
 double Erf(double z) { return std::erf(z); }
@@ -400,6 +402,7 @@ HighestMound AccurateHighestMound(const RunParameters& run, double t) {
 std::optional<double> AccurateTimeMoundReachesSurface(const RunParameters& run) {
   if (run.sourceKind == DischargeWell) return std::nullopt;
   const double depth = run.depthOrThickness;
+  if (depth <= 0) return 0.0;  // the water table is at the surface from the start
   auto excess = [&](double t) { return AccurateHighestMound(run, t).height - depth; };
   // The crest rises until the end of the period and falls after it.
   const double latest = std::min(run.finalTime, run.periodEnd);

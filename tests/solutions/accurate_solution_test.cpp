@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -30,6 +31,10 @@ struct ReferenceCase {
   std::string glover;  // a well's stream depletion where it pumps until t
 };
 
+// A value of the table; one below the range of a double (a well's drawdown
+// far out) reads as 0.
+double Number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
 std::vector<std::string> SplitFields(const std::string& line) {
   std::vector<std::string> fields;
   std::stringstream in(line);
@@ -38,8 +43,8 @@ std::vector<std::string> SplitFields(const std::string& line) {
   return fields;
 }
 
-std::vector<ReferenceCase> ReadReferences() {
-  std::ifstream in(std::string(TEST_DATA_DIR) + "/accurate_references.csv");
+std::vector<ReferenceCase> ReadReferences(const char* file) {
+  std::ifstream in(std::string(TEST_DATA_DIR) + "/" + file);
   std::vector<ReferenceCase> cases;
   std::vector<std::string> header;
   for (std::string line; std::getline(in, line);) {
@@ -51,7 +56,7 @@ std::vector<ReferenceCase> ReadReferences() {
     }
     std::map<std::string, std::string> row;
     for (std::size_t k = 0; k < header.size() && k < fields.size(); ++k) row[header[k]] = fields[k];
-    auto number = [&](const char* key) { return std::stod(row.at(key)); };
+    auto number = [&](const char* key) { return Number(row.at(key)); };
     ReferenceCase c;
     c.name = row.at("name");
     c.quantity = row.at("quantity");
@@ -88,7 +93,7 @@ void ExpectAccurate(double computed, double reference, const std::string& name) 
 
 class AccurateSolutionTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { cases_ = new std::vector<ReferenceCase>(ReadReferences()); }
+  static void SetUpTestSuite() { cases_ = new std::vector<ReferenceCase>(ReadReferences("accurate_references.csv")); }
   static void TearDownTestSuite() {
     delete cases_;
     cases_ = nullptr;
@@ -108,7 +113,7 @@ TEST_F(AccurateSolutionTest, HeightsAgreeWithFiftyDigitValues) {
   const std::vector<ReferenceCase> cases = Of("height");
   ASSERT_GE(cases.size(), 30u);
   for (const ReferenceCase& c : cases) {
-    ExpectAccurate(AccuratePointHeight(c.run, c.x, c.y, c.xi, c.t), std::stod(c.value), c.name);
+    ExpectAccurate(AccuratePointHeight(c.run, c.x, c.y, c.xi, c.t), Number(c.value), c.name);
   }
 }
 
@@ -116,7 +121,7 @@ TEST_F(AccurateSolutionTest, BoundaryLineValueAgreesWithFiftyDigitValue) {
   const std::vector<ReferenceCase> cases = Of("boundary_line");
   ASSERT_FALSE(cases.empty());
   for (const ReferenceCase& c : cases) {
-    ExpectAccurate(AccurateBoundaryLineValue(c.run, c.x, c.y, c.xi, c.t), std::stod(c.value), c.name);
+    ExpectAccurate(AccurateBoundaryLineValue(c.run, c.x, c.y, c.xi, c.t), Number(c.value), c.name);
   }
 }
 
@@ -124,7 +129,7 @@ TEST_F(AccurateSolutionTest, StreamHeadsAndDischargePerFootAgreeWithFiftyDigitVa
   const std::vector<ReferenceCase> cases = Of("head");
   ASSERT_GE(cases.size(), 6u);
   for (const ReferenceCase& c : cases) {
-    const double reference = std::stod(c.value);
+    const double reference = Number(c.value);
     ExpectAccurate(AccurateStreamHead(c.run, c.y, c.t), reference, c.name);
     EXPECT_NEAR(AccurateDischargePerFoot(c.run, c.y, c.t), c.run.transmissivity * reference,
                 std::max(1e-9 * std::fabs(c.run.transmissivity * reference), 1e-10 * c.run.transmissivity))
@@ -138,13 +143,13 @@ TEST_F(AccurateSolutionTest, StreamTotalsAgreeWithFiftyDigitValuesAndGlover) {
   int withGlover = 0;
   for (const ReferenceCase& c : cases) {
     const double total = AccurateTotalStreamDischarge(c.run, c.t);
-    const double reference = std::stod(c.value);
+    const double reference = Number(c.value);
     EXPECT_NEAR(total, reference, 1e-6 * std::fabs(reference)) << c.name;
     if (c.glover.empty()) continue;
     // The head 1 ft from the stream stands for the gradient at the stream:
     // Glover's depletion is the same water to within a few parts in 10^4.
     ++withGlover;
-    EXPECT_NEAR(total, std::stod(c.glover), 2e-4 * std::fabs(std::stod(c.glover))) << c.name;
+    EXPECT_NEAR(total, Number(c.glover), 2e-4 * std::fabs(Number(c.glover))) << c.name;
   }
   EXPECT_GE(withGlover, 2);
 }
@@ -159,7 +164,20 @@ TEST_F(AccurateSolutionTest, TimeTheMoundReachesTheSurfaceAgreesWithFiftyDigitRo
       continue;
     }
     ASSERT_TRUE(time.has_value()) << c.name;
-    EXPECT_NEAR(*time, std::stod(c.value), 1e-9) << c.name;
+    EXPECT_NEAR(*time, Number(c.value), 1e-9) << c.name;
+  }
+}
+
+TEST(AccurateSolution, DrawnRunsAgreeWithFiftyDigitValues) {
+  // 120 runs drawn with a fixed seed over the ranges an engineer uses, every
+  // source and site, a point on a profile line and for a stream a head along it.
+  const std::vector<ReferenceCase> cases = ReadReferences("accurate_grid_references.csv");
+  ASSERT_GE(cases.size(), 120u);
+  for (const ReferenceCase& c : cases) {
+    const double reference = Number(c.value);
+    const double computed = c.quantity == "head" ? AccurateStreamHead(c.run, c.y, c.t)
+                                                 : AccuratePointHeight(c.run, c.x, c.y, c.xi, c.t);
+    ExpectAccurate(computed, reference, c.name);
   }
 }
 

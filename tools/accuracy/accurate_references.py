@@ -2,6 +2,8 @@
 """50-digit reference values of the accurate solution, written as the table
 tests/data/accurate_references.csv that tests/solutions/accurate_solution_test.cpp
 checks. Regenerate with:  python3 tools/accuracy/accurate_references.py > tests/data/accurate_references.csv
+and the grid of drawn runs with
+  python3 tools/accuracy/accurate_references.py --grid 120 > tests/data/accurate_grid_references.csv
 
 The pit's mound is built as the written method builds it, from four rectangle
 functions F(alpha, beta) = integral over 0..1 of erf(alpha/sqrt(tau)) erf(beta/sqrt(tau)) dtau,
@@ -180,8 +182,49 @@ FIELDS = ['name', 'source', 'site', 'quantity', 'rate', 'transmissivity', 'speci
           'length', 'width', 'site_distance', 'depth', 'final_time', 'x', 'y', 'xi', 't', 'value', 'glover']
 
 
+def grid_cases(count, seed=20270104):
+    """Runs drawn as an engineer would make them, with a fixed seed: rates,
+    transmissivity and distances evenly in their logarithms, every site, a point
+    on a profile line at -80 to 80 degrees out to twice the stream distance, and
+    for a stream a head along it and the total."""
+    import random
+    rnd = random.Random(seed)
+
+    def logu(lo, hi):
+        return float(nstr(mpf(lo) * (mpf(hi) / lo) ** mpf(rnd.random()), 3))
+
+    cases = []
+    for k in range(count):
+        kind = 'pit' if k % 2 == 0 else 'well'
+        site = ('stream', 'none', 'boundary')[(k // 2) % 3]
+        d = logu(50, 5000)
+        tend = logu(1, 365)
+        kw = dict(T=logu(100, 100000), Sy=nstr(mpf(0.01) + mpf(0.34) * rnd.random(), 2), D=d, Tend=tend)
+        if kind == 'pit':
+            length = logu(10, 2000)
+            while length / 2 >= d:
+                length /= 2
+            kw.update(R=logu(0.1, 20), L=length, W=logu(10, 2000))
+        else:
+            kw.update(Q=logu(10, 5000))
+        c = run(kind, site, **kw)
+        t = logu(tend / 10, tend * 10)
+        angle = (rnd.random() * 160 - 80) * 3.141592653589793 / 180
+        dist = float(nstr(mpf(2 * d) * rnd.random(), 3))
+        x = float(nstr(mpf(dist) * mp.cos(angle), 6))
+        y = float(nstr(mpf(dist) * mp.sin(angle), 6))
+        xi = 2 * d - x if x < d else 2 * d + x
+        cases.append(('grid %d' % k, c, 'height', x, y, xi, t))
+        if site == 'stream':
+            cases.append(('grid %d head' % k, c, 'head', 0, float(nstr(mpf(4 * d) * rnd.random(), 3)), 0, t))
+    return cases
+
+
 def main():
     out = sys.stdout
+    global CASES
+    if len(sys.argv) > 2 and sys.argv[1] == '--grid':
+        CASES = grid_cases(int(sys.argv[2]))
     out.write('# 50-digit references of the accurate solution; tools/accuracy/accurate_references.py writes this file.\n')
     out.write(','.join(FIELDS) + '\n')
     for name, c, quantity, x, y, xi, t in CASES:
