@@ -183,6 +183,13 @@ double BasinMass(double half, double c, double sigma) {
   return WindowMass(ac - half, ac + half, sigma);
 }
 
+// The time before which exp(-d^2 / sigma(s)^2) is below exp(-50) of its value
+// at t: 1 / s = 1 / t + 50 (4 T / Sy) / d^2 (0 for d = 0).
+double OnsetTime(const RunParameters& run, double d, double t) {
+  if (!(d > 0)) return 0;
+  return 1 / (1 / t + 50 * 4 * run.transmissivity / (run.specificYield * d * d));
+}
+
 // The pit's mound at (x, y) plus imageSign times its image at (xi, y), over
 // the range of time still recharging at t.
 double PitHeight(const RunParameters& run, double x, double y, double xi, int imageSign, double t) {
@@ -207,7 +214,14 @@ double PitHeight(const RunParameters& run, double x, double y, double xi, int im
       SettledTime(run, {std::fabs(std::fabs(x) - halfLength), std::fabs(x) + halfLength,
                         std::fabs(std::fabs(y) - halfWidth), std::fabs(y) + halfWidth,
                         imageSign == 0 ? 0.0 : std::fabs(std::fabs(xi) - halfLength), std::fabs(xi) + halfLength});
-  return run.rechargeRate / (4 * run.specificYield) * OverTime(kernel, RangeStart(run, t), t, settled);
+  // A point outside the basin's length or width: its kernel rises like
+  // exp(-d^2 / sigma^2), d the distance to the nearest end, and before the
+  // onset it is below exp(-50) of its value at t.
+  double outside = std::max(std::fabs(y) - halfWidth, 0.0);
+  const double nearestAlong = imageSign > 0 ? std::min(std::fabs(x), std::fabs(xi)) : std::fabs(x);
+  outside = std::max(outside, nearestAlong - halfLength);
+  const double from = std::max(RangeStart(run, t), OnsetTime(run, outside, t));
+  return run.rechargeRate / (4 * run.specificYield) * OverTime(kernel, from, t, settled);
 }
 
 // E1(u) - E1(u + du), du >= 0: the integral of exp(-v) / v over u..u + du,
@@ -382,7 +396,9 @@ double AccurateTotalStreamDischarge(const RunParameters& run, double t) {
   };
   const double settled = SettledTime(run, {std::fabs(std::fabs(x) - halfLength), std::fabs(x) + halfLength,
                                            std::fabs(std::fabs(xi) - halfLength), std::fabs(xi) + halfLength});
-  return run.transmissivity * run.rechargeRate / (4 * run.specificYield) * OverTime(kernel, from, t, settled);
+  const double onset = OnsetTime(run, std::fabs(x) - halfLength, t);
+  return run.transmissivity * run.rechargeRate / (4 * run.specificYield) *
+         OverTime(kernel, std::max(from, onset), t, settled);
 }
 
 HighestMound AccurateHighestMound(const RunParameters& run, double t) {
