@@ -63,6 +63,9 @@ constexpr double SettledWidths = 6.5;
 template <typename Kernel>
 double OverTime(const Kernel& kernel, double from, double to, double settled) {
   if (!(to > from)) return 0;
+  // A kernel with no settled start falls at least like 1 / sqrt(s) times s in
+  // z: 1E-32 of the range leaves out less than 1E-16 of it.
+  if (from <= 0 && settled <= 0) from = to * 1e-32;
   if (settled >= to) return kernel(to) * (to - from);
   double flat = 0;
   if (settled > from) {
@@ -102,13 +105,23 @@ double Sigma(const RunParameters& run, double s) { return std::sqrt(4 * run.tran
 // the source and its opposite started then leave only the last periodEnd days.
 double RangeStart(const RunParameters& run, double t) { return t > run.periodEnd ? t - run.periodEnd : 0.0; }
 
-// The integral of f over a..b by Gauss-Legendre, with as few points as a
-// Gaussian of width sigma needs to the last place over that length: five up to
-// 0.3 sigma, ten up to one sigma.
+// The integral over a..b of f, a Gaussian of width sigma (times a factor that
+// changes on the scale `scale` or slower), by Gauss-Legendre: over panels on
+// which the integrand changes by at most a factor e (its logarithm's slope, up
+// to 2 |w| / sigma^2 in the tail, times the panel's width is at most 1), ten
+// points a panel, five where the whole range changes by less than e^0.3.
 template <typename F>
-double OverGaussianWidth(const F& f, double a, double b, double sigma) {
-  if (b - a <= 0.3 * sigma) return boost::math::quadrature::gauss<double, 5>::integrate(f, a, b);
-  return boost::math::quadrature::gauss<double, 10>::integrate(f, a, b);
+double OverGaussianWidth(const F& f, double a, double b, double sigma, double scale) {
+  const double slope = std::max({2 * std::max(std::fabs(a), std::fabs(b)) / (sigma * sigma), 1 / sigma, 1 / scale});
+  const double change = (b - a) * slope;
+  if (change <= 0.3) return boost::math::quadrature::gauss<double, 5>::integrate(f, a, b);
+  const int panels = static_cast<int>(std::clamp(std::ceil(change), 1.0, 256.0));
+  double sum = 0;
+  for (int k = 0; k < panels; ++k) {
+    sum += boost::math::quadrature::gauss<double, 10>::integrate(f, a + (b - a) * k / panels,
+                                                                 a + (b - a) * (k + 1) / panels);
+  }
+  return sum;
 }
 
 // (2 / sqrt(pi)) * the integral of exp(-w^2 / sigma^2) dw / sigma over p..q, p < q:
@@ -128,7 +141,7 @@ double WindowMass(double p, double q, double sigma) {
   // A window narrow against sigma, whose ends' functions nearly cancel: its
   // density integrated directly.
   auto density = [sigma](double w) { return std::exp(-(w / sigma) * (w / sigma)); };
-  return 2 / (SqrtPi * sigma) * OverGaussianWidth(density, p, q, sigma);
+  return 2 / (SqrtPi * sigma) * OverGaussianWidth(density, p, q, sigma, sigma);
 }
 
 // Largest multiple of sigma beyond which a Gaussian's tail is left out
@@ -140,20 +153,18 @@ constexpr double TailCut = 8;
 // kernel: the Gaussian at w times 1 - exp(-shift (2 w + shift) / sigma^2), over
 // panels of at most one sigma.
 double ShiftedWindowDifference(double p, double width, double shift, double sigma) {
+  // In the tail the Gaussian falls by exp(-64) within 32 sigma^2 / p.
+  const double tail = p > 0 ? std::min(TailCut * sigma, TailCut * TailCut * sigma * sigma / (2 * p)) : TailCut * sigma;
   const double lo = std::max(p, -TailCut * sigma);
-  const double hi = std::min(p + width, std::max(p, 0.0) + TailCut * sigma);
+  const double hi = std::min(p + width, std::max(p, 0.0) + tail);
   if (!(hi > lo)) return 0;
   const double s2 = sigma * sigma;
   auto kernel = [=](double w) { return std::exp(-(w * w) / s2) * -std::expm1(-shift * (2 * w + shift) / s2); };
-  const int panels = static_cast<int>(std::clamp(std::ceil((hi - lo) / sigma), 1.0, 16.0));
-  const double step = (hi - lo) / panels;
-  double sum = 0;
-  for (int k = 0; k < panels; ++k) {
-    const double a = lo + k * step;
-    const double b = k + 1 == panels ? hi : a + step;
-    sum += OverGaussianWidth(kernel, a, b, sigma);
-  }
-  return 2 / (SqrtPi * sigma) * sum;
+  // The factor 1 - exp(-E(w)), E rising with slope 2 shift / sigma^2, bends on
+  // the scale exp(E) / that slope (E taken at the window's start).
+  const double rise = 2 * shift / s2;
+  const double bend = std::exp(shift * (2 * lo + shift) / s2) / rise;
+  return 2 / (SqrtPi * sigma) * OverGaussianWidth(kernel, lo, hi, sigma, bend);
 }
 
 // X(near) - X(far) for 0 <= near <= far: the basin's Gaussian mass along its
@@ -210,18 +221,22 @@ double PitHeight(const RunParameters& run, double x, double y, double xi, int im
     }
     return along * across;
   };
+  // A point outside the basin's length or width: its kernel starts at 0 and
+  // rises like exp(-d^2 / sigma^2), d the distance to the nearest end, and
+  // before the onset it is below exp(-50) of its value at t. Inside, the kernel
+  // starts at its limit and is integrated from where it leaves it.
+  double outside = std::max(std::fabs(y) - halfWidth, 0.0);
+  const double nearestAlong = imageSign > 0 ? std::min(std::fabs(x), std::fabs(xi)) : std::fabs(x);
+  outside = std::max(outside, nearestAlong - halfLength);
+  const double rate = run.rechargeRate / (4 * run.specificYield);
+  if (outside > 0) {
+    return rate * OverTime(kernel, std::max(RangeStart(run, t), OnsetTime(run, outside, t)), t, 0.0);
+  }
   const double settled =
       SettledTime(run, {std::fabs(std::fabs(x) - halfLength), std::fabs(x) + halfLength,
                         std::fabs(std::fabs(y) - halfWidth), std::fabs(y) + halfWidth,
                         imageSign == 0 ? 0.0 : std::fabs(std::fabs(xi) - halfLength), std::fabs(xi) + halfLength});
-  // A point outside the basin's length or width: its kernel rises like
-  // exp(-d^2 / sigma^2), d the distance to the nearest end, and before the
-  // onset it is below exp(-50) of its value at t.
-  double outside = std::max(std::fabs(y) - halfWidth, 0.0);
-  const double nearestAlong = imageSign > 0 ? std::min(std::fabs(x), std::fabs(xi)) : std::fabs(x);
-  outside = std::max(outside, nearestAlong - halfLength);
-  const double from = std::max(RangeStart(run, t), OnsetTime(run, outside, t));
-  return run.rechargeRate / (4 * run.specificYield) * OverTime(kernel, from, t, settled);
+  return rate * OverTime(kernel, RangeStart(run, t), t, settled);
 }
 
 // E1(u) - E1(u + du), du >= 0: the integral of exp(-v) / v over u..u + du,
@@ -387,18 +402,20 @@ double AccurateTotalStreamDischarge(const RunParameters& run, double t) {
       const double s2 = sigma * sigma;
       return sigma * SqrtPi * std::exp(-(dx * dx) / s2) * -std::expm1(-gap / s2) / s;
     };
-    return -run.transmissivity * WellRate(run) * OverTime(kernel, from, t, SettledTime(run, {dx}));
+    // The kernel starts at 0 and rises like exp(-dx^2 / sigma^2).
+    return -run.transmissivity * WellRate(run) * OverTime(kernel, std::max(from, OnsetTime(run, dx, t)), t, 0.0);
   }
   const double halfLength = run.basinLength / 2;
   auto kernel = [&](double s) {
     if (s <= 0) return 0.0;
     return MassLessImage(halfLength, x, xi, Sigma(run, s)) * 2 * run.basinWidth;
   };
+  const double rate = run.transmissivity * run.rechargeRate / (4 * run.specificYield);
+  const double outside = std::fabs(x) - halfLength;
+  if (outside > 0) return rate * OverTime(kernel, std::max(from, OnsetTime(run, outside, t)), t, 0.0);
   const double settled = SettledTime(run, {std::fabs(std::fabs(x) - halfLength), std::fabs(x) + halfLength,
                                            std::fabs(std::fabs(xi) - halfLength), std::fabs(xi) + halfLength});
-  const double onset = OnsetTime(run, std::fabs(x) - halfLength, t);
-  return run.transmissivity * run.rechargeRate / (4 * run.specificYield) *
-         OverTime(kernel, std::max(from, onset), t, settled);
+  return rate * OverTime(kernel, from, t, settled);
 }
 
 HighestMound AccurateHighestMound(const RunParameters& run, double t) {
