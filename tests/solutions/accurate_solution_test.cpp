@@ -1,4 +1,4 @@
-// The accurate solution against 50-digit values (tests/data/accurate_references.csv,
+// The accurate solution against 80-digit values (tests/data/accurate_references.csv,
 // written by tools/accuracy/accurate_references.py): heights of pits and wells with
 // and without images, at the basin's edge, in elongated and wide basins, at small
 // and large times and long after the period; stream heads and totals, the latter
@@ -84,10 +84,11 @@ std::vector<ReferenceCase> ReadReferences(const char* file) {
   return cases;
 }
 
-// Within 1E-9 of the value, or 1E-10 ft (1E-10 cubic ft/day per foot of head
-// for a total, 1E-9 days for a time).
+// Within 1E-9 of the value, or 1E-10 ft; far in a mound's tail ("tail" in the
+// case's name) within 1E-9 of the value however small.
 void ExpectAccurate(double computed, double reference, const std::string& name) {
-  const double allowed = std::max(1e-9 * std::fabs(reference), 1e-10);
+  const bool tail = name.find("tail") != std::string::npos;
+  const double allowed = tail ? 1e-9 * std::fabs(reference) : std::max(1e-9 * std::fabs(reference), 1e-10);
   EXPECT_NEAR(computed, reference, allowed) << name;
 }
 
@@ -109,7 +110,7 @@ class AccurateSolutionTest : public ::testing::Test {
 };
 std::vector<ReferenceCase>* AccurateSolutionTest::cases_ = nullptr;
 
-TEST_F(AccurateSolutionTest, HeightsAgreeWithFiftyDigitValues) {
+TEST_F(AccurateSolutionTest, HeightsAgreeWithEightyDigitValues) {
   const std::vector<ReferenceCase> cases = Of("height");
   ASSERT_GE(cases.size(), 30u);
   for (const ReferenceCase& c : cases) {
@@ -117,7 +118,7 @@ TEST_F(AccurateSolutionTest, HeightsAgreeWithFiftyDigitValues) {
   }
 }
 
-TEST_F(AccurateSolutionTest, BoundaryLineValueAgreesWithFiftyDigitValue) {
+TEST_F(AccurateSolutionTest, BoundaryLineValueAgreesWithEightyDigitValue) {
   const std::vector<ReferenceCase> cases = Of("boundary_line");
   ASSERT_FALSE(cases.empty());
   for (const ReferenceCase& c : cases) {
@@ -125,7 +126,7 @@ TEST_F(AccurateSolutionTest, BoundaryLineValueAgreesWithFiftyDigitValue) {
   }
 }
 
-TEST_F(AccurateSolutionTest, StreamHeadsAndDischargePerFootAgreeWithFiftyDigitValues) {
+TEST_F(AccurateSolutionTest, StreamHeadsAndDischargePerFootAgreeWithEightyDigitValues) {
   const std::vector<ReferenceCase> cases = Of("head");
   ASSERT_GE(cases.size(), 6u);
   for (const ReferenceCase& c : cases) {
@@ -137,7 +138,7 @@ TEST_F(AccurateSolutionTest, StreamHeadsAndDischargePerFootAgreeWithFiftyDigitVa
   }
 }
 
-TEST_F(AccurateSolutionTest, StreamTotalsAgreeWithFiftyDigitValuesAndGlover) {
+TEST_F(AccurateSolutionTest, StreamTotalsAgreeWithEightyDigitValuesAndGlover) {
   const std::vector<ReferenceCase> cases = Of("total");
   ASSERT_GE(cases.size(), 5u);
   int withGlover = 0;
@@ -154,7 +155,7 @@ TEST_F(AccurateSolutionTest, StreamTotalsAgreeWithFiftyDigitValuesAndGlover) {
   EXPECT_GE(withGlover, 2);
 }
 
-TEST_F(AccurateSolutionTest, TimeTheMoundReachesTheSurfaceAgreesWithFiftyDigitRoots) {
+TEST_F(AccurateSolutionTest, TimeTheMoundReachesTheSurfaceAgreesWithEightyDigitRoots) {
   const std::vector<ReferenceCase> cases = Of("surface");
   ASSERT_GE(cases.size(), 3u);
   for (const ReferenceCase& c : cases) {
@@ -168,7 +169,7 @@ TEST_F(AccurateSolutionTest, TimeTheMoundReachesTheSurfaceAgreesWithFiftyDigitRo
   }
 }
 
-TEST(AccurateSolution, DrawnRunsAgreeWithFiftyDigitValues) {
+TEST(AccurateSolution, DrawnRunsAgreeWithEightyDigitValues) {
   // 120 runs drawn with a fixed seed over the ranges an engineer uses, every
   // source and site, a point on a profile line and for a stream a head along it.
   const std::vector<ReferenceCase> cases = ReadReferences("accurate_grid_references.csv");
@@ -177,7 +178,11 @@ TEST(AccurateSolution, DrawnRunsAgreeWithFiftyDigitValues) {
     const double reference = Number(c.value);
     const double computed = c.quantity == "head" ? AccurateStreamHead(c.run, c.y, c.t)
                                                  : AccuratePointHeight(c.run, c.x, c.y, c.xi, c.t);
-    ExpectAccurate(computed, reference, c.name);
+    // Relative throughout: values below a double's range read as 0 on both sides.
+    // A reference of 0 is a rise below 1E-80 of the mound's scale, which the
+    // closed form's rectangle functions cancel to nothing and hold at 0.
+    const double allowed = reference == 0 ? 1e-10 : 1e-9 * std::fabs(reference) + 1e-300;
+    EXPECT_NEAR(computed, reference, allowed) << c.name;
   }
 }
 

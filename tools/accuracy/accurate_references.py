@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""50-digit reference values of the accurate solution, written as the table
+"""Reference values of the accurate solution in 80-digit arithmetic, written as the table
 tests/data/accurate_references.csv that tests/solutions/accurate_solution_test.cpp
 checks. Regenerate with:  python3 tools/accuracy/accurate_references.py > tests/data/accurate_references.csv
 and the grid of drawn runs with
@@ -7,8 +7,8 @@ and the grid of drawn runs with
 
 The pit's mound is built as the written method builds it, from four rectangle
 functions F(alpha, beta) = integral over 0..1 of erf(alpha/sqrt(tau)) erf(beta/sqrt(tau)) dtau,
-each integrated in 50-digit arithmetic, and superposed (image, end of the period)
-in that arithmetic; the well's drawdown from E1 in 50 digits. A stream's total
+each integrated in 80-digit arithmetic, and superposed (image, end of the period)
+in that arithmetic; the well's drawdown from E1 in 80 digits. A stream's total
 discharge for a well is the head integrated along the whole stream; for a pit the
 integral along the stream is taken first in closed form (the width integrates to
 2 W), then over time. Glover's stream depletion Q erfc(sqrt(d^2 Sy / (4 T t))) is
@@ -17,7 +17,9 @@ written beside a well's total as an independent check.
 import sys
 from mpmath import mp, mpf, erf, erfc, e1, pi, quad, sqrt, inf, findroot, nstr
 
-mp.dps = 50
+# 80 digits: far in a mound's tail its rectangle functions cancel to 1E-50 of
+# the mound's scale, and the values stay good to 30 digits there.
+mp.dps = 80
 GALLON = mpf('192.5')
 
 
@@ -104,7 +106,8 @@ def surface_time(c):
     latest = min(c['final'], c['Tend'])
     if pit_mound(c, 0, 0, latest) < c['depth']:
         return None
-    return findroot(lambda t: pit_mound(c, 0, 0, t) - c['depth'], (latest / 4, latest), solver='anderson')
+    return findroot(lambda t: pit_mound(c, 0, 0, t) - c['depth'], (latest / 4, latest), solver='anderson',
+                    tol=mpf(10) ** -40)
 
 
 def run(kind, site, **kw):
@@ -150,6 +153,11 @@ CASES = [
     ('pit stream head 1600 ft along', run('pit', 'stream'), 'head', 0, 1600, 0, 15),
     ('pit stream head, noise of the approximations', run('pit', 'stream', Tend=20), 'head', 0, 12800, 0, 45),
     ('pit stream head long after the period', run('pit', 'stream', Tend=20), 'head', 0, 400, 0, 2000),
+    ('pit stream head far in the tail', run('pit', 'stream', R='14.4', T=112, Sy='0.28', Tend='1.25', L=146, W=672,
+                                            D=230), 'head', 0, 0, 0, '0.246'),
+    ('pit stream head far in the tail at 472 ft', run('pit', 'stream', R='0.206', T=206, Sy='0.14', Tend='5.04', L=72,
+                                                      W=1310, D=472), 'head', 0, 0, 0, '0.511'),
+    ('pit mound far in the tail', DEFAULT_PIT, 'height', 2500, 300, 0, 1),
     ('well centre', run('well', 'none'), 'height', 0, 0, 0, 15),
     ('well 100 ft', run('well', 'none'), 'height', 100, 0, 0, 15),
     ('well on the well', run('well', 'none'), 'height', '0.5', '0.5', 0, 15),
@@ -225,7 +233,7 @@ def main():
     global CASES
     if len(sys.argv) > 2 and sys.argv[1] == '--grid':
         CASES = grid_cases(int(sys.argv[2]))
-    out.write('# 50-digit references of the accurate solution; tools/accuracy/accurate_references.py writes this file.\n')
+    out.write('# 80-digit references of the accurate solution; tools/accuracy/accurate_references.py writes this file.\n')
     out.write(','.join(FIELDS) + '\n')
     for name, c, quantity, x, y, xi, t in CASES:
         x, y, xi, t = (mpf(str(v)) for v in (x, y, xi, t))
