@@ -239,6 +239,19 @@ double PitHeight(const RunParameters& run, double x, double y, double xi, int im
   return rate * OverTime(kernel, RangeStart(run, t), t, settled);
 }
 
+// The integral of f over 0..length by ten Gauss points on each unit (or less)
+// of it: for the well's kernels in a logarithmic variable, which change by at
+// most a factor e over a unit.
+template <typename F>
+double OverUnitsOfZ(const F& f, double length) {
+  const int panels = static_cast<int>(std::clamp(std::ceil(length), 1.0, 1000.0));
+  double sum = 0;
+  for (int k = 0; k < panels; ++k) {
+    sum += boost::math::quadrature::gauss<double, 10>::integrate(f, length * k / panels, length * (k + 1) / panels);
+  }
+  return sum;
+}
+
 // E1(u) - E1(u + du), du >= 0: the integral of exp(-v) / v over u..u + du,
 // integrated in z = ln(v / u) where the two values are close. There v stays
 // below 1 (for u < 1) or grows by less than 0.02, so exp(-u e^z) changes by at
@@ -249,14 +262,7 @@ double WellFunctionDifference(double u, double du) {
   const double second = E1(u + du);
   if (KeepsDigits(first - second, first)) return first - second;
   auto kernel = [u](double z) { return std::exp(-u * std::exp(z)); };
-  const double length = std::log1p(du / u);
-  const int panels = static_cast<int>(std::clamp(std::ceil(length), 1.0, 1000.0));
-  double sum = 0;
-  for (int k = 0; k < panels; ++k) {
-    sum += boost::math::quadrature::gauss<double, 10>::integrate(kernel, length * k / panels,
-                                                                 length * (k + 1) / panels);
-  }
-  return sum;
+  return OverUnitsOfZ(kernel, std::log1p(du / u));
 }
 
 // The integral of exp(-rho / s) / s over s from `from` to t: Theis's well
@@ -282,15 +288,7 @@ double TheisPairOverRange(double rho, double drho, double from, double t) {
     return std::exp(-rho * inverse) * -std::expm1(-drho * inverse);
   };
   const double length = std::log1p((t - from) / from);
-  if ((rho + drho) / from <= 1) {
-    const int panels = static_cast<int>(std::clamp(std::ceil(length), 1.0, 1000.0));
-    double sum = 0;
-    for (int k = 0; k < panels; ++k) {
-      sum += boost::math::quadrature::gauss<double, 10>::integrate(kernel, length * k / panels,
-                                                                   length * (k + 1) / panels);
-    }
-    return sum;
-  }
+  if ((rho + drho) / from <= 1) return OverUnitsOfZ(kernel, length);
   const double upToT = WellFunctionDifference(rho / t, drho / t);
   const double upToFrom = WellFunctionDifference(rho / from, drho / from);
   if (KeepsDigits(upToT - upToFrom, upToT)) return upToT - upToFrom;
