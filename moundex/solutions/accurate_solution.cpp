@@ -206,6 +206,16 @@ double OnsetTime(const RunParameters& run, double d, double t) {
 double PitHeight(const RunParameters& run, double x, double y, double xi, int imageSign, double t) {
   const double halfLength = run.basinLength / 2;
   const double halfWidth = run.basinWidth / 2;
+  // A point under the basin's length with its image beyond the basin: the
+  // image's integral is short (it starts at its onset) and the point's own is
+  // that of a point without an image, so the two are integrated apart where
+  // their difference keeps its digits.
+  if (imageSign != 0 && std::fabs(x) < halfLength && std::fabs(xi) > halfLength) {
+    const double own = PitHeight(run, x, y, x, 0, t);
+    const double image = PitHeight(run, xi, y, xi, 0, t);
+    if (imageSign > 0) return own + image;
+    if (KeepsDigits(own - image, own)) return own - image;
+  }
   auto kernel = [&](double s) {
     if (s <= 0) return 0.0;
     const double sigma = Sigma(run, s);
