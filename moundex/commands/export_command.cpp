@@ -15,6 +15,8 @@
 #include "moundex/files/run_file_dialogs.h"
 #include "moundex/commands/csv_text.h"
 #include "moundex/commands/export_outputs.h"
+#include "moundex/commands/map_drawing.h"
+#include "moundex/commands/report_runs.h"
 #include "moundex/present/program_reset.h"
 #include "moundex/present/screen_image.h"
 #include "moundex/present/single_graphic.h"
@@ -132,6 +134,7 @@ void RefuseOutputsOverTheRun(const ExportRequest& request) {
   std::vector<std::pair<std::string, std::string>> asked;  // option, file
   if (request.csv) asked.emplace_back("--csv", request.csvFile.empty() ? "-" : request.csvFile);
   if (!request.pngFile.empty()) asked.emplace_back("--png", request.pngFile);
+  if (!request.plotFile.empty()) asked.emplace_back("--plot", request.plotFile);
   if (!request.map.mapFile.empty()) asked.emplace_back("--map", request.map.mapFile);
   if (!request.map.gridFile.empty()) asked.emplace_back("--grid", request.map.gridFile);
   std::vector<std::pair<std::string, std::string>> outputs;  // those that name files
@@ -193,6 +196,14 @@ double PositiveNumberAfter(const OptionArgument& option, const std::vector<std::
 
 }  // namespace
 
+std::optional<FigureFormat> PlotFormatOf(const std::string& file) {
+  const std::string extension = UpperCaseName(std::filesystem::path(file).extension().string());
+  if (extension == ".SVG") return FigureFormat::Svg;
+  if (extension == ".PDF") return FigureFormat::Pdf;
+  if (extension == ".PNG") return FigureFormat::Png;
+  return std::nullopt;
+}
+
 OptionArgument SplitOptionArgument(const std::string& argument) {
   OptionArgument option;
   const std::size_t equals = argument.find('=');
@@ -226,6 +237,11 @@ ExportRequest ParseExportArguments(const std::vector<std::string>& arguments) {
       }
     } else if (option.name == "--png") {
       request.pngFile = FileAfter(option, arguments, i);
+    } else if (option.name == "--plot") {
+      request.plotFile = FileAfter(option, arguments, i);
+      if (!PlotFormatOf(request.plotFile)) {
+        throw ExportUsageError("option --plot needs a file ending in .svg, .pdf or .png, not '" + request.plotFile + "'");
+      }
     } else if (option.name == "--map") {
       request.map.mapFile = FileAfter(option, arguments, i);
     } else if (option.name == "--grid") {
@@ -244,8 +260,8 @@ ExportRequest ParseExportArguments(const std::vector<std::string>& arguments) {
   }
   if (request.runFile.empty()) throw ExportUsageError("export needs a run file");
   const bool plan = !request.map.mapFile.empty() || !request.map.gridFile.empty();
-  if (!request.csv && request.pngFile.empty() && !plan) {
-    throw ExportUsageError("export needs --csv [FILE], --png FILE, --map FILE or --grid FILE");
+  if (!request.csv && request.pngFile.empty() && request.plotFile.empty() && !plan) {
+    throw ExportUsageError("export needs --csv [FILE], --png FILE, --plot FILE, --map FILE or --grid FILE");
   }
   if (!plan && (request.map.time || request.map.halfExtent)) {
     throw ExportUsageError("--time and --extent go with --map FILE or --grid FILE");
@@ -256,12 +272,14 @@ ExportRequest ParseExportArguments(const std::vector<std::string>& arguments) {
 }
 
 std::string ExportUsageText() {
-  return "Usage: moundex export RUN.DAT [--csv [FILE]] [--png FILE] [--map FILE.png]\n"
-         "                      [--grid FILE.csv] [--time T] [--extent FT]\n"
+  return "Usage: moundex export RUN.DAT [--csv [FILE]] [--png FILE] [--plot FILE]\n"
+         "                      [--map FILE.png] [--grid FILE.csv] [--time T] [--extent FT]\n"
          "Reads the run file RUN.DAT, without menus, and writes\n"
          "  --csv [FILE]  its parameters, results table and stream table as CSV\n"
          "                to FILE (default, and for -: standard output)\n"
          "  --png FILE    its single graphic display to FILE as a PNG, 1280 x 960\n"
+         "  --plot FILE   its profile figure, as in moundex report, to FILE.svg,\n"
+         "                FILE.pdf (vector) or FILE.png (1440 x 900)\n"
          "  --map FILE    its plan view at one output time as a PNG, 1280 x 960\n"
          "  --grid FILE   the heights of the map's 200 x 200 grid as CSV (x, y, value)\n"
          "  --time T      the output time of the map and grid (default: the last)\n"
@@ -330,6 +348,14 @@ void ExportRunFile(const ExportRequest& request) {
     const std::vector<std::uint8_t> bytes = SingleGraphicPng();
     png.assign(bytes.begin(), bytes.end());
   }
+  std::string plot;
+  if (!request.plotFile.empty()) {
+    if (!ProfileAsked(runParameters)) {
+      throw ExportRefused("the run stored no profile (MOUND PROFILE is NO): there is no profile figure to draw");
+    }
+    plot = DrawProfileFigureLoadingModule(ProfileFigureOf({ReportRunOfLoadedFile(request.runFile)}, ReportUnits{}),
+                                          *PlotFormatOf(request.plotFile));
+  }
   MapOutputs plan;
   if (!request.map.mapFile.empty() || !request.map.gridFile.empty()) {
     plan = MakeMapOutputs(request.map, HeldRunName(request.runFile));
@@ -337,6 +363,7 @@ void ExportRunFile(const ExportRequest& request) {
   std::vector<ExportOutput> outputs;
   if (request.csv) outputs.push_back({request.csvFile, csv, "the CSV"});
   if (!request.pngFile.empty()) outputs.push_back({request.pngFile, png, "the PNG"});
+  if (!request.plotFile.empty()) outputs.push_back({request.plotFile, plot, "the profile figure"});
   if (!request.map.mapFile.empty()) outputs.push_back({request.map.mapFile, plan.png, "the map"});
   if (!request.map.gridFile.empty()) outputs.push_back({request.map.gridFile, plan.gridCsv, "the grid"});
   WriteExportOutputs(outputs);

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "moundex/commands/map/report_document.h"
 #include "moundex/commands/map_export.h"
 #include "moundex/solutions/value_store.h"
 
@@ -18,6 +20,7 @@ struct ExportRequest {
   bool csv = false;
   std::string csvFile;  // empty: standard output
   std::string pngFile;  // empty: no picture
+  std::string plotFile;  // empty: no profile figure; else .svg, .pdf or .png
   MapRequest map;       // the plan view and its grid
 };
 
@@ -33,6 +36,10 @@ class ExportRefused : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The format of a profile figure named FILE.svg, FILE.pdf or FILE.png (in any
+// case); none for another name.
+std::optional<FigureFormat> PlotFormatOf(const std::string& file);
 
 // One argument of a command: an option "--name", with its value when it was
 // given as "--name=VALUE"; anything else as it is, without a value.

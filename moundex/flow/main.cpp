@@ -23,6 +23,7 @@
 #include "moundex/files/platform/disk.h"
 #include "moundex/commands/export_command.h"
 #include "moundex/commands/batch_command.h"
+#include "moundex/commands/report_command.h"
 #include "moundex/flow/program.h"
 
 namespace {
@@ -123,11 +124,41 @@ int RunBatchCommand(const std::vector<std::string>& arguments) {
   }
 }
 
+// moundex report: like export, no screen and no keys.
+int RunReport(const std::vector<std::string>& arguments) {
+  moundex::ReportRequest request;
+  try {
+    request = moundex::ParseReportArguments(arguments);
+  } catch (const moundex::ReportUsageError& wrong) {
+    ReportError(std::string(wrong.what()) + "\nTry 'moundex report --help' for more information.");
+    return UsageStatus;
+  }
+  if (request.help) {
+    std::fputs(moundex::ReportUsageText().c_str(), stdout);
+    return EXIT_SUCCESS;
+  }
+  WritesToClosedPipesFail();
+  try {
+    moundex::InstallDisplay(std::make_unique<moundex::HeadlessDisplay>(open("/dev/null", O_RDONLY | O_CLOEXEC)));
+    moundex::WriteReport(request);
+    return EXIT_SUCCESS;
+  } catch (const moundex::ReportUsageError& wrong) {
+    ReportError(wrong.what());
+    return UsageStatus;
+  } catch (const std::exception& failure) {
+    ReportError(failure.what());
+    return FailureStatus;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "export") {
     return RunExport(std::vector<std::string>(argv + 2, argv + argc));
+  }
+  if (argc > 1 && std::string(argv[1]) == "report") {
+    return RunReport(std::vector<std::string>(argv + 2, argv + argc));
   }
   if (argc > 1 && std::string(argv[1]) == "batch") {
     return RunBatchCommand(std::vector<std::string>(argv + 2, argv + argc));

@@ -1,0 +1,589 @@
+#include "moundex/commands/map/report_pages.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "moundex/commands/map/platform/font_files.h"
+
+namespace moundex {
+
+namespace {
+
+// A4 in points, and the room the title block leaves.
+constexpr double PageWidth = 595.28;
+constexpr double PageHeight = 841.89;
+constexpr double Margin = 48;
+constexpr double BodyTop = 118;
+constexpr double BodyBottom = PageHeight - 40;
+constexpr double BodyWidth = PageWidth - 2 * Margin;
+
+constexpr double FigureWidth = 720;  // the figure alone, in points
+constexpr double FigureHeight = 450;
+constexpr double ReportFigureHeight = 330;
+
+struct Colour {
+  double r, g, b;
+};
+constexpr Colour Black{0, 0, 0};
+constexpr Colour Grey{0.45, 0.45, 0.45};
+constexpr Colour Warn{0.72, 0.05, 0.05};
+constexpr Colour Ground{0.45, 0.30, 0.12};
+constexpr Colour Water{0.05, 0.23, 0.55};
+
+// Eight colours told apart in print and by most colour vision deficiencies.
+constexpr std::array<Colour, 8> CurveColours = {{{0.00, 0.45, 0.70},
+                                                {0.84, 0.37, 0.00},
+                                                {0.00, 0.62, 0.45},
+                                                {0.80, 0.47, 0.65},
+                                                {0.34, 0.71, 0.91},
+                                                {0.90, 0.62, 0.00},
+                                                {0.10, 0.10, 0.10},
+                                                {0.55, 0.35, 0.20}}};
+constexpr std::array<Colour, 3> RunColours = {{{0.00, 0.45, 0.70}, {0.84, 0.37, 0.00}, {0.00, 0.62, 0.45}}};
+
+void SetColour(cairo_t* cr, Colour c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
+
+void Font(cairo_t* cr, double size, bool bold) {
+  const LabelTypefaces& faces = LoadedLabelTypefaces();
+  cairo_set_font_face(cr, bold ? faces.bold : faces.regular);
+  cairo_set_font_size(cr, size);
+}
+
+double Width(cairo_t* cr, const std::string& text, double size, bool bold) {
+  Font(cr, size, bold);
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, text.c_str(), &extents);
+  return extents.x_advance;
+}
+
+enum class Align { Left, Centre, Right };
+
+void Text(cairo_t* cr, const std::string& text, double x, double y, double size, bool bold = false,
+          Align align = Align::Left, Colour colour = Black) {
+  const double width = Width(cr, text, size, bold);
+  if (align == Align::Centre) x -= width / 2;
+  if (align == Align::Right) x -= width;
+  SetColour(cr, colour);
+  cairo_move_to(cr, x, y);
+  cairo_show_text(cr, text.c_str());
+}
+
+// The words of `text` in lines no wider than `room`.
+std::vector<std::string> Wrapped(cairo_t* cr, const std::string& text, double size, bool bold, double room) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    at = end + 1;
+    const std::string longer = line.empty() ? word : line + " " + word;
+    if (!line.empty() && Width(cr, longer, size, bold) > room) {
+      lines.push_back(line);
+      line = word;
+    } else {
+      line = longer;
+    }
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(line);
+  return lines;
+}
+
+// Round ticks: steps of 1, 2 or 5 times a power of ten, about `count` of them.
+std::vector<double> RoundTicks(double low, double high, int count) {
+  const double span = high - low;
+  const double raw = span / count;
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  double step = power;
+  for (const double m : {1.0, 2.0, 5.0, 10.0}) {
+    step = m * power;
+    if (step >= raw) break;
+  }
+  std::vector<double> ticks;
+  for (double k = std::ceil(low / step - 1e-9); k * step <= high + step * 1e-9; k += 1) ticks.push_back(k * step);
+  return ticks;
+}
+
+std::string TickText(double value, double step) {
+  const int decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, std::fabs(value) < step * 1e-6 ? 0.0 : value);
+  return text;
+}
+
+// The range an axis shows: the data with a margin, widened to round ticks.
+std::pair<double, double> AxisRange(double low, double high) {
+  if (!(high > low)) {
+    low -= 1;
+    high += 1;
+  }
+  const std::vector<double> ticks = RoundTicks(low, high, 6);
+  const double step = ticks.size() > 1 ? ticks[1] - ticks[0] : 1;
+  return {std::floor(low / step - 1e-9) * step, std::ceil(high / step - 1e-9) * step};
+}
+
+void Dashes(cairo_t* cr, int style) {
+  static const double dashed[] = {6, 3};
+  static const double dotted[] = {1.5, 2.5};
+  static const double dashDot[] = {7, 2.5, 1.5, 2.5};
+  switch (style % 4) {
+    case 1:
+      cairo_set_dash(cr, dashed, 2, 0);
+      break;
+    case 2:
+      cairo_set_dash(cr, dotted, 2, 0);
+      break;
+    case 3:
+      cairo_set_dash(cr, dashDot, 4, 0);
+      break;
+    default:
+      cairo_set_dash(cr, nullptr, 0, 0);
+  }
+}
+
+// The figure in the box (x, y, w, h) of points.
+void DrawProfileFigure(cairo_t* cr, const ProfileFigure& f, double x, double y, double w, double h) {
+  const bool severalRuns = f.runLegend.size() > 1;
+  double xLow = std::min(0.0, f.sourceFrom), xHigh = std::max(0.0, f.sourceTo);
+  double yLow = 0, yHigh = 0;
+  for (const FigureCurve& curve : f.curves) {
+    for (const FigurePoint& p : curve.points) {
+      xLow = std::min(xLow, p.x);
+      xHigh = std::max(xHigh, p.x);
+      yLow = std::min(yLow, p.y);
+      yHigh = std::max(yHigh, p.y);
+    }
+  }
+  if (f.hasLine) {
+    xLow = std::min(xLow, f.lineAt);
+    xHigh = std::max(xHigh, f.lineAt);
+  }
+  if (f.hasGround) yHigh = std::max(yHigh, f.ground);
+  const auto [x0, x1] = AxisRange(xLow, xHigh);
+  auto [y0, y1] = AxisRange(yLow, yHigh);
+
+  // The legend takes a column at the right.
+  double legendWidth = 0;
+  std::vector<std::pair<std::string, int>> legend;  // text, curve or run index
+  if (severalRuns) {
+    for (std::size_t r = 0; r < f.runLegend.size(); ++r) legend.emplace_back(f.runLegend[r], static_cast<int>(r));
+  } else {
+    for (std::size_t c = 0; c < f.curves.size(); ++c) legend.emplace_back(f.curves[c].label, static_cast<int>(c));
+  }
+  for (const auto& entry : legend) legendWidth = std::max(legendWidth, Width(cr, entry.first, 8, false));
+  legendWidth = std::min(legendWidth + 34, w * 0.3);
+
+  const double left = x + 52, right = x + w - legendWidth - 12, top = y + 24, bottom = y + h - 38;
+  // Room above the highest line for the labels and notes written at the top.
+  std::vector<std::string> noteLines;
+  for (const std::string& note : f.notes) {
+    for (const std::string& line : Wrapped(cr, note, 8, true, right - left - 12)) noteLines.push_back(line);
+  }
+  const double headroom = 18 + 11 * static_cast<double>(noteLines.size());
+  const double share = std::min(0.5, headroom / (bottom - top));
+  if (yHigh + (y1 - y0) * share > y1) y1 = (yHigh - y0 * share) / (1 - share);
+  const auto px = [&](double v) { return left + (v - x0) / (x1 - x0) * (right - left); };
+  const auto py = [&](double v) { return bottom - (v - y0) / (y1 - y0) * (bottom - top); };
+
+  const double captionSize = std::min(10.0, 10 * w / std::max(1.0, Width(cr, f.caption, 10, true)));
+  Text(cr, f.caption, x + w / 2, y + 11, captionSize, true, Align::Centre);
+  // Grid and ticks.
+  cairo_set_line_width(cr, 0.4);
+  const std::vector<double> xt = RoundTicks(x0, x1, 8);
+  const std::vector<double> yt = RoundTicks(y0, y1, 6);
+  const double xs = xt.size() > 1 ? xt[1] - xt[0] : 1, ys = yt.size() > 1 ? yt[1] - yt[0] : 1;
+  for (const double t : xt) {
+    SetColour(cr, {0.85, 0.85, 0.85});
+    cairo_move_to(cr, px(t), top);
+    cairo_line_to(cr, px(t), bottom);
+    cairo_stroke(cr);
+    Text(cr, TickText(t, xs), px(t), bottom + 11, 8, false, Align::Centre);
+  }
+  for (const double t : yt) {
+    SetColour(cr, {0.85, 0.85, 0.85});
+    cairo_move_to(cr, left, py(t));
+    cairo_line_to(cr, right, py(t));
+    cairo_stroke(cr);
+    Text(cr, TickText(t, ys), left - 4, py(t) + 3, 8, false, Align::Right);
+  }
+  SetColour(cr, Black);
+  cairo_set_line_width(cr, 0.8);
+  cairo_rectangle(cr, left, top, right - left, bottom - top);
+  cairo_stroke(cr);
+  Text(cr, f.xAxis, (left + right) / 2, bottom + 26, 9, false, Align::Centre);
+  cairo_save(cr);
+  cairo_move_to(cr, x + 12, (top + bottom) / 2);
+  cairo_rotate(cr, -M_PI / 2);
+  Font(cr, 9, false);
+  cairo_rel_move_to(cr, -Width(cr, f.yAxis, 9, false) / 2, 0);
+  cairo_show_text(cr, f.yAxis.c_str());
+  cairo_restore(cr);
+
+  cairo_save(cr);
+  cairo_rectangle(cr, left, top, right - left, bottom - top);
+  cairo_clip(cr);
+  // The water table, the ground, the source and the line.
+  SetColour(cr, Grey);
+  cairo_set_line_width(cr, 0.6);
+  cairo_move_to(cr, left, py(0));
+  cairo_line_to(cr, right, py(0));
+  cairo_stroke(cr);
+  if (f.hasGround) {
+    SetColour(cr, Ground);
+    cairo_set_line_width(cr, 1.4);
+    cairo_move_to(cr, left, py(f.ground));
+    cairo_line_to(cr, right, py(f.ground));
+    cairo_stroke(cr);
+    Text(cr, f.groundLabel, left + 4, py(f.ground) + 10, 7.5, false, Align::Left, Ground);
+  }
+  SetColour(cr, Grey);
+  if (f.sourceTo > f.sourceFrom) {
+    const double base = f.hasGround ? py(f.ground) : top + 2;
+    cairo_rectangle(cr, px(f.sourceFrom), base, px(f.sourceTo) - px(f.sourceFrom), 5);
+    cairo_fill(cr);
+    Text(cr, f.sourceLabel, (px(f.sourceFrom) + px(f.sourceTo)) / 2, base - 3, 7.5, false, Align::Centre, Grey);
+  } else {
+    cairo_set_line_width(cr, 2.5);
+    cairo_move_to(cr, px(f.sourceFrom), top);
+    cairo_line_to(cr, px(f.sourceFrom), py(0));
+    cairo_stroke(cr);
+    Text(cr, f.sourceLabel, px(f.sourceFrom) + 4, top + 10, 7.5, false, Align::Left, Grey);
+  }
+  if (f.hasLine) {
+    SetColour(cr, Water);
+    cairo_set_line_width(cr, 1.6);
+    cairo_move_to(cr, px(f.lineAt), top);
+    cairo_line_to(cr, px(f.lineAt), bottom);
+    cairo_stroke(cr);
+    Text(cr, f.lineLabel, px(f.lineAt) - 3, top + 10, 7.5, false, Align::Right, Water);
+  }
+  // The curves, each labelled with its time at a place of its own along it.
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  for (std::size_t c = 0; c < f.curves.size(); ++c) {
+    const FigureCurve& curve = f.curves[c];
+    if (curve.points.empty()) continue;
+    const Colour colour = severalRuns ? RunColours[static_cast<std::size_t>(curve.run) % RunColours.size()]
+                                      : CurveColours[c % CurveColours.size()];
+    SetColour(cr, colour);
+    cairo_set_line_width(cr, 1.2);
+    Dashes(cr, severalRuns ? curve.run : static_cast<int>(c / CurveColours.size()));
+    cairo_move_to(cr, px(curve.points[0].x), py(curve.points[0].y));
+    for (const FigurePoint& p : curve.points) cairo_line_to(cr, px(p.x), py(p.y));
+    cairo_stroke(cr);
+    if (severalRuns) {
+      const std::size_t at = std::min(curve.points.size() - 1, curve.points.size() * (c % 5 + 1) / 7);
+      Text(cr, curve.label, px(curve.points[at].x) + 2, py(curve.points[at].y) - 2, 7, false, Align::Left, colour);
+    }
+  }
+  cairo_set_dash(cr, nullptr, 0, 0);
+  double noteY = top + 22;
+  for (const std::string& line : noteLines) {
+    Text(cr, line, left + 6, noteY, 8, true, Align::Left, Warn);
+    noteY += 11;
+  }
+  cairo_restore(cr);
+
+  // The legend: the runs, or the output times of the one run.
+  double ly = top + 6;
+  const double lx = right + 12;
+  Text(cr, severalRuns ? "Runs" : "Output times", lx, ly, 8.5, true);
+  ly += 13;
+  for (const auto& [text, index] : legend) {
+    const Colour colour = severalRuns ? RunColours[static_cast<std::size_t>(index) % RunColours.size()]
+                                      : CurveColours[static_cast<std::size_t>(index) % CurveColours.size()];
+    SetColour(cr, colour);
+    cairo_set_line_width(cr, 1.4);
+    Dashes(cr, severalRuns ? index : index / static_cast<int>(CurveColours.size()));
+    cairo_move_to(cr, lx, ly - 3);
+    cairo_line_to(cr, lx + 22, ly - 3);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    for (const std::string& line : Wrapped(cr, text, 8, false, legendWidth - 30)) {
+      Text(cr, line, lx + 27, ly, 8);
+      ly += 10;
+    }
+    ly += 2;
+  }
+}
+
+void Check(cairo_t* cr, const char* what) {
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+    throw std::runtime_error(std::string("cannot draw ") + what + ": " + cairo_status_to_string(cairo_status(cr)));
+  }
+}
+
+cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+struct PngReading {
+  const std::vector<std::uint8_t>* png;
+  std::size_t at;
+};
+
+cairo_status_t ReadBytes(void* closure, unsigned char* data, unsigned int length) {
+  auto* reading = static_cast<PngReading*>(closure);
+  if (reading->at + length > reading->png->size()) return CAIRO_STATUS_READ_ERROR;
+  std::copy_n(reading->png->data() + reading->at, length, data);
+  reading->at += length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// The pages of a report laid out once to count them, then again to draw them.
+class Pages {
+ public:
+  Pages(cairo_t* cr, const ReportDocument& document, bool drawing, int total)
+      : cr_(cr), document_(document), drawing_(drawing), total_(total) {}
+
+  int Count() const { return page_; }
+
+  void NewPage() {
+    if (page_ > 0 && drawing_) cairo_show_page(cr_);
+    ++page_;
+    y_ = BodyTop;
+    if (drawing_) TitleBlock();
+  }
+
+  // Room for `height` points on this page, or a new page.
+  void Room(double height) {
+    if (page_ == 0 || y_ + height > BodyBottom) NewPage();
+  }
+
+  void Heading(const std::string& text) {
+    Room(40);
+    y_ += 8;
+    if (drawing_) Text(cr_, text, Margin, y_ + 10, 12, true);
+    y_ += 18;
+  }
+
+  void Paragraph(const std::string& text, Colour colour) {
+    for (const std::string& line : Wrapped(cr_, text, 9, false, BodyWidth)) {
+      Room(12);
+      if (drawing_) Text(cr_, line, Margin, y_ + 9, 9, false, Align::Left, colour);
+      y_ += 12;
+    }
+    y_ += 4;
+  }
+
+  void Table(const ReportTable& table) {
+    constexpr double Size = 7.5;
+    constexpr double RowHeight = 10.5;
+    std::vector<double> widths(table.header.size(), 0);
+    for (std::size_t c = 0; c < table.header.size(); ++c) {
+      widths[c] = Width(cr_, table.header[c], Size, true);
+      for (const auto& row : table.rows) widths[c] = std::max(widths[c], Width(cr_, row[c], Size, false));
+    }
+    const auto header = [&] {
+      Room(2 * RowHeight);
+      Row(table.header, widths, true);
+    };
+    header();
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+      if (y_ + RowHeight > BodyBottom) header();
+      Row(table.rows[r], widths, false);
+    }
+    y_ += 8;
+  }
+
+  void Figure(const ProfileFigure& figure) {
+    Room(ReportFigureHeight + 8);
+    if (drawing_) {
+      cairo_save(cr_);
+      DrawProfileFigure(cr_, figure, Margin, y_, BodyWidth, ReportFigureHeight);
+      cairo_restore(cr_);
+    }
+    y_ += ReportFigureHeight + 8;
+  }
+
+  void MapPage(const std::string& heading, const std::vector<std::uint8_t>& png) {
+    NewPage();
+    Heading(heading);
+    if (!drawing_) return;
+    PngReading reading{&png, 0};
+    cairo_surface_t* image = cairo_image_surface_create_from_png_stream(ReadBytes, &reading);
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(image);
+      throw std::runtime_error("cannot place the plan map in the report: its PNG cannot be read");
+    }
+    const double scale = BodyWidth / cairo_image_surface_get_width(image);
+    cairo_save(cr_);
+    cairo_translate(cr_, Margin, y_);
+    cairo_scale(cr_, scale, scale);
+    cairo_set_source_surface(cr_, image, 0, 0);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+    y_ += cairo_image_surface_get_height(image) * scale;
+    cairo_surface_destroy(image);
+  }
+
+ private:
+  void Row(const std::vector<std::string>& cells, const std::vector<double>& widths, bool bold) {
+    constexpr double Size = 7.5;
+    constexpr double Gap = 9;
+    if (drawing_) {
+      double x = Margin;
+      for (std::size_t c = 0; c < cells.size(); ++c) {
+        x += widths[c];
+        // The first column is read as words, the others as numbers.
+        if (c == 0) {
+          Text(cr_, cells[c], x - widths[c], y_ + 8, Size, bold);
+        } else {
+          Text(cr_, cells[c], x, y_ + 8, Size, bold, Align::Right);
+        }
+        x += Gap;
+      }
+      if (bold) {
+        SetColour(cr_, Grey);
+        cairo_set_line_width(cr_, 0.5);
+        cairo_move_to(cr_, Margin, y_ + 10.5);
+        cairo_line_to(cr_, x - Gap, y_ + 10.5);
+        cairo_stroke(cr_);
+      }
+    }
+    y_ += 10.5;
+  }
+
+  void TitleBlock() {
+    const std::string pageText = "Page " + std::to_string(page_) + " of " + std::to_string(total_);
+    // A long title is set smaller, to keep clear of the page number.
+    const double room = BodyWidth - Width(cr_, pageText, 9, false) - 16;
+    const double size = std::min(15.0, 15 * room / std::max(1.0, Width(cr_, document_.title, 15, true)));
+    Text(cr_, document_.title, Margin, 52, size, true);
+    double line = 68;
+    for (const std::string& text : document_.titleLines) {
+      Text(cr_, text, Margin, line, 8.5, false);
+      line += 11;
+    }
+    Text(cr_, pageText, PageWidth - Margin, 52, 9, false, Align::Right);
+    SetColour(cr_, Black);
+    cairo_set_line_width(cr_, 0.8);
+    cairo_move_to(cr_, Margin, BodyTop - 8);
+    cairo_line_to(cr_, PageWidth - Margin, BodyTop - 8);
+    cairo_stroke(cr_);
+  }
+
+  cairo_t* cr_;
+  const ReportDocument& document_;
+  bool drawing_;
+  int total_;
+  int page_ = 0;
+  double y_ = BodyTop;
+};
+
+int LayOut(cairo_t* cr, const ReportDocument& document, bool drawing, int total) {
+  Pages pages(cr, document, drawing, total);
+  pages.NewPage();
+  for (const ReportBlock& block : document.blocks) {
+    switch (block.kind) {
+      case ReportBlock::Kind::Heading:
+        pages.Heading(block.text);
+        break;
+      case ReportBlock::Kind::Text:
+        pages.Paragraph(block.text, Black);
+        break;
+      case ReportBlock::Kind::Warning:
+        pages.Paragraph(block.text, Warn);
+        break;
+      case ReportBlock::Kind::Table:
+        pages.Table(block.table);
+        break;
+      case ReportBlock::Kind::Figure:
+        pages.Figure(block.figure);
+        break;
+      case ReportBlock::Kind::MapPage:
+        pages.MapPage(block.text, block.png);
+        break;
+    }
+  }
+  return pages.Count();
+}
+
+// Glyphs placed without hinting, as the map places them, so that a page is the
+// same whatever the resolution it is rendered at.
+void PlainFontOptions(cairo_t* cr) {
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
+}
+
+}  // namespace
+
+std::string DrawReportPdf(const ReportDocument& document) {
+  std::string pdf;
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendBytes, &pdf, PageWidth, PageHeight);
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, document.title.c_str());
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "moundex");
+  cairo_t* cr = cairo_create(surface);
+  PlainFontOptions(cr);
+  try {
+    const int total = LayOut(cr, document, false, 0);
+    LayOut(cr, document, true, total);
+    Check(cr, "the report");
+  } catch (...) {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    throw;
+  }
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  const cairo_status_t status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    throw std::runtime_error(std::string("cannot draw the report: ") + cairo_status_to_string(status));
+  }
+  return pdf;
+}
+
+std::string DrawProfileFigureFile(const ProfileFigure& figure, FigureFormat format) {
+  std::string bytes;
+  cairo_surface_t* surface = nullptr;
+  double scale = 1;
+  switch (format) {
+    case FigureFormat::Svg:
+      surface = cairo_svg_surface_create_for_stream(AppendBytes, &bytes, FigureWidth, FigureHeight);
+      break;
+    case FigureFormat::Pdf:
+      surface = cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, FigureWidth, FigureHeight);
+      break;
+    case FigureFormat::Png:
+      scale = 2;
+      surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(FigureWidth * scale),
+                                           static_cast<int>(FigureHeight * scale));
+      break;
+  }
+  cairo_t* cr = cairo_create(surface);
+  PlainFontOptions(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_scale(cr, scale, scale);
+  try {
+    DrawProfileFigure(cr, figure, 10, 10, FigureWidth - 20, FigureHeight - 20);
+    Check(cr, "the profile figure");
+  } catch (...) {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    throw;
+  }
+  cairo_destroy(cr);
+  if (format == FigureFormat::Png) cairo_surface_write_to_png_stream(surface, AppendBytes, &bytes);
+  cairo_surface_finish(surface);
+  const cairo_status_t status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    throw std::runtime_error(std::string("cannot draw the profile figure: ") + cairo_status_to_string(status));
+  }
+  return bytes;
+}
+
+}  // namespace moundex
