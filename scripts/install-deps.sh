@@ -16,12 +16,13 @@ program_packages=(
 )
 # GoogleTest, Google Benchmark, NumPy and SciPy (the
 # peer of the solutions benchmark, bench/numpy_peer.py), the tools the tests
-# drive (tmux, a virtual X display, xdotool, ImageMagick), the package checks,
+# drive (tmux, a virtual X display, xdotool, ImageMagick, poppler's PDF tools for
+# the report), the package checks,
 # and clang with libFuzzer and the sanitizer runtimes.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-numpy python3-scipy python3-mpmath
-  tmux xvfb xauth x11-apps xdotool imagemagick strace
+  tmux xvfb xauth x11-apps xdotool imagemagick strace poppler-utils
   dpkg-dev file lintian desktop-file-utils appstream man-db
   clang-14 libclang-rt-14-dev llvm-14
 )

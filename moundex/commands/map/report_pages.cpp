@@ -359,10 +359,14 @@ class Pages {
   }
 
   void Heading(const std::string& text) {
-    Room(40);
+    const std::vector<std::string> lines = Wrapped(cr_, text, 12, true, BodyWidth);
+    Room(26 + 15 * static_cast<double>(lines.size()));
     y_ += 8;
-    if (drawing_) Text(cr_, text, Margin, y_ + 10, 12, true);
-    y_ += 18;
+    for (const std::string& line : lines) {
+      if (drawing_) Text(cr_, line, Margin, y_ + 10, 12, true);
+      y_ += 15;
+    }
+    y_ += 3;
   }
 
   void Paragraph(const std::string& text, Colour colour) {

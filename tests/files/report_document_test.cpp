@@ -1,0 +1,130 @@
+// What the report writes of its runs, before any drawing: numbers in plain
+// decimals, the date it is dated by, its command line, and the written values
+// beside the accurate ones where they differ.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "moundex/commands/report_command.h"
+#include "moundex/params/run_parameters.h"
+#include "test_files.h"
+
+namespace moundex {
+namespace {
+
+TEST(ReportNumbers, PlainDecimalsNeverAnExponent) {
+  struct Case {
+    double value;
+    int significant;
+    const char* written;
+  };
+  for (const Case& c : std::vector<Case>{{5081.66, 6, "5081.66"},
+                                         {225445.3, 6, "225445"},
+                                         {6.625, 4, "6.625"},
+                                         {0.03723, 4, "0.03723"},
+                                         {2.5e-5, 4, "0.000025"},
+                                         {1e-9, 4, "0"},
+                                         {-3.1359, 4, "-3.136"},
+                                         {-1e-9, 4, "0"},
+                                         {1.5e12, 4, "1500000000000"},
+                                         {200.0, 6, "200"},
+                                         {0, 4, "0"}}) {
+    EXPECT_EQ(PlainNumber(c.value, c.significant), c.written) << c.value;
+  }
+  EXPECT_EQ(InputNumber(0.15), "0.15");
+  EXPECT_EQ(InputNumber(10000), "10000");
+  EXPECT_EQ(InputNumber(1e-5), "0.00001");
+}
+
+TEST(ReportDate, TheClockOrSourceDateEpoch) {
+  EXPECT_EQ(ReportDate(nullptr, 0), "1970-01-01");
+  EXPECT_EQ(ReportDate(nullptr, 1700000000), "2023-11-14");
+  EXPECT_EQ(ReportDate("1700000000", 0), "2023-11-14");
+  EXPECT_EQ(ReportDate("951782400", 0), "2000-02-29");
+  for (const char* wrong : {"", "yesterday", "-5", "12x", "1e9"}) {
+    EXPECT_THROW(ReportDate(wrong, 0), ReportUsageError) << wrong;
+  }
+}
+
+TEST(ReportArguments, RunsOptionsAndRefusals) {
+  const ReportRequest request =
+      ParseReportArguments({"A.DAT", "--title=Trial", "B.DAT", "--pdf", "r.pdf", "--units", "metric"});
+  EXPECT_EQ(request.runFiles, (std::vector<std::string>{"A.DAT", "B.DAT"}));
+  EXPECT_EQ(request.pdfFile, "r.pdf");
+  EXPECT_EQ(request.title, "Trial");
+  EXPECT_TRUE(request.metric);
+  EXPECT_TRUE(ParseReportArguments({"--help"}).help);
+  // Sixty characters fit, counted as characters, not bytes.
+  std::string sixty;
+  for (int i = 0; i < 60; ++i) sixty += "\xC3\xA9";  // é
+  EXPECT_EQ(ParseReportArguments({"A.DAT", "--pdf", "r.pdf", "--title", sixty}).title, sixty);
+  for (const std::vector<std::string>& wrong : std::vector<std::vector<std::string>>{
+           {"--pdf", "r.pdf"},
+           {"A.DAT"},
+           {"A.DAT", "--pdf"},
+           {"A.DAT", "--pdf", "r.pdf", "--title", sixty + "x"},
+           {"A.DAT", "--pdf", "r.pdf", "--title", ""},
+           {"A.DAT", "--pdf", "r.pdf", "--title", "\xC3"},
+           {"A.DAT", "--pdf", "r.pdf", "--frobnicate"},
+           {"A.DAT", "B.DAT", "C.DAT", "D.DAT", "--pdf", "r.pdf"}}) {
+    EXPECT_THROW(ParseReportArguments(wrong), ReportUsageError) << wrong.back();
+  }
+}
+
+ReportRun PitRun() {
+  LoadDefaults();
+  ReportRun run;
+  run.path = "PIT.DAT";
+  run.name = "PIT";
+  run.run = runParameters;
+  run.run.sourceKind = RechargePit;
+  run.run.siteOption = NoStream;
+  run.run.timeIncrement = 5;
+  return run;
+}
+
+const ReportTable* FirstTableWithHeader(const ReportDocument& document, const std::string& first) {
+  for (const ReportBlock& block : document.blocks) {
+    if (block.kind == ReportBlock::Kind::Table && block.table.header.front() == first) return &block.table;
+  }
+  return nullptr;
+}
+
+TEST(ReportDocument, AWrittenValueFarFromTheAccurateOneStandsBesideItAndIsWarnedOf) {
+  ReportRun run = PitRun();
+  // 10 ft largest: 0.05 ft apart is within 1% of it, 0.2 ft is not.
+  run.profile = {{1, 0, PointSide::Near, 0, 10.0, 10.05}, {1, 1, PointSide::Near, 100, 4.0, 4.2}};
+  ReportRequest request;
+  request.runFiles = {"PIT.DAT"};
+  const ReportDocument document = ReportDocumentOf({run}, request, "2023-11-14");
+  const ReportTable* heights = FirstTableWithHeader(document, "distance (ft)");
+  ASSERT_NE(heights, nullptr);
+  EXPECT_EQ(heights->header, (std::vector<std::string>{"distance (ft)", "5 days"}));
+  EXPECT_EQ(heights->rows, (std::vector<std::vector<std::string>>{{"0", "10"}, {"100", "4 (4.2)"}}));
+  const bool warned = std::any_of(document.blocks.begin(), document.blocks.end(), [](const ReportBlock& block) {
+    return block.kind == ReportBlock::Kind::Warning &&
+           block.text.find("1 of the 2 written profile values differ from the accurate solution") !=
+               std::string::npos;
+  });
+  EXPECT_TRUE(warned);
+  EXPECT_EQ(document.title, "Groundwater mound report: PIT");
+  EXPECT_EQ(document.titleLines[1].substr(0, 30), "Date of the report: 2023-11-14");
+}
+
+TEST(ReportDocument, ManyOutputTimesGoIntoTablesThatFitThePage) {
+  ReportRun run = PitRun();
+  for (long long t = 1; t <= 8; ++t) run.profile.push_back({t, 0, PointSide::Near, 0, 1.0, 1.0});
+  const ReportDocument document = ReportDocumentOf({run}, ReportRequest{}, "2023-11-14");
+  std::vector<std::size_t> widths;
+  for (const ReportBlock& block : document.blocks) {
+    if (block.kind == ReportBlock::Kind::Table && block.table.header.front() == "distance (ft)") {
+      widths.push_back(block.table.header.size());
+    }
+  }
+  EXPECT_EQ(widths, (std::vector<std::size_t>{7, 3}));  // six times, then two
+}
+
+}  // namespace
+}  // namespace moundex
