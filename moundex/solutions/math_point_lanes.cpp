@@ -203,6 +203,9 @@ MOUNDEX_LANE_INLINE void HeightsInLanes(const RunParameters& p, const PointBatch
   }
 }
 
+// The vector widths are x86's; elsewhere (the browser build among them) every
+// point goes through PointHeight alone.
+#if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx512f,avx512dq"))) void HeightsInEightLanes(const RunParameters& p, const PointBatch& points,
                                                                      double* heights) {
   HeightsInLanes<lanes::Double8>(p, points, heights);
@@ -219,6 +222,9 @@ int WidestLanes() {
   if (__builtin_cpu_supports("avx2")) return 4;
   return 1;
 }
+#else
+int WidestLanes() { return 1; }
+#endif
 
 }  // namespace
 
@@ -228,8 +234,12 @@ int PointLaneWidth() {
 }
 
 void PointHeights(const RunParameters& run, const PointBatch& points, double* heights, int width) {
+#if defined(__x86_64__) || defined(__i386__)
   if (width >= 8 && PointLaneWidth() >= 8) return HeightsInEightLanes(run, points, heights);
   if (width >= 4 && PointLaneWidth() >= 4) return HeightsInFourLanes(run, points, heights);
+#else
+  (void)width;
+#endif
   for (int i = 0; i < points.count; ++i) {
     heights[i] = PointHeight(run, points.x[i], points.y[i], points.xi[i], points.t[i]);
   }
