@@ -25,9 +25,10 @@ const char* OutcomeName(welltide::DrawdownOutcome outcome) {
 
 }  // namespace
 
-// The answer, one item a line: the outcome ("text", "storage", "blank" or
-// "nothing"), the text, then the four selections (time, transmissivity,
-// radius, discharge; -1 for none). Valid until the next call.
+// The answer, its items apart by the character 31: the outcome ("text",
+// "storage", "blank" or "nothing"), the drawdown box's text or the message,
+// the message's title, then the four selections (time, transmissivity, radius,
+// discharge; -1 for none). Valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* welltide_calculate(const char* transmissivity, const char* storage,
                                                                const char* radius, const char* time,
                                                                const char* discharge, int metric, int timeUnit,
@@ -38,8 +39,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* welltide_calculate(const char* trans
   const welltide::UnitSelections shown{timeUnit, transmissivityUnit, radiusUnit, dischargeUnit};
   const welltide::DrawdownResult result =
       welltide::ComputeDrawdownText(inputs, metric != 0 ? welltide::UnitMode::Metric : welltide::UnitMode::English, shown);
-  answer = std::string(OutcomeName(result.outcome)) + "\n" + result.text + "\n" +
-           std::to_string(result.selections.time) + "\n" + std::to_string(result.selections.transmissivity) + "\n" +
-           std::to_string(result.selections.radius) + "\n" + std::to_string(result.selections.discharge);
+  std::string text = result.text;
+  std::string title;
+  if (result.outcome == welltide::DrawdownOutcome::StorageMessage) text = welltide::StorageMessageText;
+  if (result.outcome == welltide::DrawdownOutcome::BlankVariableMessage) text = welltide::BlankVariableMessageText;
+  if (result.outcome == welltide::DrawdownOutcome::StorageMessage ||
+      result.outcome == welltide::DrawdownOutcome::BlankVariableMessage) {
+    title = welltide::CalculatorTitle;
+  }
+  const char separator = 31;
+  answer = std::string(OutcomeName(result.outcome)) + separator + text + separator + title + separator +
+           std::to_string(result.selections.time) + separator + std::to_string(result.selections.transmissivity) +
+           separator + std::to_string(result.selections.radius) + separator +
+           std::to_string(result.selections.discharge);
   return answer.c_str();
 }
