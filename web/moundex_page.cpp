@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include <emscripten.h>
+
 #include "moundex/console/display.h"
 #include "moundex/console/platform/web/canvas_display.h"
 #include "moundex/console/platform/web/page_printer.h"
@@ -16,6 +18,10 @@
 namespace {
 
 constexpr int FailureStatus = 1;
+
+// The page learns of the end here: after a wait through Asyncify, main's
+// return does not reach the runtime's own exit.
+EM_JS(void, TellPageTheProgramEnded, (int status), { Module.moundexPage.ended(status); });
 
 // Where the page mounts its drives.
 moundex::DriveFolders PageDrives() { return {"/drives/A", "/drives/B", "/drives/C", "/drives/D"}; }
@@ -42,5 +48,6 @@ int main() {
     status = FailureStatus;
   }
   if (!message.empty()) std::fprintf(stderr, "moundex: %s\n", message.c_str());
+  TellPageTheProgramEnded(status);
   return status;
 }

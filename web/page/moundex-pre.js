@@ -12,6 +12,9 @@
   var endedStatus = null;
   var syncing = Promise.resolve();
   var storageNote = "";
+  var screenText = "";
+  // Set when the browser refused IndexedDB at the start: nothing is saved then.
+  var storageRefused = false;
 
   function element(id) { return document.getElementById(id); }
 
@@ -26,6 +29,7 @@
 
   // Writes the drives to IndexedDB; the next sync waits for this one.
   function saveDrives() {
+    if (storageRefused) return syncing;
     syncing = syncing.then(function () {
       return new Promise(function (done) {
         FS.syncfs(false, function (error) {
@@ -56,6 +60,11 @@
         rgba[4 * i + 3] = 255;
       }
       context.putImageData(image, 0, 0);
+    },
+    text: function (lines) {
+      screenText = lines;
+      var shown = element("page");
+      if (shown) shown.setAttribute("aria-description", lines);
     },
     cursor: function (row, column, visible) {
       var cursor = element("cursor");
@@ -224,14 +233,19 @@
   // work, for as long as the page is open, and the page says so.
   Module.preRun = (Module.preRun || []).concat([function () {
     FS.mkdir(DriveRoot);
+    var refusedNote = "The browser refuses storage to this page: drives A to D last only while it is open.";
     try {
       FS.mount(IDBFS, {}, DriveRoot);
     } catch (refused) {
-      note("The browser refuses storage to this page: drives A to D last only while it is open.");
+      storageRefused = true;
+      note(refusedNote);
     }
     addRunDependency("moundex-drives");
     FS.syncfs(true, function (error) {
-      if (error) note("The browser refuses storage to this page: drives A to D last only while it is open.");
+      if (error) {
+        storageRefused = true;
+        note(refusedNote);
+      }
       Drives.forEach(function (drive) {
         if (!FS.analyzePath(driveFolder(drive)).exists) FS.mkdir(driveFolder(drive));
       });
@@ -242,14 +256,17 @@
     connectPage();
     showDrive();
   };
-  Module.onExit = function (status) {
+  function programEnded(status) {
+    if (endedStatus !== null) return;
     endedStatus = status;
     saveDrives().then(function () {
       var state = element("program-state");
       if (state) state.textContent = "moundex has ended. Reload the page to start it again.";
       showDrive();
     });
-  };
+  }
+  page.ended = programEnded;
+  Module.onExit = programEnded;
   Module.onAbort = function (what) {
     if (endedStatus === null) endedStatus = 1;
     var state = element("program-state");
@@ -261,8 +278,8 @@
   // For tests and for the curious: what the page holds.
   window.moundex = {
     printout: function () { return printout; },
+    screenText: function () { return screenText; },
     ended: function () { return endedStatus; },
-    type: function (text) { for (var i = 0; i < text.length; ++i) typeKey(text.charCodeAt(i) === 10 ? 13 : text.charCodeAt(i)); },
     saved: function () { return saveDrives(); },
     storageNote: function () { return storageNote; },
   };

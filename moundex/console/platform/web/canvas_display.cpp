@@ -12,6 +12,20 @@ EM_JS(void, DrawPageOnCanvas, (const std::uint8_t* pixels, const Rgb* palette, i
                           width, height);
 });
 
+// The text cells as the page's text, for reading by tests and by screen readers.
+EM_JS(void, KeepPageText, (const char* cells, int rows, int columns), {
+  var lines = [];
+  for (var r = 0; r < rows; ++r) {
+    var line = "";
+    for (var c = 0; c < columns; ++c) {
+      var code = HEAPU8[cells + r * columns + c];
+      line += code === 0 ? " " : String.fromCharCode(code);
+    }
+    lines.push(line.replace(/ +$/, ""));
+  }
+  Module.moundexPage.text(lines.join("\n"));
+});
+
 EM_JS(void, PlaceCursor, (int row, int column, int visible), { Module.moundexPage.cursor(row, column, visible); });
 
 EM_ASYNC_JS(int, NextKeyFromPage, (), { return await Module.moundexPage.nextKey(); });
@@ -27,6 +41,7 @@ EM_ASYNC_JS(void, PauseInPage, (int milliseconds), {
 void CanvasDisplay::Present(const ScreenPage& page) {
   if (page.version != shownVersion_) {
     DrawPageOnCanvas(page.pixels.data(), StandardPalette.data(), PageWidth, PageHeight);
+    KeepPageText(page.cells.data(), PageRows, PageColumns);
     shownVersion_ = page.version;
   }
   PlaceCursor(page.cursorRow, page.cursorColumn, page.cursorVisible ? 1 : 0);
