@@ -16,12 +16,13 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 started=$(date +%s)
 
-if ! bash scripts/web.sh > build-web.log 2>&1; then
+mkdir -p build-web
+if ! bash scripts/web.sh > build-web/build.log 2>&1; then
   if ! command -v em++ >/dev/null 2>&1 || ! command -v chromium-headless-shell >/dev/null 2>&1; then
-    echo "web-test: SKIPPED: Emscripten or headless Chromium cannot be installed here (see build-web.log)"
+    echo "web-test: SKIPPED: Emscripten or headless Chromium cannot be installed here (see build-web/build.log)"
     exit 0
   fi
-  cat build-web.log
+  cat build-web/build.log
   echo "web-test: the browser build failed"
   exit 1
 fi
