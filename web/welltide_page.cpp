@@ -37,8 +37,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* welltide_calculate(const char* trans
   static std::string answer;
   const welltide::DrawdownInputs inputs{transmissivity, storage, radius, time, discharge};
   const welltide::UnitSelections shown{timeUnit, transmissivityUnit, radiusUnit, dischargeUnit};
-  const welltide::DrawdownResult result =
-      welltide::ComputeDrawdownText(inputs, metric != 0 ? welltide::UnitMode::Metric : welltide::UnitMode::English, shown);
+  const welltide::DrawdownResult result = welltide::ComputeDrawdownText(
+      inputs, metric != 0 ? welltide::UnitMode::Metric : welltide::UnitMode::English, shown);
   std::string text = result.text;
   std::string title;
   if (result.outcome == welltide::DrawdownOutcome::StorageMessage) text = welltide::StorageMessageText;

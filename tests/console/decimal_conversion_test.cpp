@@ -31,14 +31,26 @@ void ExpectSameReading(const std::string& text) {
   const DecimalReading standard = by_charconv::ReadDecimal(text);
   const DecimalReading c = by_c_library::ReadDecimal(text);
   EXPECT_EQ(standard.outOfRange, c.outOfRange) << text;
-  EXPECT_EQ(std::memcmp(&standard.value, &c.value, sizeof(double)), 0) << text << ": " << standard.value << " against "
-                                                                        << c.value;
+  EXPECT_EQ(std::memcmp(&standard.value, &c.value, sizeof(double)), 0)
+      << text << ": " << standard.value << " against " << c.value;
 }
 
 TEST(DecimalConversion, BothFormsWriteTheSameDigits) {
-  const double values[] = {0,      1,      0.15,   1.0 / 3.0, 2.5,      0.125, 1e-5, 9.99999883788405E-06,
-                           1e300,  5e-324, 2.2250738585072014e-308, std::numeric_limits<double>::max(),
-                           192.50048828125, 0.0010000000474974513, 123456789012345678.0};
+  const double values[] = {0,
+                           1,
+                           0.15,
+                           1.0 / 3.0,
+                           2.5,
+                           0.125,
+                           1e-5,
+                           9.99999883788405E-06,
+                           1e300,
+                           5e-324,
+                           2.2250738585072014e-308,
+                           std::numeric_limits<double>::max(),
+                           192.50048828125,
+                           0.0010000000474974513,
+                           123456789012345678.0};
   for (const double value : values) {
     for (const int precision : {0, 1, 3, 15, 16, 19, 40, 780}) ExpectSameScientific(value, precision);
   }
@@ -54,9 +66,22 @@ TEST(DecimalConversion, BothFormsWriteTheSameDigits) {
 }
 
 TEST(DecimalConversion, BothFormsReadTheSameValues) {
-  const char* texts[] = {"0e0",     "1e0",      "1.5e0",     ".5e1",      "000.5e-3",    "1e-310",  "4.9e-324",
-                         "2e-324",  "1e-400",   "1.8e308",   "1.7976931348623157e308", "1.79769313486231581e308",
-                         "0e999",   "1.e5",     "9.99999883788405e-6", "123456789012345678901234567890e-10"};
+  const char* texts[] = {"0e0",
+                         "1e0",
+                         "1.5e0",
+                         ".5e1",
+                         "000.5e-3",
+                         "1e-310",
+                         "4.9e-324",
+                         "2e-324",
+                         "1e-400",
+                         "1.8e308",
+                         "1.7976931348623157e308",
+                         "1.79769313486231581e308",
+                         "0e999",
+                         "1.e5",
+                         "9.99999883788405e-6",
+                         "123456789012345678901234567890e-10"};
   for (const char* text : texts) ExpectSameReading(text);
   std::mt19937_64 random(104);
   for (int i = 0; i < 4000; ++i) {

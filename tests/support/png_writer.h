@@ -12,7 +12,8 @@ namespace moundex::testing {
 
 inline std::vector<std::uint8_t> EncodePagePng(const ScreenPage& page) {
   std::vector<std::uint8_t> indices(page.pixels.begin(), page.pixels.end());
-  return EncodeIndexedPng(PageWidth, PageHeight, indices, std::vector<Rgb>(StandardPalette.begin(), StandardPalette.end()));
+  return EncodeIndexedPng(PageWidth, PageHeight, indices,
+                          std::vector<Rgb>(StandardPalette.begin(), StandardPalette.end()));
 }
 
 }  // namespace moundex::testing

@@ -19,9 +19,9 @@ EM_JS(void, KeepPageText, (const char* cells, int rows, int columns), {
     var line = "";
     for (var c = 0; c < columns; ++c) {
       var code = HEAPU8[cells + r * columns + c];
-      line += code === 0 ? " " : String.fromCharCode(code);
+      line += code == = 0 ? " " : String.fromCharCode(code);
     }
-    lines.push(line.replace(/ +$/, ""));
+    lines.push(line.replace(/ +$ /, ""));
   }
   Module.moundexPage.text(lines.join("\n"));
 });
@@ -32,9 +32,8 @@ EM_ASYNC_JS(int, NextKeyFromPage, (), { return await Module.moundexPage.nextKey(
 
 EM_JS(int, WaitingKeyFromPage, (), { return Module.moundexPage.waitingKey(); });
 
-EM_ASYNC_JS(void, PauseInPage, (int milliseconds), {
-  await new Promise(function(done) { setTimeout(done, milliseconds); });
-});
+EM_ASYNC_JS(void, PauseInPage, (int milliseconds),
+            { await new Promise(function(done) { setTimeout(done, milliseconds); }); });
 
 }  // namespace
 
