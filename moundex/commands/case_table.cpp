@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <set>
 
 #include "moundex/commands/csv_text.h"
 #include "moundex/params/parameter_rules.h"
@@ -141,18 +142,110 @@ std::string EditorRefusal(const Column& column, double value, const RunParameter
   return "";
 }
 
+// The records of a text one at a time, so that a table keeps only the rows
+// it needs; every bound is checked before a record grows past it.
+class CsvRecordReader {
+ public:
+  explicit CsvRecordReader(std::string_view text) : text_(text) {
+    if (text_.substr(0, 3) == "\xEF\xBB\xBF") text_.remove_prefix(3);
+  }
+
+  // The next record, its cells unquoted; false at the end of the text.
+  bool Next(CsvRecord& record) {
+    if (at_ >= text_.size()) return false;
+    record = CsvRecord{};
+    record.row = ++row_;
+    if (row_ > MostCaseTableRows) {
+      throw CaseTableError("the table has more than " + std::to_string(MostCaseTableRows) +
+                           " rows, the most a table may hold");
+    }
+    start_ = at_;
+    std::string cell;
+    bool cellQuoted = false;
+    const auto endCell = [&] {
+      record.cells.push_back(std::move(cell));
+      cell.clear();
+      cellQuoted = false;
+    };
+    while (at_ < text_.size()) {
+      const char c = text_[at_];
+      if (c == '"' && cell.empty() && !cellQuoted) {
+        // A quoted cell: up to the quote that is not doubled.
+        ++at_;
+        for (;;) {
+          if (at_ >= text_.size()) {
+            throw CaseTableError("row " + std::to_string(record.row) + ": a quoted cell is not closed");
+          }
+          CheckLength(record.row);
+          if (text_[at_] == '"') {
+            if (at_ + 1 < text_.size() && text_[at_ + 1] == '"') {
+              cell += '"';
+              at_ += 2;
+              continue;
+            }
+            ++at_;
+            break;
+          }
+          cell += text_[at_++];
+        }
+        cellQuoted = true;
+        if (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '\r' && text_[at_] != '\n') {
+          throw CaseTableError("row " + std::to_string(record.row) + ": text after the closing quote of a cell");
+        }
+        continue;
+      }
+      if (c == ',') {
+        CheckLength(record.row);
+        endCell();
+        ++at_;
+      } else if (c == '\r' || c == '\n') {
+        at_ += c == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n' ? 2 : 1;
+        endCell();
+        record.cellCount = record.cells.size();
+        return true;
+      } else if (cellQuoted) {
+        throw CaseTableError("row " + std::to_string(record.row) + ": text after the closing quote of a cell");
+      } else {
+        CheckLength(record.row);
+        cell += c;
+        ++at_;
+      }
+    }
+    // A last record without its line end.
+    if (!cell.empty() || cellQuoted || !record.cells.empty()) {
+      endCell();
+      record.cellCount = record.cells.size();
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  // Before one more byte of the row (its line end aside) is taken.
+  void CheckLength(int row) const {
+    if (at_ - start_ >= LongestCaseRowBytes) {
+      throw CaseTableError("row " + std::to_string(row) + " is longer than " +
+                           std::to_string(LongestCaseRowBytes >> 20) + " MiB, the most a row may hold");
+    }
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+  std::size_t start_ = 0;
+  int row_ = 0;
+};
+
 CaseHeader ReadHeader(const CsvRecord& record) {
   CaseHeader header;
   header.width = record.cells.size();
   std::vector<std::string> unknown;
-  std::vector<std::string> seen;
+  std::set<std::string> seen;
   for (std::size_t at = 0; at < record.cells.size(); ++at) {
     const std::string name = Upper(Trimmed(record.cells[at]));
     const int place = static_cast<int>(at);
-    if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
-      throw CaseTableError("the column '" + std::string(Trimmed(record.cells[at])) + "' is given twice");
+    if (!seen.insert(name).second) {
+      throw CaseTableError("the column '" + EchoedCell(Trimmed(record.cells[at])) + "' is given twice");
     }
-    seen.push_back(name);
     if (name == Upper(NameColumn)) {
       header.nameAt = place;
     } else if (name == SourceColumn) {
@@ -163,15 +256,18 @@ CaseHeader ReadHeader(const CsvRecord& record) {
       const Column* found = std::find_if(std::begin(Columns), std::end(Columns),
                                          [&](const Column& column) { return name == column.name; });
       if (found == std::end(Columns)) {
-        unknown.push_back("'" + std::string(Trimmed(record.cells[at])) + "'");
+        unknown.push_back("'" + EchoedCell(Trimmed(record.cells[at])) + "'");
       } else {
         header.columns.emplace_back(static_cast<int>(found - std::begin(Columns)), place);
       }
     }
   }
   if (!unknown.empty()) {
+    // A header of many columns is named by its first few.
+    constexpr std::size_t MostNamed = 5;
     std::string list;
-    for (const std::string& name : unknown) list += (list.empty() ? "" : ", ") + name;
+    for (std::size_t n = 0; n < unknown.size() && n < MostNamed; ++n) list += (n == 0 ? "" : ", ") + unknown[n];
+    if (unknown.size() > MostNamed) list += " and " + std::to_string(unknown.size() - MostNamed) + " more";
     throw CaseTableError(std::string(unknown.size() == 1 ? "unknown column " : "unknown columns ") + list +
                          " (the columns are name, SOURCE, SITE and the parameter names of moundex export --csv)");
   }
@@ -191,9 +287,9 @@ const std::string& CellAt(const CsvRecord& record, int at) {
 
 // The run of one row, or the reason it is refused in case.refusal.
 void ReadRun(const CaseHeader& header, const CsvRecord& record, BatchCase& c) {
-  if (record.cells.size() > header.width) {
+  if (record.cellCount > header.width) {
     c.refusal =
-        "the row has " + std::to_string(record.cells.size()) + " cells, the header " + std::to_string(header.width);
+        "the row has " + std::to_string(record.cellCount) + " cells, the header " + std::to_string(header.width);
     return;
   }
   RunParameters& run = c.run;
@@ -243,7 +339,7 @@ void ReadRun(const CaseHeader& header, const CsvRecord& record, BatchCase& c) {
     }
     const std::optional<double> value = NumberIn(cell);
     if (!value) {
-      c.refusal = std::string(column->name) + " '" + std::string(cell) + "' is not a number";
+      c.refusal = std::string(column->name) + " '" + EchoedCell(cell) + "' is not a number";
       return;
     }
     run.*column->number = *value;
@@ -266,66 +362,9 @@ void ReadRun(const CaseHeader& header, const CsvRecord& record, BatchCase& c) {
 }  // namespace
 
 std::vector<CsvRecord> ReadCsvRecords(std::string_view text) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::vector<CsvRecord> records;
-  records.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  CsvRecord record;
-  record.row = 1;
-  std::string cell;
-  std::size_t at = 0;
-  bool cellQuoted = false;
-  const auto endCell = [&] {
-    record.cells.push_back(std::move(cell));
-    cell.clear();
-    cellQuoted = false;
-  };
-  const auto endRecord = [&] {
-    endCell();
-    records.push_back(std::move(record));
-    record = CsvRecord{};
-    record.row = static_cast<int>(records.size()) + 1;
-  };
-  while (at < text.size()) {
-    const char c = text[at];
-    if (c == '"' && cell.empty() && !cellQuoted) {
-      // A quoted cell: up to the quote that is not doubled.
-      ++at;
-      for (;;) {
-        if (at >= text.size()) {
-          throw CaseTableError("row " + std::to_string(record.row) + ": a quoted cell is not closed");
-        }
-        if (text[at] == '"') {
-          if (at + 1 < text.size() && text[at + 1] == '"') {
-            cell += '"';
-            at += 2;
-            continue;
-          }
-          ++at;
-          break;
-        }
-        cell += text[at++];
-      }
-      cellQuoted = true;
-      if (at < text.size() && text[at] != ',' && text[at] != '\r' && text[at] != '\n') {
-        throw CaseTableError("row " + std::to_string(record.row) + ": text after the closing quote of a cell");
-      }
-      continue;
-    }
-    if (c == ',') {
-      endCell();
-      ++at;
-    } else if (c == '\r' || c == '\n') {
-      at += c == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
-      endRecord();
-    } else if (cellQuoted) {
-      throw CaseTableError("row " + std::to_string(record.row) + ": text after the closing quote of a cell");
-    } else {
-      cell += c;
-      ++at;
-    }
-  }
-  // A last record without its line end.
-  if (!cell.empty() || cellQuoted || !record.cells.empty()) endRecord();
+  CsvRecordReader reader(text);
+  for (CsvRecord record; reader.Next(record);) records.push_back(std::move(record));
   return records;
 }
 
@@ -352,13 +391,19 @@ std::vector<std::string> CaseCells(const RunParameters& run) {
 }
 
 CaseTable ReadCaseTable(std::string_view text) {
-  std::vector<CsvRecord> records = ReadCsvRecords(text);
-  if (records.empty() || IsEmptyRecord(records.front())) throw CaseTableError("the table has no header row");
+  CsvRecordReader reader(text);
+  CsvRecord record;
+  if (!reader.Next(record) || IsEmptyRecord(record)) throw CaseTableError("the table has no header row");
   CaseTable table;
-  table.header = ReadHeader(records.front());
-  table.rows.reserve(records.size() - 1);
-  for (std::size_t n = 1; n < records.size(); ++n) {
-    if (!IsEmptyRecord(records[n])) table.rows.push_back(std::move(records[n]));
+  table.header = ReadHeader(record);
+  while (reader.Next(record)) {
+    if (IsEmptyRecord(record)) continue;
+    // Cells beyond the header refuse the row; only their number is kept.
+    if (record.cells.size() > table.header.width) {
+      record.cells.resize(table.header.width);
+      record.cells.shrink_to_fit();
+    }
+    table.rows.push_back(std::move(record));
   }
   return table;
 }
