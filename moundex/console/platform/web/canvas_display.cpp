@@ -7,6 +7,8 @@ namespace moundex {
 namespace {
 
 // The page's script (web/page/moundex-pre.js) keeps the keys and the canvas.
+// The bodies are JavaScript, which clang-format would take for C++.
+// clang-format off
 EM_JS(void, DrawPageOnCanvas, (const std::uint8_t* pixels, const Rgb* palette, int width, int height), {
   Module.moundexPage.draw(HEAPU8.subarray(pixels, pixels + width * height), HEAPU8.subarray(palette, palette + 48),
                           width, height);
@@ -19,9 +21,9 @@ EM_JS(void, KeepPageText, (const char* cells, int rows, int columns), {
     var line = "";
     for (var c = 0; c < columns; ++c) {
       var code = HEAPU8[cells + r * columns + c];
-      line += code == = 0 ? " " : String.fromCharCode(code);
+      line += code == 0 ? " " : String.fromCharCode(code);
     }
-    lines.push(line.replace(/ +$ /, ""));
+    lines.push(line.trimEnd());
   }
   Module.moundexPage.text(lines.join("\n"));
 });
@@ -32,8 +34,11 @@ EM_ASYNC_JS(int, NextKeyFromPage, (), { return await Module.moundexPage.nextKey(
 
 EM_JS(int, WaitingKeyFromPage, (), { return Module.moundexPage.waitingKey(); });
 
-EM_ASYNC_JS(void, PauseInPage, (int milliseconds),
-            { await new Promise(function(done) { setTimeout(done, milliseconds); }); });
+EM_ASYNC_JS(void, PauseInPage, (int milliseconds), {
+  await new Promise(function(done) { setTimeout(done, milliseconds); });
+});
+
+// clang-format on
 
 }  // namespace
 

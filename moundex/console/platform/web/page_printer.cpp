@@ -6,6 +6,7 @@ namespace moundex {
 
 namespace {
 
+// clang-format off
 EM_JS(int, AddPrintoutToPage, (const char* text, int length), {
   // Byte for byte, as the printer file of the native program holds it.
   var bytes = HEAPU8.subarray(text, text + length);
@@ -15,6 +16,7 @@ EM_JS(int, AddPrintoutToPage, (const char* text, int length), {
   }
   return Module.moundexPage.print(chunks.join("")) ? 1 : 0;
 });
+// clang-format on
 
 }  // namespace
 
