@@ -18,8 +18,8 @@ started=$(date +%s)
 
 mkdir -p build-web
 if ! bash scripts/web.sh > build-web/build.log 2>&1; then
-  if ! command -v em++ >/dev/null 2>&1 || ! command -v chromium-headless-shell >/dev/null 2>&1; then
-    echo "web-test: SKIPPED: Emscripten or headless Chromium cannot be installed here (see build-web/build.log)"
+  if ! command -v em++ >/dev/null 2>&1; then
+    echo "web-test: SKIPPED: Emscripten cannot be installed here (see build-web/build.log)"
     exit 0
   fi
   cat build-web/build.log
@@ -126,7 +126,11 @@ replay not-a-run-file ' 1\n4\na\nn\nJUNK\na\nn\nGOOD\n4\n8\n' junk
 replay keys-run-out "${pit}4\n"
 
 echo "web-test: the page in headless Chromium"
-if node web/tests/page_test.mjs --site build-web/site --native "$native" --seed-texts build-web/seed-texts-native \
+if [ ! -d build-web/node/node_modules/puppeteer-core ]; then
+  echo "  SKIPPED: puppeteer-core could not be installed from npm (see build-web/build.log)"
+elif ! command -v chromium-headless-shell >/dev/null 2>&1 && ! command -v chromium >/dev/null 2>&1; then
+  echo "  SKIPPED: no headless Chromium could be installed"
+elif node web/tests/page_test.mjs --site build-web/site --native "$native" --seed-texts build-web/seed-texts-native \
   --data tests/data --work build-web/page-test --modules build-web/node/node_modules; then
   pass "page tests"
 else

@@ -13,13 +13,16 @@ install=1
 [ "${1:-}" = "--no-install" ] && install=0
 
 if [ "$install" = 1 ]; then
-  bash scripts/install-deps.sh --web
+  # A package that cannot be had is reported; the build below needs only em++.
+  bash scripts/install-deps.sh --web || echo "web.sh: not every package of the browser build could be installed"
   # The page tests drive Debian's headless Chromium through puppeteer-core,
   # which downloads no browser of its own.
   if ! cmp -s web/tests/package.json build-web/node/package.json || [ ! -d build-web/node/node_modules/puppeteer-core ]; then
     mkdir -p build-web/node
     cp web/tests/package.json build-web/node/package.json
-    (cd build-web/node && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --silent)
+    # The site does not need it: without it only the page tests are left out.
+    (cd build-web/node && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --silent) ||
+      echo "web.sh: puppeteer-core could not be installed from npm: the page tests will be skipped"
   fi
 fi
 
