@@ -15,6 +15,8 @@
   var screenText = "";
   // Set when the browser refused IndexedDB at the start: nothing is saved then.
   var storageRefused = false;
+  var saveFailed = false;
+  var runtimeReady = false;
 
   function element(id) { return document.getElementById(id); }
 
@@ -34,11 +36,14 @@
       return new Promise(function (done) {
         FS.syncfs(false, function (error) {
           if (error) {
-            note("The browser did not keep drives A to D (its storage is full or refused): files saved since " +
-                 "are in this page only until it closes. Download them to keep them.");
-          } else if (storageNote.indexOf("did not keep") === 0) {
+            saveFailed = true;
+            note("The browser did not keep drives A to D (its storage is full or refused): what was saved on " +
+                 "them since is in this page only, until it closes. Download the files to keep them.");
+          } else if (saveFailed) {
+            saveFailed = false;
             note("");
           }
+          if (runtimeReady) showDrive();
           done();
         });
       });
@@ -107,7 +112,8 @@
 
   // The keys the window display takes: Enter, Backspace, Esc and printable characters.
   function keyCodeOf(event) {
-    if (event.ctrlKey || event.altKey || event.metaKey) return -1;
+    // Shortcuts stay the browser's; AltGr (Ctrl and Alt at once) types characters.
+    if ((event.ctrlKey && !event.altKey) || event.metaKey) return -1;
     if (event.key === "Enter") return 13;
     if (event.key === "Backspace") return 8;
     if (event.key === "Escape") return 27;
@@ -253,6 +259,7 @@
     });
   }]);
   Module.onRuntimeInitialized = function () {
+    runtimeReady = true;
     connectPage();
     showDrive();
   };
