@@ -9,13 +9,6 @@
 
 namespace moundex {
 
-std::optional<DisplayKind> DisplayKindNamed(const std::string& name) {
-  if (name == "window") return DisplayKind::Window;
-  if (name == "terminal") return DisplayKind::Terminal;
-  if (name == "headless") return DisplayKind::Headless;
-  return std::nullopt;
-}
-
 std::unique_ptr<Display> MakeDisplay(std::optional<DisplayKind> asked) {
   if (asked && *asked != DisplayKind::Headless) {
     throw DisplayUnavailable("this build of moundex has no window or terminal display; use --display headless");
