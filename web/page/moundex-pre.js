@@ -231,6 +231,14 @@
       download("moundex-printout.txt", latin1Bytes(printout), "text/plain");
     });
     element("print-printout").addEventListener("click", printPrintout);
+    // Files that only the page holds would go with it: the browser asks first.
+    window.addEventListener("beforeunload", function (event) {
+      var held = Drives.some(function (drive) { return listDrive(drive).length > 0; });
+      if ((storageRefused || saveFailed) && held) {
+        event.preventDefault();
+        event.returnValue = "";
+      }
+    });
     canvas.focus();
   }
 

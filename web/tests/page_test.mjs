@@ -276,6 +276,13 @@ console.log("  moundex: bad input and storage");
     await endOf(page);
     const note = await page.$eval("#storage-note", (element) => (element.hidden ? "" : element.textContent));
     check(note.startsWith("The browser did not keep drives A to D"), `full storage is reported (${note})`);
+    let asked = false;
+    page.on("dialog", async (dialog) => {
+      asked = dialog.type() === "beforeunload";
+      await dialog.accept();
+    });
+    await page.goto("about:blank");
+    check(asked, "leaving the page while only it holds the run file asks first");
   } finally {
     await full.close();
   }
