@@ -37,6 +37,14 @@ moundex_screen moundex-profile ' 1\n1\n4\n10\n50\n10\n5\n50\n6\n0\n400\n20\n\n'
 # The default pit run without a stream, then RESULTS DISPLAY.
 moundex_screen moundex-results ' 1\n2\n0\n\n2\n'
 
+# The first page of the report of two runs in tests/data, rendered by poppler
+# (scripts/install-deps.sh), dated by a fixed clock.
+command -v pdftoppm >/dev/null || { echo "needs pdftoppm (bash scripts/install-deps.sh)" >&2; exit 1; }
+SOURCE_DATE_EPOCH=1700000000 "$moundex" report tests/data/run_file_pit_stream_two_times.dat \
+  tests/data/run_file_pit_surface.dat --title "Basin trials" --pdf "$work/report.pdf"
+pdftoppm -png -r 90 -f 2 -l 2 -singlefile "$work/report.pdf" "$work/moundex-report"
+convert "$work/moundex-report.png" -strip "$images/moundex-report.png"
+
 # welltide on a virtual display: the default aquifer of moundex, 100 ft from a
 # well pumping 500 gpm for a day.
 display_number=$((90 + RANDOM % 100))

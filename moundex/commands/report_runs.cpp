@@ -216,10 +216,19 @@ ProfileFigure ProfileFigureOf(const std::vector<ReportRun>& runs, const ReportUn
   }
   const ReportRun& shown = runs.front();
   if (!well) {
-    figure.hasGround = true;
-    figure.ground = units.Length(first.depthOrThickness);
-    figure.groundLabel = "ground surface (depth to water " + InputNumber(units.Length(first.depthOrThickness)) + " " +
-                         units.length() + (runs.size() > 1 ? ", " + shown.name : "") + ")";
+    // One ground line for each depth to water, naming its runs when they differ.
+    for (const ReportRun& run : runs) {
+      if (run.run.sourceKind == DischargeWell) continue;
+      const double height = units.Length(run.run.depthOrThickness);
+      const auto same = std::find_if(figure.grounds.begin(), figure.grounds.end(),
+                                     [&](const ProfileFigure::Ground& g) { return g.height == height; });
+      if (same != figure.grounds.end()) {
+        same->label.insert(same->label.size() - 1, ", " + run.name);
+        continue;
+      }
+      figure.grounds.push_back({height, "ground surface (depth to water " + InputNumber(height) + " " +
+                                            units.length() + (runs.size() > 1 ? ": " + run.name : "") + ")"});
+    }
     figure.sourceFrom = -units.Length(shown.geometry.basinHalfExtent);
     figure.sourceTo = units.Length(shown.geometry.basinHalfExtent);
     figure.sourceLabel = "recharge basin";

@@ -29,16 +29,18 @@ struct ProfileFigure {
   std::string yAxis;
   std::vector<std::string> runLegend;  // one per run when there are two or three
   std::vector<FigureCurve> curves;
-  bool hasGround = false;
-  double ground = 0;  // height of the ground surface above the water table
-  std::string groundLabel;
+  struct Ground {
+    double height = 0;  // of the ground surface above the water table
+    std::string label;
+  };
+  std::vector<Ground> grounds;  // one for each depth to water of the runs (pits only)
   double sourceFrom = 0;  // the basin's extent along the profile line, or the well (from == to)
   double sourceTo = 0;
   std::string sourceLabel;
   bool hasLine = false;
   double lineAt = 0;  // the stream or boundary on the profile line
   std::string lineLabel;
-  std::vector<std::string> notes;  // written inside the plot, in red
+  std::vector<std::string> notes;  // written above the plot, in red
 };
 
 struct ReportTable {

@@ -166,7 +166,11 @@ void DrawProfileFigure(cairo_t* cr, const ProfileFigure& f, double x, double y, 
     xLow = std::min(xLow, f.lineAt);
     xHigh = std::max(xHigh, f.lineAt);
   }
-  if (f.hasGround) yHigh = std::max(yHigh, f.ground);
+  for (const ProfileFigure::Ground& ground : f.grounds) yHigh = std::max(yHigh, ground.height);
+  // A margin, so that no line lies on the frame.
+  const double xMargin = (xHigh - xLow) * 0.04;
+  xLow -= xLow < 0 ? xMargin : 0;
+  xHigh += xMargin;
   const auto [x0, x1] = AxisRange(xLow, xHigh);
   auto [y0, y1] = AxisRange(yLow, yHigh);
 
@@ -181,13 +185,14 @@ void DrawProfileFigure(cairo_t* cr, const ProfileFigure& f, double x, double y, 
   for (const auto& entry : legend) legendWidth = std::max(legendWidth, Width(cr, entry.first, 8, false));
   legendWidth = std::min(legendWidth + 34, w * 0.3);
 
-  const double left = x + 52, right = x + w - legendWidth - 12, top = y + 24, bottom = y + h - 38;
-  // Room above the highest line for the labels and notes written at the top.
+  const double left = x + 52, right = x + w - legendWidth - 12;
   std::vector<std::string> noteLines;
   for (const std::string& note : f.notes) {
-    for (const std::string& line : Wrapped(cr, note, 8, true, right - left - 12)) noteLines.push_back(line);
+    for (const std::string& line : Wrapped(cr, note, 8, true, right - left)) noteLines.push_back(line);
   }
-  const double headroom = 18 + 11 * static_cast<double>(noteLines.size());
+  const double top = y + 24 + 11 * static_cast<double>(noteLines.size()), bottom = y + h - 38;
+  // Room above the highest line for the labels written at the top.
+  const double headroom = 18;
   const double share = std::min(0.5, headroom / (bottom - top));
   if (yHigh + (y1 - y0) * share > y1) y1 = (yHigh - y0 * share) / (1 - share);
   const auto px = [&](double v) { return left + (v - x0) / (x1 - x0) * (right - left); };
@@ -236,26 +241,26 @@ void DrawProfileFigure(cairo_t* cr, const ProfileFigure& f, double x, double y, 
   cairo_move_to(cr, left, py(0));
   cairo_line_to(cr, right, py(0));
   cairo_stroke(cr);
-  if (f.hasGround) {
+  for (const ProfileFigure::Ground& ground : f.grounds) {
     SetColour(cr, Ground);
     cairo_set_line_width(cr, 1.4);
-    cairo_move_to(cr, left, py(f.ground));
-    cairo_line_to(cr, right, py(f.ground));
+    cairo_move_to(cr, left, py(ground.height));
+    cairo_line_to(cr, right, py(ground.height));
     cairo_stroke(cr);
-    Text(cr, f.groundLabel, left + 4, py(f.ground) + 10, 7.5, false, Align::Left, Ground);
+    Text(cr, ground.label, left + 4, py(ground.height) - 3, 7.5, false, Align::Left, Ground);
   }
   SetColour(cr, Grey);
   if (f.sourceTo > f.sourceFrom) {
-    const double base = f.hasGround ? py(f.ground) : top + 2;
+    const double base = f.grounds.empty() ? top + 2 : py(f.grounds.front().height);
     cairo_rectangle(cr, px(f.sourceFrom), base, px(f.sourceTo) - px(f.sourceFrom), 5);
     cairo_fill(cr);
-    Text(cr, f.sourceLabel, (px(f.sourceFrom) + px(f.sourceTo)) / 2, base - 3, 7.5, false, Align::Centre, Grey);
+    Text(cr, f.sourceLabel, (px(f.sourceFrom) + px(f.sourceTo)) / 2, base + 14, 7.5, false, Align::Centre, Grey);
   } else {
     cairo_set_line_width(cr, 2.5);
     cairo_move_to(cr, px(f.sourceFrom), top);
     cairo_line_to(cr, px(f.sourceFrom), py(0));
     cairo_stroke(cr);
-    Text(cr, f.sourceLabel, px(f.sourceFrom) + 4, top + 10, 7.5, false, Align::Left, Grey);
+    Text(cr, f.sourceLabel, px(f.sourceFrom) + 4, py(0) + 11, 7.5, false, Align::Left, Grey);
   }
   if (f.hasLine) {
     SetColour(cr, Water);
@@ -263,7 +268,7 @@ void DrawProfileFigure(cairo_t* cr, const ProfileFigure& f, double x, double y, 
     cairo_move_to(cr, px(f.lineAt), top);
     cairo_line_to(cr, px(f.lineAt), bottom);
     cairo_stroke(cr);
-    Text(cr, f.lineLabel, px(f.lineAt) - 3, top + 10, 7.5, false, Align::Right, Water);
+    Text(cr, f.lineLabel, px(f.lineAt) - 3, bottom - 4, 7.5, false, Align::Right, Water);
   }
   // The curves, each labelled with its time at a place of its own along it.
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -284,12 +289,12 @@ void DrawProfileFigure(cairo_t* cr, const ProfileFigure& f, double x, double y, 
     }
   }
   cairo_set_dash(cr, nullptr, 0, 0);
-  double noteY = top + 22;
+  cairo_restore(cr);
+  double noteY = y + 24;
   for (const std::string& line : noteLines) {
-    Text(cr, line, left + 6, noteY, 8, true, Align::Left, Warn);
+    Text(cr, line, left, noteY, 8, true, Align::Left, Warn);
     noteY += 11;
   }
-  cairo_restore(cr);
 
   // The legend: the runs, or the output times of the one run.
   double ly = top + 6;
@@ -358,9 +363,10 @@ class Pages {
     if (page_ == 0 || y_ + height > BodyBottom) NewPage();
   }
 
-  void Heading(const std::string& text) {
+  // A heading stays on the page of what follows it: `following` points of it.
+  void Heading(const std::string& text, double following) {
     const std::vector<std::string> lines = Wrapped(cr_, text, 12, true, BodyWidth);
-    Room(26 + 15 * static_cast<double>(lines.size()));
+    Room(26 + 15 * static_cast<double>(lines.size()) + following);
     y_ += 8;
     for (const std::string& line : lines) {
       if (drawing_) Text(cr_, line, Margin, y_ + 10, 12, true);
@@ -410,7 +416,7 @@ class Pages {
 
   void MapPage(const std::string& heading, const std::vector<std::uint8_t>& png) {
     NewPage();
-    Heading(heading);
+    Heading(heading, 0);
     if (!drawing_) return;
     PngReading reading{&png, 0};
     cairo_surface_t* image = cairo_image_surface_create_from_png_stream(ReadBytes, &reading);
@@ -486,11 +492,15 @@ class Pages {
 int LayOut(cairo_t* cr, const ReportDocument& document, bool drawing, int total) {
   Pages pages(cr, document, drawing, total);
   pages.NewPage();
-  for (const ReportBlock& block : document.blocks) {
+  for (std::size_t b = 0; b < document.blocks.size(); ++b) {
+    const ReportBlock& block = document.blocks[b];
     switch (block.kind) {
-      case ReportBlock::Kind::Heading:
-        pages.Heading(block.text);
+      case ReportBlock::Kind::Heading: {
+        const bool figureNext =
+            b + 1 < document.blocks.size() && document.blocks[b + 1].kind == ReportBlock::Kind::Figure;
+        pages.Heading(block.text, figureNext ? ReportFigureHeight + 8 : 60);
         break;
+      }
       case ReportBlock::Kind::Text:
         pages.Paragraph(block.text, Black);
         break;
