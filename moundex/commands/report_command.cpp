@@ -396,6 +396,8 @@ ReportDocument ReportDocumentOf(const std::vector<ReportRun>& runs, const Report
     figure.kind = ReportBlock::Kind::Figure;
     figure.figure = ProfileFigureOf(runs, units);
     blocks.push_back(figure);
+  } else {
+    blocks.push_back(Block(ReportBlock::Kind::Text, "No run stored a profile (MOUND PROFILE is NO): there is no figure."));
   }
   for (const ReportRun& run : runs) {
     if (run.surfaceDay) {

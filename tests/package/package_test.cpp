@@ -275,13 +275,21 @@ TEST(ManualPage, ListsTheOptionsThatHelpLists) {
   const std::set<std::string> fromHelp = HelpOptions(help.output, "  ");
   ASSERT_TRUE(fromHelp.count("--display")) << help.output;
   EXPECT_EQ(ManualPageOptions(page, "OPTIONS"), fromHelp);
-  // The options of export come before the paragraph on batch, those of batch after it.
+  // The options of export come before the paragraph on report, those of report
+  // before the paragraph on batch, those of batch after it.
+  const std::size_t reportAt = help.output.find("\nmoundex report ");
   const std::size_t batchAt = help.output.find("\nmoundex batch ");
+  ASSERT_NE(reportAt, std::string::npos) << help.output;
   ASSERT_NE(batchAt, std::string::npos) << help.output;
-  const std::set<std::string> exportOptions = HelpOptions(help.output.substr(0, batchAt), "    ");
-  EXPECT_EQ(exportOptions, (std::set<std::string>{"--csv", "--png", "--map", "--grid", "--time", "--extent"}))
+  const std::set<std::string> exportOptions = HelpOptions(help.output.substr(0, reportAt), "    ");
+  EXPECT_EQ(exportOptions,
+            (std::set<std::string>{"--csv", "--png", "--plot", "--map", "--grid", "--time", "--extent"}))
       << help.output;
   EXPECT_EQ(ManualPageOptions(page, "EXPORT"), exportOptions);
+  const std::set<std::string> reportOptions =
+      HelpOptions(help.output.substr(reportAt, batchAt - reportAt), "    ");
+  EXPECT_EQ(reportOptions, (std::set<std::string>{"--pdf", "--title", "--units"})) << help.output;
+  EXPECT_EQ(ManualPageOptions(page, "REPORT"), reportOptions);
   const std::set<std::string> batchOptions = HelpOptions(help.output.substr(batchAt), "    ");
   EXPECT_EQ(batchOptions, (std::set<std::string>{"--jobs", "--replace", "--quiet", "--verbose"})) << help.output;
   EXPECT_EQ(ManualPageOptions(page, "BATCH"), batchOptions);
