@@ -327,6 +327,14 @@ std::vector<std::string> Fields(const std::string& line) {
   return fields;
 }
 
+// The field of a summary line under the column of that name in the header.
+std::string FieldUnder(const std::vector<std::string>& header, const std::string& line, const std::string& column) {
+  const auto at = std::find(header.begin(), header.end(), column);
+  EXPECT_NE(at, header.end()) << column;
+  const std::vector<std::string> fields = Fields(line);
+  return at == header.end() ? std::string() : fields.at(static_cast<std::size_t>(at - header.begin()));
+}
+
 // Output times 1 to 5 days; on day 3 the mound at the centre reached the 8 ft
 // depth and the run stopped. The summary gives that day, and its largest height
 // comes from the values the run computed.
@@ -343,10 +351,7 @@ TEST_F(Batch, TheSummaryGivesTheDayTheMoundReachedTheSurface) {
   ASSERT_EQ(lines.size(), 3u);
   const std::vector<std::string> header = Fields(lines[0]);
   const auto field = [&](const std::string& line, const std::string& column) {
-    const auto at = std::find(header.begin(), header.end(), column);
-    EXPECT_NE(at, header.end()) << column;
-    const std::vector<std::string> fields = Fields(line);
-    return at == header.end() ? std::string() : fields.at(static_cast<std::size_t>(at - header.begin()));
+    return FieldUnder(header, line, column);
   };
   EXPECT_EQ(field(lines[1], "REACHED THE SURFACE"), "YES");
   EXPECT_EQ(field(lines[1], "SURFACE REACHED BY (DAYS)"), "3");
@@ -387,10 +392,7 @@ TEST_F(Batch, TheSummaryAndResultsGiveTheAccurateSolution) {
   ASSERT_EQ(lines.size(), 3u);
   const std::vector<std::string> header = Fields(lines[0]);
   const auto field = [&](const std::string& line, const std::string& column) {
-    const auto at = std::find(header.begin(), header.end(), column);
-    EXPECT_NE(at, header.end()) << column;
-    const std::vector<std::string> fields = Fields(line);
-    return at == header.end() ? std::string() : fields.at(static_cast<std::size_t>(at - header.begin()));
+    return FieldUnder(header, line, column);
   };
   const std::string reached = field(lines[1], "TIME TO REACH THE SURFACE (DAYS)");
   ASSERT_FALSE(reached.empty());

@@ -72,25 +72,6 @@ inline std::filesystem::path TestDataPath(const std::string& name) {
 
 inline std::string TestData(const std::string& name) { return ReadBytes(TestDataPath(name)); }
 
-// Compares the output with tests/data/NAME byte for byte. A differing output is
-// written as NAME with "-ACTUAL" before its extension in the working directory;
-// with MOUNDEX_UPDATE_GOLDEN=1 the reference is rewritten instead.
-inline void ExpectMatchesReference(const std::string& name, const std::string& actual) {
-  const std::filesystem::path reference = TestDataPath(name);
-  const char* update = std::getenv("MOUNDEX_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    ASSERT_TRUE(WriteBytes(reference, actual)) << "cannot write " << reference;
-    return;
-  }
-  const std::optional<std::string> expected = ReadFileBytes(reference);
-  if (expected && *expected == actual) return;
-  const std::filesystem::path file(name);
-  const std::filesystem::path actualPath =
-      std::filesystem::current_path() / (file.stem().string() + "-ACTUAL" + file.extension().string());
-  WriteBytes(actualPath, actual);
-  ADD_FAILURE() << (expected ? "output differs from " : "no reference file ") << reference << "; the output is in "
-                << actualPath;
-}
 
 // The fields of one CSV line (RFC 4180 quoting, no line end).
 inline std::vector<std::string> CsvFields(const std::string& line) {
@@ -159,9 +140,12 @@ inline std::string CsvDifference(const std::string& expected, const std::string&
   }
 }
 
-// Compares a CSV output with tests/data/NAME as CsvDifference does; otherwise as
-// ExpectMatchesReference.
-inline void ExpectCsvMatchesReference(const std::string& name, const std::string& actual) {
+// Compares the output with tests/data/NAME by `difference` (the first difference
+// of the expected and the actual text, empty when they agree). A differing output
+// is written as NAME with "-ACTUAL" before its extension in the working
+// directory; with MOUNDEX_UPDATE_GOLDEN=1 the reference is rewritten instead.
+inline void ExpectReferenceBy(const std::string& name, const std::string& actual,
+                              std::string (*difference)(const std::string&, const std::string&)) {
   const std::filesystem::path reference = TestDataPath(name);
   const char* update = std::getenv("MOUNDEX_UPDATE_GOLDEN");
   if (update != nullptr && std::string(update) == "1") {
@@ -169,13 +153,25 @@ inline void ExpectCsvMatchesReference(const std::string& name, const std::string
     return;
   }
   const std::optional<std::string> expected = ReadFileBytes(reference);
-  const std::string difference = expected ? CsvDifference(*expected, actual) : "no reference file";
-  if (difference.empty()) return;
+  const std::string found = expected ? difference(*expected, actual) : "no reference file";
+  if (found.empty()) return;
   const std::filesystem::path file(name);
   const std::filesystem::path actualPath =
       std::filesystem::current_path() / (file.stem().string() + "-ACTUAL" + file.extension().string());
   WriteBytes(actualPath, actual);
-  ADD_FAILURE() << reference << ": " << difference << "; the output is in " << actualPath;
+  ADD_FAILURE() << reference << ": " << found << "; the output is in " << actualPath;
+}
+
+// Compares the output with tests/data/NAME byte for byte.
+inline void ExpectMatchesReference(const std::string& name, const std::string& actual) {
+  ExpectReferenceBy(name, actual, [](const std::string& expected, const std::string& output) {
+    return expected == output ? std::string() : std::string("the output differs");
+  });
+}
+
+// Compares a CSV output with tests/data/NAME as CsvDifference does.
+inline void ExpectCsvMatchesReference(const std::string& name, const std::string& actual) {
+  ExpectReferenceBy(name, actual, CsvDifference);
 }
 #endif
 
