@@ -38,6 +38,15 @@ void TakeDriveFolder(const std::string& value, CommandLine& options) {
 
 }  // namespace
 
+// Here rather than beside the displays it names, so that a build with other
+// displays (the browser's) reads the same option.
+std::optional<DisplayKind> DisplayKindNamed(const std::string& name) {
+  if (name == "window") return DisplayKind::Window;
+  if (name == "terminal") return DisplayKind::Terminal;
+  if (name == "headless") return DisplayKind::Headless;
+  return std::nullopt;
+}
+
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine options;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
