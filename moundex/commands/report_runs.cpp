@@ -10,23 +10,11 @@
 #include "moundex/files/held_runs.h"
 #include "moundex/present/program_reset.h"
 #include "moundex/present/tables.h"
-#include "moundex/solutions/accurate_solution.h"
+#include "moundex/solutions/run_accurate_values.h"
 
 namespace moundex {
 
 namespace {
-
-// The accurate value of a stored point, at the plan point the run computed it at.
-double AccurateValueOf(const RunParameters& p, const ProfilePlotGeometry& geometry, const ProfilePoint& point) {
-  const double t = static_cast<double>(point.timeIndex) * p.timeIncrement;
-  const double d = static_cast<double>(point.distanceIndex) * p.distanceIncrement;
-  const double x = d * geometry.cosAngle;
-  const double y = d * std::sin(geometry.angleRadians);
-  const double xi = point.side == PointSide::Far ? 2 * p.siteDistance + x : 2 * p.siteDistance - x;
-  if (point.side != PointSide::Crossing) return AccuratePointHeight(p, x, y, xi, t);
-  if (p.siteOption == ImpermeableBoundary) return AccurateBoundaryLineValue(p, x, y, xi, t);
-  return 0;  // the stream holds its level
-}
 
 std::vector<ReportPoint> ProfileOf(const RunParameters& p, const ProfilePlotGeometry& geometry) {
   std::vector<ReportPoint> profile;
@@ -34,6 +22,7 @@ std::vector<ReportPoint> ProfileOf(const RunParameters& p, const ProfilePlotGeom
   const int first = FirstProfileValue();
   ProfileWalk walk =
       StartProfileWalk(p, geometry, &resultGrid, first, StoredRunEnd(p, programState.valueCount, first));
+  const double sinAngle = std::sin(geometry.angleRadians);
   ProfilePoint point;
   ProfilePoint previous;
   while (NextProfilePoint(walk, point, previous)) {
@@ -44,7 +33,7 @@ std::vector<ReportPoint> ProfileOf(const RunParameters& p, const ProfilePlotGeom
     const double distance = PointDistance(p, geometry, point);
     kept.distance = point.side == PointSide::Far ? -distance : distance;
     kept.value = point.value;
-    kept.accurate = AccurateValueOf(p, geometry, point);
+    kept.accurate = AccurateProfileValue(p, geometry, point, sinAngle);
     profile.push_back(kept);
     if (ValueReachesSurface(p, point.value)) break;
   }

@@ -282,8 +282,8 @@ TEST(ManualPage, ListsTheOptionsThatHelpLists) {
   ASSERT_NE(reportAt, std::string::npos) << help.output;
   ASSERT_NE(batchAt, std::string::npos) << help.output;
   const std::set<std::string> exportOptions = HelpOptions(help.output.substr(0, reportAt), "    ");
-  EXPECT_EQ(exportOptions,
-            (std::set<std::string>{"--csv", "--png", "--plot", "--map", "--grid", "--time", "--extent"}))
+  EXPECT_EQ(exportOptions, (std::set<std::string>{"--csv", "--png", "--plot", "--map", "--grid", "--time", "--extent",
+                                                  "--method"}))
       << help.output;
   EXPECT_EQ(ManualPageOptions(page, "EXPORT"), exportOptions);
   const std::set<std::string> reportOptions =
