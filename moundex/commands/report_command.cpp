@@ -77,7 +77,7 @@ std::string SourceInWords(const RunParameters& p) {
 }
 
 std::string SiteInWords(const RunParameters& p, const ReportUnits& u) {
-  const std::string distance = InputNumber(u.Length(p.siteDistance)) + " " + u.length();
+  const std::string distance = UnitNumber(u.Length(p.siteDistance), u) + " " + u.length();
   switch (p.siteOption) {
     case StreamInVicinity:
       return "a stream " + distance + " from the source along the length axis of the basin";
@@ -113,7 +113,7 @@ void InputBlocks(std::vector<ReportBlock>& blocks, const ReportRun& r, const Rep
       continue;
     }
     const UnitValue value = ParameterInUnits(shown, p.*shown.number, u);
-    table.rows.push_back({name, InputNumber(value.value), value.unit});
+    table.rows.push_back({name, UnitNumber(value.value, u), value.unit});
   }
   blocks.push_back(TableBlock(table));
 

@@ -94,6 +94,10 @@ std::string InputNumber(double value) {
   return std::string(text, written.ptr);
 }
 
+std::string UnitNumber(double value, const ReportUnits& units) {
+  return units.metric ? PlainNumber(value, 7) : InputNumber(value);
+}
+
 ReportRun ReportRunOfLoadedFile(const std::string& path) {
   ReportRun report;
   report.path = path;
@@ -149,7 +153,7 @@ std::vector<std::string> RunDifferences(const std::vector<ReportRun>& runs, cons
       });
       if (same) continue;
       const UnitValue v = ParameterInUnits(shown, mine, units);
-      differences.push_back(ParameterName(shown) + " " + InputNumber(v.value) + (v.unit.empty() ? "" : " " + v.unit));
+      differences.push_back(ParameterName(shown) + " " + UnitNumber(v.value, units) + (v.unit.empty() ? "" : " " + v.unit));
     }
     for (std::size_t i = 0; i < differences.size(); ++i) text += (i == 0 ? ": " : ", ") + differences[i];
     legend.push_back(text);
@@ -215,7 +219,7 @@ ProfileFigure ProfileFigureOf(const std::vector<ReportRun>& runs, const ReportUn
         same->label.insert(same->label.size() - 1, ", " + run.name);
         continue;
       }
-      figure.grounds.push_back({height, "ground surface (depth to water " + InputNumber(height) + " " +
+      figure.grounds.push_back({height, "ground surface (depth to water " + UnitNumber(height, units) + " " +
                                             units.length() + (runs.size() > 1 ? ": " + run.name : "") + ")"});
     }
     figure.sourceFrom = -units.Length(shown.geometry.basinHalfExtent);
@@ -236,7 +240,7 @@ ProfileFigure ProfileFigureOf(const std::vector<ReportRun>& runs, const ReportUn
       figure.lineAt = units.Length(first.siteDistance / shown.geometry.cosAngle);
     }
     const std::string what = first.siteOption == StreamInVicinity ? "stream" : "impermeable boundary";
-    figure.lineLabel = what + " " + InputNumber(units.Length(first.siteDistance)) + " " + units.length() +
+    figure.lineLabel = what + " " + UnitNumber(units.Length(first.siteDistance), units) + " " + units.length() +
                        " from the source";
   }
   return figure;

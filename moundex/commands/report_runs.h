@@ -66,6 +66,10 @@ struct UnitValue {
 };
 UnitValue ParameterInUnits(const ShownParameter& shown, double value, const ReportUnits& units);
 
+// A value in the report's units: as given in feet, or converted to metres
+// without the digits the conversion adds.
+std::string UnitNumber(double value, const ReportUnits& units);
+
 // A parameter's name as the data display shows it, without its "=".
 std::string ParameterName(const ShownParameter& shown);
 

@@ -155,6 +155,8 @@ TEST_F(Report, MetricUnitsConvertEveryLength) {
   for (const char* expected : {"Units: metres", "2.019 m at 0 m", "60.96 (stream)", "1.8288", "m/day", "929.0304"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
   }
+  // No digits that only the conversion made.
+  EXPECT_EQ(text.find("1.8288000"), std::string::npos);
 }
 
 TEST_F(Report, RenderedPagesMatchTheirReferences) {

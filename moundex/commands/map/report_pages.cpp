@@ -296,7 +296,16 @@ void DrawProfileFigure(cairo_t* cr, const ProfileFigure& f, double x, double y, 
     noteY += 11;
   }
 
-  // The legend: the runs, or the output times of the one run.
+  // The legend: the runs, or the output times of the one run, in the largest
+  // size at which it fits beside the plot.
+  const double room = legendWidth - 30;
+  double size = 8;
+  const auto legendHeight = [&](double at) {
+    double height = 13;
+    for (const auto& entry : legend) height += 2 + (at + 2) * static_cast<double>(Wrapped(cr, entry.first, at, false, room).size());
+    return height;
+  };
+  while (size > 5 && legendHeight(size) > bottom - top) size -= 0.5;
   double ly = top + 6;
   const double lx = right + 12;
   Text(cr, severalRuns ? "Runs" : "Output times", lx, ly, 8.5, true);
@@ -311,9 +320,9 @@ void DrawProfileFigure(cairo_t* cr, const ProfileFigure& f, double x, double y, 
     cairo_line_to(cr, lx + 22, ly - 3);
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
-    for (const std::string& line : Wrapped(cr, text, 8, false, legendWidth - 30)) {
-      Text(cr, line, lx + 27, ly, 8);
-      ly += 10;
+    for (const std::string& line : Wrapped(cr, text, size, false, room)) {
+      Text(cr, line, lx + 27, ly, size);
+      ly += size + 2;
     }
     ly += 2;
   }
