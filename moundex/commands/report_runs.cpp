@@ -228,20 +228,29 @@ ProfileFigure ProfileFigureOf(const std::vector<ReportRun>& runs, const ReportUn
   } else {
     figure.sourceLabel = "well";
   }
-  if ((first.siteOption == StreamInVicinity || first.siteOption == ImpermeableBoundary) && first.siteOption == shown.run.siteOption) {
-    for (const ReportPoint& point : shown.profile) {
+  // The stream or boundary of the first run that has one, named by its run
+  // when the runs do not all share it.
+  const auto lined = std::find_if(runs.begin(), runs.end(), [](const ReportRun& run) {
+    return run.run.siteOption == StreamInVicinity || run.run.siteOption == ImpermeableBoundary;
+  });
+  if (lined != runs.end()) {
+    const RunParameters& site = lined->run;
+    for (const ReportPoint& point : lined->profile) {
       if (point.side != PointSide::Crossing) continue;
       figure.hasLine = true;
       figure.lineAt = units.Length(point.distance);
       break;
     }
-    if (!figure.hasLine && std::fabs(shown.geometry.cosAngle) > 0) {
+    if (!figure.hasLine && std::fabs(lined->geometry.cosAngle) > 0) {
       figure.hasLine = true;
-      figure.lineAt = units.Length(first.siteDistance / shown.geometry.cosAngle);
+      figure.lineAt = units.Length(site.siteDistance / lined->geometry.cosAngle);
     }
-    const std::string what = first.siteOption == StreamInVicinity ? "stream" : "impermeable boundary";
-    figure.lineLabel = what + " " + UnitNumber(units.Length(first.siteDistance), units) + " " + units.length() +
-                       " from the source";
+    const bool shared = std::all_of(runs.begin(), runs.end(), [&](const ReportRun& run) {
+      return run.run.siteOption == site.siteOption && run.run.siteDistance == site.siteDistance;
+    });
+    const std::string what = site.siteOption == StreamInVicinity ? "stream" : "impermeable boundary";
+    figure.lineLabel = what + " " + UnitNumber(units.Length(site.siteDistance), units) + " " + units.length() +
+                       " from the source" + (shared ? "" : " (" + lined->name + ")");
   }
   return figure;
 }

@@ -268,7 +268,18 @@ void DrawProfileFigure(cairo_t* cr, const ProfileFigure& f, double x, double y, 
     cairo_move_to(cr, px(f.lineAt), top);
     cairo_line_to(cr, px(f.lineAt), bottom);
     cairo_stroke(cr);
-    Text(cr, f.lineLabel, px(f.lineAt) - 3, bottom - 4, 7.5, false, Align::Right, Water);
+    // Left of the line, or right of it where there is not room on the left;
+    // in lines as wide as the plot.
+    const std::vector<std::string> lines = Wrapped(cr, f.lineLabel, 7.5, false, right - left - 4);
+    double lineY = bottom - 4 - 9 * static_cast<double>(lines.size() - 1);
+    for (const std::string& line : lines) {
+      const double width = Width(cr, line, 7.5, false);
+      const double labelX = px(f.lineAt) - 3 - width >= left + 2 ? px(f.lineAt) - 3 - width
+                            : px(f.lineAt) + 3 + width <= right - 2 ? px(f.lineAt) + 3
+                                                                     : left + 2;
+      Text(cr, line, labelX, lineY, 7.5, false, Align::Left, Water);
+      lineY += 9;
+    }
   }
   // The curves, each labelled with its time at a place of its own along it.
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
