@@ -22,11 +22,13 @@
 #include "moundex/commands/export_command.h"
 #include "moundex/commands/csv_text.h"
 #include "moundex/commands/output_files.h"
+#include "moundex/commands/units.h"
 #include "moundex/params/checks.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/solutions/profile_walk.h"
 #include "moundex/solutions/run_computation.h"
 #include "moundex/solutions/stream_discharge.h"
+#include "moundex/solutions/thickness_correction.h"
 #include "moundex/solutions/value_store.h"
 
 namespace moundex {
@@ -51,6 +53,11 @@ struct RunFacts {
   double surfaceTime = 0;  // the output time whose value reached the surface, where the run stopped
   // Output time and total discharge, the total as the summary writes it.
   std::vector<std::pair<double, std::string>> streamTotals;
+  // The thickness correction of a pit given its conductivity: the corrected
+  // rise at the time of the largest height, as the summary writes it, and what
+  // kept a corrected value from being given.
+  std::string correctedPeak;
+  std::string correctionNote;
 };
 
 struct CaseOutcome {
@@ -103,7 +110,7 @@ const char* SideText(const RunParameters& p, const ProfilePoint& point) {
 // The facts of a run read from `store` as the results table reads it; false
 // when a discharge of its stream table is beyond the range of numbers.
 bool FactsOfRun(const RunParameters& p, const ProfilePlotGeometry& geometry, const ResultGrid& store, int valueCount,
-                RunFacts& facts) {
+                Units units, RunFacts& facts) {
   const int end = StoredRunEnd(p, valueCount, 0);
   int position = 0;
   if (ProfileAsked(p)) {
@@ -137,7 +144,7 @@ bool FactsOfRun(const RunParameters& p, const ProfilePlotGeometry& geometry, con
       if (!std::isfinite(head * p.transmissivity)) return false;
     }
     if (!std::isfinite(rows.total)) return false;
-    facts.streamTotals.emplace_back(rows.time, ExactNumber(rows.total));
+    facts.streamTotals.emplace_back(rows.time, NumberInUnits(Quantity::VolumeRate, units, rows.total));
   }
   return true;
 }
@@ -161,23 +168,84 @@ bool AllFinite(const std::vector<double>& values) {
 }
 
 // A run's row of the summary up to its stream totals, without its line end.
-std::string SummaryStart(const BatchCase& c, const RunParameters& run, const CaseOutcome& outcome) {
+std::string SummaryStart(const BatchCase& c, const RunParameters& run, const CaseOutcome& outcome, TableForm form) {
   std::vector<std::string> fields = {outcome.name, std::to_string(c.row), c.name};
-  for (std::string& cell : CaseCells(run)) fields.push_back(std::move(cell));
+  for (std::string& cell : CaseCells(run, form, c.aquifer)) fields.push_back(std::move(cell));
   const RunFacts& facts = outcome.facts;
+  const Units units = form.units;
   if (facts.profile) {
-    fields.push_back(ExactNumber(facts.peak));
+    fields.push_back(NumberInUnits(Quantity::Length, units, facts.peak));
     fields.push_back(ExactNumber(facts.peakTime));
-    fields.push_back(ExactNumber(facts.peakDistance));
+    fields.push_back(NumberInUnits(Quantity::Length, units, facts.peakDistance));
     fields.push_back(facts.peakSide);
     fields.emplace_back(facts.surface ? "YES" : "NO");
     fields.push_back(facts.surface ? ExactNumber(facts.surfaceTime) : "");
   } else {
     fields.insert(fields.end(), 6, "");
   }
+  if (form.conductivity) {
+    fields.push_back(facts.correctedPeak);
+    fields.push_back(facts.correctionNote);
+  }
   std::string line = CsvLine(fields);
   line.resize(line.size() - 2);
   return line;
+}
+
+// Where a pit given its conductivity and initial thickness has its correction,
+// the corrected rise of every profile row in the order of the rows (empty
+// where none is given) and the facts of the summary.
+std::vector<std::string> CorrectedRises(const BatchCase& c, const RunParameters& run,
+                                        const ProfilePlotGeometry& geometry, const ResultGrid& store, int valueCount,
+                                        Units units, RunFacts& facts) {
+  std::vector<std::string> cells;
+  const double k = c.aquifer.conductivity;
+  const double hi = c.aquifer.initialThickness;
+  if (run.sourceKind != RechargePit || !(k > 0) || !(hi > 0) || !ProfileAsked(run)) return cells;
+  const auto noteOnce = [&](const std::string& note, double time) {
+    if (facts.correctionNote.empty()) facts.correctionNote = note + " AT " + ExactNumber(time) + " DAYS";
+  };
+  // The correction of the output time last met.
+  long long correctedTime = -1;
+  ThicknessCorrection correction;
+  RunParameters thick;
+  const double sinAngle = std::sin(geometry.angleRadians);
+  ProfileWalk walk = StartProfileWalk(run, geometry, &store, 0, StoredRunEnd(run, valueCount, 0));
+  ProfilePoint point;
+  ProfilePoint previous;
+  while (NextProfilePoint(walk, point, previous)) {
+    const PointPlace place = PlaceOfPoint(run, geometry, point, sinAngle);
+    if (point.timeIndex != correctedTime) {
+      correctedTime = point.timeIndex;
+      correction = CorrectHighestPoint(run, k, hi, place.t);
+      thick = RunWithMeanThickness(run, k, correction.meanThickness);
+      if (!correction.converged) noteOnce("NOT CONVERGED", place.t);
+    }
+    std::string cell;
+    if (correction.converged) {
+      const double rise = CorrectedRise(hi, correction.meanThickness, LinearRiseAt(thick, place, point.side));
+      if (!std::isfinite(rise)) {
+        noteOnce("NOT CONVERGED", place.t);
+      } else if (ValueReachesSurface(run, rise)) {
+        noteOnce("REACHES THE SURFACE", place.t);
+      } else {
+        cell = NumberInUnits(Quantity::Length, units, rise);
+      }
+    }
+    cells.push_back(std::move(cell));
+    if (ValueReachesSurface(run, point.value)) break;
+  }
+  if (facts.profile && facts.peakTime > 0) {
+    const ThicknessCorrection peak = CorrectHighestPoint(run, k, hi, facts.peakTime);
+    if (!peak.converged) {
+      noteOnce("NOT CONVERGED", facts.peakTime);
+    } else if (ValueReachesSurface(run, peak.rise)) {
+      noteOnce("REACHES THE SURFACE", facts.peakTime);
+    } else {
+      facts.correctedPeak = NumberInUnits(Quantity::Length, units, peak.rise);
+    }
+  }
+  return cells;
 }
 
 // The rest of the row, appended to `line`: the total of each output time of any
@@ -196,7 +264,7 @@ void AppendSummaryEnd(const RunFacts& facts, const std::vector<double>& streamTi
 // computes it, written as its run file, and read back as READ FILES reads that
 // file, from which its results and facts are taken as export takes them. Its
 // run file text is returned; nothing else is touched.
-std::string ComputeCase(const BatchCase& c, CaseOutcome& outcome, RunStores& stores) {
+std::string ComputeCase(const BatchCase& c, TableForm form, CaseOutcome& outcome, RunStores& stores) {
   const RunValues values = ComputeRunValues(c.run, stores.computed);
   const RunFileRecord computed =
       RecordOfRun(c.run, DeriveRunQuantities(c.run).basinHalfExtent, values.valueCount, stores.computed);
@@ -228,12 +296,19 @@ std::string ComputeCase(const BatchCase& c, CaseOutcome& outcome, RunStores& sto
   const ProfilePlotGeometry geometry = DeriveRunQuantities(run);
   const int valueCount = static_cast<int>(record.items[ValueCountItem]);
   std::copy(record.values.begin(), record.values.end(), stores.readBack.values.begin());
-  if (!FactsOfRun(run, geometry, stores.readBack, valueCount, outcome.facts)) {
+  if (!FactsOfRun(run, geometry, stores.readBack, valueCount, form.units, outcome.facts)) {
     outcome.refusal = ValuesTooLargeMessage;
     return {};
   }
-  outcome.results = ResultRows(RunCsv(run, geometry, stores.readBack, 0, valueCount), outcome.name);
-  outcome.summary = SummaryStart(c, run, outcome);
+  if (form.conductivity) {
+    const std::vector<std::string> corrected =
+        CorrectedRises(c, run, geometry, stores.readBack, valueCount, form.units, outcome.facts);
+    outcome.results =
+        ResultRows(RunCsv(run, geometry, stores.readBack, 0, valueCount, form.units, &corrected), outcome.name);
+  } else {
+    outcome.results = ResultRows(RunCsv(run, geometry, stores.readBack, 0, valueCount, form.units), outcome.name);
+  }
+  outcome.summary = SummaryStart(c, run, outcome, form);
   return runFile;
 }
 
@@ -299,31 +374,36 @@ void RefuseTableAmongOutputs(const BatchRequest& request, const std::vector<std:
   }
 }
 
-std::string SummaryHeader(const std::vector<double>& streamTimes) {
+std::string SummaryHeader(const std::vector<double>& streamTimes, TableForm form) {
   std::vector<std::string> fields = {"run", "row", "name"};
-  for (const std::string& column : CaseColumnNames()) {
+  for (const std::string& column : CaseColumnNames(form)) {
     if (column != "name") fields.push_back(column);
   }
   for (const char* column : {"LARGEST HEIGHT OR DRAWDOWN (FT)", "AT TIME (DAYS)", "AT DISTANCE (FT)", "ON SIDE",
                              "REACHED THE SURFACE", "SURFACE REACHED BY (DAYS)"}) {
-    fields.emplace_back(column);
+    fields.push_back(NameInUnits(column, form.units));
+  }
+  if (form.conductivity) {
+    fields.push_back(NameInUnits("CORRECTED LARGEST HEIGHT (FT)", form.units));
+    fields.emplace_back("THICKNESS CORRECTION");
   }
   for (const double time : streamTimes) {
-    fields.push_back("TOTAL DISCHARGE AT " + ExactNumber(time) + " DAYS (CUBIC FT./DAY)");
+    fields.push_back(NameInUnits("TOTAL DISCHARGE AT " + ExactNumber(time) + " DAYS (CUBIC FT./DAY)", form.units));
   }
   return CsvLine(fields);
 }
 
 // The summary of every run that ran, with a column for each output time of any
 // stream table.
-std::string SummaryText(const std::vector<BatchCase>& cases, const std::vector<CaseOutcome>& outcomes) {
+std::string SummaryText(const std::vector<BatchCase>& cases, const std::vector<CaseOutcome>& outcomes,
+                        TableForm form) {
   std::set<double> times;
   for (const CaseOutcome& outcome : outcomes) {
     if (!outcome.refusal.empty() || !outcome.writeFailure.empty()) continue;
     for (const auto& total : outcome.facts.streamTotals) times.insert(total.first);
   }
   const std::vector<double> streamTimes(times.begin(), times.end());
-  std::string summary = SummaryHeader(streamTimes);
+  std::string summary = SummaryHeader(streamTimes, form);
   std::size_t size = summary.size();
   for (const CaseOutcome& outcome : outcomes) {
     size += outcome.summary.size() + streamTimes.size() + 2;
@@ -446,8 +526,11 @@ std::vector<std::string> RunFileBaseNames(const std::vector<BatchCase>& cases) {
   return names;
 }
 
-std::string BatchResultsHeader() {
-  return CsvLine({"run", "section", "quantity", "time (days)", "distance (ft)", "value"});
+std::string BatchResultsHeader(TableForm form) {
+  std::vector<std::string> fields = {"run", "section", "quantity", "time (days)",
+                                     NameInUnits("distance (ft)", form.units), "value"};
+  if (form.conductivity) fields.emplace_back("corrected value");
+  return CsvLine(fields);
 }
 
 int RunBatch(const BatchRequest& request, std::FILE* errors) {
@@ -469,7 +552,7 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
   NewFilesFolder runFiles(folder);
   // The results go to their file as the runs come, in the order of the rows.
   OutputFileAside results((std::filesystem::path(folder) / ResultsFileName).string(), request.replace);
-  results.Append(BatchResultsHeader());
+  results.Append(BatchResultsHeader(table.header.form));
 
   // Each thread takes the next row and computes it into stores of its own; this
   // thread takes the outcomes in the order of the rows, so that every file and
@@ -485,7 +568,7 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
       outcome.refusal = cases[n].refusal;
       if (outcome.refusal.empty()) outcome.refusal = FirstCheckRefusal(cases[n].run);
       if (outcome.refusal.empty()) {
-        const std::string runFile = ComputeCase(cases[n], outcome, stores);
+        const std::string runFile = ComputeCase(cases[n], table.header.form, outcome, stores);
         if (outcome.refusal.empty()) {
           const DiskResult written = runFiles.Write(outcome.name + ".DAT", runFile, mode);
           if (written.Failed()) outcome.writeFailure = written.Describe();
@@ -574,7 +657,7 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
   progress.Update(cases.size(), refused, true);
   progress.Finish();
 
-  const std::string summary = SummaryText(cases, outcomes);
+  const std::string summary = SummaryText(cases, outcomes, table.header.form);
   runFiles.Flush();
   results.PutInPlace();
   if (const DiskResult written = WriteFileAside(folder, SummaryFileName, summary, mode); written.Failed()) {

@@ -40,4 +40,6 @@ std::string CsvField(const std::string& text) {
 std::string CsvLine(const std::vector<std::string>& fields) { return LineOf(fields); }
 std::string CsvLine(std::initializer_list<std::string> fields) { return LineOf(fields); }
 
+std::string EchoedCell(std::string_view cell) { return std::string(cell); }
+
 }  // namespace moundex

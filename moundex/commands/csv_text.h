@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace moundex {
@@ -15,5 +16,7 @@ std::string CsvField(const std::string& text);
 // The fields as one line with its CR LF.
 std::string CsvLine(const std::vector<std::string>& fields);
 std::string CsvLine(std::initializer_list<std::string> fields);
+// A cell of a table as a message quotes it.
+std::string EchoedCell(std::string_view cell);
 
 }  // namespace moundex

@@ -15,6 +15,7 @@
 #include "moundex/files/run_file_dialogs.h"
 #include "moundex/commands/csv_text.h"
 #include "moundex/commands/export_outputs.h"
+#include "moundex/commands/units.h"
 #include "moundex/present/program_reset.h"
 #include "moundex/present/screen_image.h"
 #include "moundex/present/single_graphic.h"
@@ -32,20 +33,51 @@ namespace {
 
 constexpr int ExportSlot = 1;
 
+// The rows of a run's CSV in the units asked for; with corrected values, each
+// row has one more cell, filled on the rows of a profile the correction gave.
 class CsvWriter {
  public:
-  CsvWriter() { Line({"section", "quantity", "time (days)", "distance (ft)", "value"}); }
+  CsvWriter(Units units, const std::vector<std::string>* corrected) : units_(units), corrected_(corrected) {
+    std::vector<std::string> header = {"section", "quantity", "time (days)", NameInUnits("distance (ft)", units),
+                                       "value"};
+    if (corrected_ != nullptr) header.emplace_back("corrected value");
+    Line(std::move(header));
+  }
 
-  void Parameter(const std::string& name, double value) { Line({"parameter", name, "", "", ExactNumber(value)}); }
+  void Parameter(const std::string& name, double value) {
+    Line({"parameter", NameInUnits(name, units_), "", "", NumberInUnits(QuantityOfName(name), units_, value)});
+  }
   void Parameter(const std::string& name, const std::string& value) { Line({"parameter", name, "", "", value}); }
+  void Value(const char* section, const std::string& quantity, double time, double distance, double value) {
+    Value(section, quantity, time, NumberInUnits(Quantity::Length, units_, distance), value);
+  }
   void Value(const char* section, const std::string& quantity, double time, const std::string& distance, double value) {
-    Line({section, quantity, ExactNumber(time), distance, ExactNumber(value)});
+    Line({section, NameInUnits(quantity, units_), ExactNumber(time), distance,
+          NumberInUnits(QuantityOfName(quantity), units_, value)});
+  }
+  // A profile row, with the corrected value of its place in the profile.
+  void ProfileValue(const std::string& quantity, double time, double distance, double value) {
+    std::vector<std::string> fields = {"profile", NameInUnits(quantity, units_), ExactNumber(time),
+                                       NumberInUnits(Quantity::Length, units_, distance),
+                                       NumberInUnits(QuantityOfName(quantity), units_, value)};
+    if (corrected_ != nullptr) {
+      fields.push_back(profileRow_ < corrected_->size() ? (*corrected_)[profileRow_] : std::string());
+    }
+    ++profileRow_;
+    text += CsvLine(fields);
   }
 
   std::string text;
 
  private:
-  void Line(std::initializer_list<std::string> fields) { text += CsvLine(fields); }
+  void Line(std::vector<std::string> fields) {
+    if (corrected_ != nullptr && fields.size() == 5) fields.emplace_back();
+    text += CsvLine(fields);
+  }
+
+  Units units_;
+  const std::vector<std::string>* corrected_;
+  std::size_t profileRow_ = 0;
 };
 
 // The parameters in the order and with the names of the data display.
@@ -84,7 +116,7 @@ int ProfileValueRows(CsvWriter& csv, const RunParameters& p, const ProfilePlotGe
   while (NextProfilePoint(walk, point, previous)) {
     const double time = static_cast<double>(point.timeIndex) * p.timeIncrement;
     const double distance = PointDistance(p, geometry, point);
-    csv.Value("profile", HeightQuantity(p, point), time, ExactNumber(distance), point.value);
+    csv.ProfileValue(HeightQuantity(p, point), time, distance, point.value);
     if (ValueReachesSurface(p, point.value)) break;
   }
   return walk.nextIndex;
@@ -98,7 +130,7 @@ void StreamTableRowsOf(CsvWriter& csv, const RunParameters& p, const ProfilePlot
   const double transmissivity = p.transmissivity;
   for (const StreamTableRows& rows : StoredStreamTable(p, geometry, store, position + 1, spacingFactor, storedEnd)) {
     for (std::size_t n = 0; n < rows.heads.size(); ++n) {
-      const std::string distance = ExactNumber(rows.distances[n]);
+      const double distance = rows.distances[n];
       csv.Value("stream", "HEAD AT 1 FOOT (FT)", rows.time, distance, rows.heads[n]);
       csv.Value("stream", "DISCHARGE PER UNIT LENGTH (SQ.FT./DAY)", rows.time, distance,
                 rows.heads[n] * transmissivity);
@@ -149,8 +181,15 @@ void RefuseOutputsOverTheRun(const ExportRequest& request) {
     std::error_code ignored;
     return a == b || std::filesystem::equivalent(a, b, ignored);
   };
+  // The run as it will be read: a name in another case finds its file.
+  std::string runFile = request.runFile;
+  try {
+    runFile = RunFileInAnyCase(request.runFile);
+  } catch (const ExportRefused&) {
+    // Refused when the run is read, before anything is written.
+  }
   for (std::size_t i = 0; i < outputs.size(); ++i) {
-    if (sameFile(outputs[i].second, request.runFile)) {
+    if (sameFile(outputs[i].second, runFile) || sameFile(outputs[i].second, request.runFile)) {
       throw ExportUsageError("'" + outputs[i].second + "' is the run file itself: the run would be lost");
     }
     for (std::size_t k = 0; k < i; ++k) {
@@ -187,6 +226,7 @@ double PositiveNumberAfter(const std::vector<std::string>& arguments, std::size_
 
 ExportRequest ParseExportArguments(const std::vector<std::string>& arguments) {
   ExportRequest request;
+  bool unitsGiven = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--csv") {
@@ -201,6 +241,14 @@ ExportRequest ParseExportArguments(const std::vector<std::string>& arguments) {
       request.map.gridFile = FileAfter(arguments, i);
     } else if (argument == "--time") {
       request.map.time = PositiveNumberAfter(arguments, i, "days");
+    } else if (argument == "--units") {
+      if (i + 1 >= arguments.size()) throw ExportUsageError("option --units needs feet or metric");
+      const std::string& units = arguments[++i];
+      if (units != "feet" && units != "metric") {
+        throw ExportUsageError("option --units needs feet or metric, not '" + units + "'");
+      }
+      request.units.metric = units == "metric";
+      unitsGiven = true;
     } else if (argument == "--extent") {
       request.map.halfExtent = PositiveNumberAfter(arguments, i, "feet");
     } else if (!argument.empty() && argument[0] == '-') {
@@ -219,12 +267,37 @@ ExportRequest ParseExportArguments(const std::vector<std::string>& arguments) {
   if (!plan && (request.map.time || request.map.halfExtent)) {
     throw ExportUsageError("--time and --extent go with --map FILE or --grid FILE");
   }
+  if (unitsGiven && !request.csv) throw ExportUsageError("--units goes with --csv");
   RefuseExtentWithoutSeparateNodes(request.map.halfExtent);
   RefuseOutputsOverTheRun(request);
   return request;
 }
 
-void LoadRunFileForExport(const std::string& path) {
+std::string RunFileInAnyCase(const std::string& path) {
+  std::error_code unknown;
+  if (path.empty() || std::filesystem::exists(std::filesystem::symlink_status(path, unknown))) return path;
+  const std::filesystem::path typed(path);
+  const std::string folder = typed.has_parent_path() ? typed.parent_path().string() : ".";
+  std::vector<std::string> names;
+  // A folder that cannot be searched leaves the name as typed, to be refused by
+  // the reading.
+  if (FilesNamedInAnyCase(folder, typed.filename().string(), names).Failed() || names.empty()) return path;
+  const auto inFolder = [&](const std::string& name) {
+    return typed.has_parent_path() ? (typed.parent_path() / name).string() : name;
+  };
+  if (names.size() > 1) {
+    std::string list;
+    for (std::size_t n = 0; n < names.size(); ++n) {
+      list += (n == 0 ? "" : n + 1 == names.size() ? " and " : ", ") + inFolder(names[n]);
+    }
+    throw ExportRefused(path + " is not there, and " + list +
+                        " differ from it only in case: name the one to export as it is written");
+  }
+  return inFolder(names.front());
+}
+
+void LoadRunFileForExport(const std::string& typedPath) {
+  const std::string path = RunFileInAnyCase(typedPath);
   std::string text;
   if (const DiskResult read = CurrentDisk().ReadFile(path, text); read.Failed()) {
     throw ExportRefused(read.Describe());
@@ -250,8 +323,8 @@ void LoadRunFileForExport(const std::string& path) {
 }
 
 std::string RunCsv(const RunParameters& run, const ProfilePlotGeometry& geometry, const ResultGrid& store,
-                   int firstValue, int valueCount) {
-  CsvWriter csv;
+                   int firstValue, int valueCount, Units units, const std::vector<std::string>* corrected) {
+  CsvWriter csv(units, corrected);
   ParameterRows(csv, run);
   const int storedEnd = StoredRunEnd(run, valueCount, firstValue);
   int position = firstValue;
@@ -273,7 +346,8 @@ void ExportRunFile(const ExportRequest& request) {
   LoadRunFileForExport(request.runFile);
   // Both are made before anything is written.
   const std::string csv =
-      request.csv ? RunCsv(runParameters, plotGeometry, resultGrid, FirstProfileValue(), programState.valueCount)
+      request.csv ? RunCsv(runParameters, plotGeometry, resultGrid, FirstProfileValue(), programState.valueCount,
+                           request.units)
                   : std::string();
   std::string png;
   if (!request.pngFile.empty()) {

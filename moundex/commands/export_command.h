@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "moundex/commands/map_export.h"
+#include "moundex/commands/units.h"
 #include "moundex/solutions/value_store.h"
 
 namespace moundex {
@@ -17,6 +18,7 @@ struct ExportRequest {
   bool csv = false;
   std::string csvFile;  // empty: standard output
   std::string pngFile;  // empty: no picture
+  Units units;          // of the CSV
   MapRequest map;       // the plan view and its grid
 };
 
@@ -35,8 +37,13 @@ class ExportRefused : public std::runtime_error {
 
 // The arguments after "export": RUN.DAT and one or more of --csv [FILE],
 // --png FILE, --map FILE and --grid FILE, with --time T and --extent FT for the
-// last two.
+// last two, and --units feet|metric for the CSV.
 ExportRequest ParseExportArguments(const std::vector<std::string>& arguments);
+
+// The run file of the path, or, when no file has that name, the one file of its
+// folder whose name differs from it only in case, as READ FILES finds one.
+// Throws ExportRefused when several do: which one was meant is not guessed.
+std::string RunFileInAnyCase(const std::string& path);
 
 // The run file read as READ FILES reads it into held slot 1, with the current
 // run record restored from it. Throws ExportRefused for a file READ FILES refuses.
@@ -45,9 +52,11 @@ void LoadRunFileForExport(const std::string& path);
 // A run with its derived geometry, its values in `store` from `firstValue` and
 // the value count it keeps, as CSV (RFC 4180, CR LF, "." decimals, shortest
 // exact numbers): a header row, then its parameters, profile heights, and stream
-// table rows with their totals.
+// table rows with their totals, in `units`. With `corrected`, a column
+// "corrected value" holds its cells on the profile rows, one a row in order.
 std::string RunCsv(const RunParameters& run, const ProfilePlotGeometry& geometry, const ResultGrid& store,
-                   int firstValue, int valueCount);
+                   int firstValue, int valueCount, Units units = {},
+                   const std::vector<std::string>* corrected = nullptr);
 
 // Draws the single graphic display of that run on the page and returns it as a
 // PNG; throws ExportRefused when the run stored no profile.

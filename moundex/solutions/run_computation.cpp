@@ -45,21 +45,11 @@ double BoundaryCrossingValue(const RunParameters& p, double x, double y, double 
 }
 
 // Where PointHeight is evaluated for a near or far point.
-struct HeightArguments {
-  double x;
-  double y;
-  double xi;
-  double t;
-};
+using HeightArguments = PointPlace;
 
 HeightArguments ArgumentsOf(const RunParameters& p, const ProfilePlotGeometry& geometry, const ProfilePoint& point,
                             double sinAngle) {
-  const double t = static_cast<double>(point.timeIndex) * p.timeIncrement;
-  const double d = static_cast<double>(point.distanceIndex) * p.distanceIncrement;
-  const double x = d * geometry.cosAngle;
-  const double y = d * sinAngle;
-  const double xi = point.side == PointSide::Far ? 2 * p.siteDistance + x : 2 * p.siteDistance - x;
-  return {x, y, xi, t};
+  return PlaceOfPoint(p, geometry, point, sinAngle);
 }
 
 // The height stored for a point whose approximated height is given: a pit's
