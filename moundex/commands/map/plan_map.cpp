@@ -1,19 +1,16 @@
-// The plan map drawn with cairo (anti-aliased lines, text through FreeType from
-// the font files themselves, so that the picture does not depend on the font
-// configuration of the machine) and encoded with libpng.
+// The plan map drawn with cairo (anti-aliased lines, text in the typefaces of
+// platform/font_files.h) and encoded with libpng.
 #include "moundex/commands/map/plan_map.h"
 
-#include <cairo-ft.h>
+#include "moundex/commands/map/platform/font_files.h"
+
 #include <cairo.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include <png.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -77,34 +74,6 @@ std::array<std::uint8_t, 3> RampColour(double share) {
   return rgb;
 }
 
-// The two typefaces, loaded once from their files.
-struct Typefaces {
-  cairo_font_face_t* regular = nullptr;
-  cairo_font_face_t* bold = nullptr;
-};
-
-cairo_font_face_t* LoadFace(FT_Library library, const char* path) {
-  FT_Face face = nullptr;
-  if (!std::filesystem::exists(path) || FT_New_Face(library, path, 0, &face) != 0) {
-    throw std::runtime_error(std::string("cannot draw the map's labels: the font ") + path +
-                             " is missing (Debian package fonts-dejavu-core)");
-  }
-  // Kept for the life of the program, as cairo may keep the face in its cache.
-  return cairo_ft_font_face_create_for_ft_face(face, 0);
-}
-
-const Typefaces& LoadedTypefaces() {
-  static const Typefaces faces = [] {
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) throw std::runtime_error("cannot draw the map's labels: no font engine");
-    Typefaces loaded;
-    loaded.regular = LoadFace(library, PlanMapFont);
-    loaded.bold = LoadFace(library, PlanMapBoldFont);
-    return loaded;
-  }();
-  return faces;
-}
-
 enum class Align { Left, Centre, Right };
 
 class Canvas {
@@ -133,7 +102,7 @@ class Canvas {
   void SetColour(Colour c) const { cairo_set_source_rgb(cr_, c.r, c.g, c.b); }
 
   void Font(double size, bool bold) const {
-    const Typefaces& faces = LoadedTypefaces();
+    const LabelTypefaces& faces = LoadedLabelTypefaces();
     cairo_set_font_face(cr_, bold ? faces.bold : faces.regular);
     cairo_set_font_size(cr_, size);
   }

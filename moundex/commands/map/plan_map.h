@@ -18,10 +18,6 @@ namespace moundex {
 inline constexpr int PlanMapWidth = 1280;
 inline constexpr int PlanMapHeight = 960;
 
-// The typefaces of the labels (Debian package fonts-dejavu-core).
-inline constexpr const char* PlanMapFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-inline constexpr const char* PlanMapBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
 struct PlanMapPicture {
   std::vector<std::uint8_t> png;
   ContourLevels contours;
