@@ -1,6 +1,8 @@
 #include "moundex/commands/units.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 #include "moundex/commands/csv_text.h"
 
@@ -83,16 +85,23 @@ double ToProgramUnit(Quantity quantity, PumpingUnit pumping, double metric) {
   return metric / MetricPerProgramUnit(quantity, pumping);
 }
 
+// How far a metric number read back may lie from the program's value and still
+// stand for it: the 16 digits a run file keeps, and the rounding of the factor.
+constexpr double MetricReadingShare = 4 * std::numeric_limits<double>::epsilon();
+
 std::string MetricText(Quantity quantity, PumpingUnit pumping, double programValue) {
   const double metric = programValue * MetricPerProgramUnit(quantity, pumping);
-  if (quantity == Quantity::Plain || metric == 0) return ExactNumber(metric);
+  if (quantity == Quantity::Plain || metric == 0 || !std::isfinite(metric)) return ExactNumber(metric);
+  // The shortest number that converts back to the program's value, so that a
+  // value typed in metres comes back as typed.
   for (int digits = 1; digits <= 17; ++digits) {
     // Written and read with "." whatever the locale.
     char text[40];
     const auto written = std::to_chars(text, text + sizeof text, metric, std::chars_format::general, digits);
     double read = 0;
     std::from_chars(text, written.ptr, read);
-    if (ToProgramUnit(quantity, pumping, read) == programValue) return ExactNumber(read);
+    const double back = ToProgramUnit(quantity, pumping, read);
+    if (std::fabs(back - programValue) <= MetricReadingShare * std::fabs(programValue)) return ExactNumber(read);
   }
   return ExactNumber(metric);
 }

@@ -47,8 +47,9 @@ std::string NameInUnits(std::string_view name, Units units);
 double MetricPerProgramUnit(Quantity quantity, PumpingUnit pumping);
 
 // A metric value in the program's unit, and back. Back, it is the shortest
-// decimal that converts to exactly the program's value, so that 100 m read as
-// feet is written as 100 again.
+// decimal that converts to the program's value within 4 units of its last bit
+// (a run file keeps 16 digits of it), so that 7.5 m read as feet and kept in a
+// run file is written as 7.5 again.
 double ToProgramUnit(Quantity quantity, PumpingUnit pumping, double metric);
 std::string MetricText(Quantity quantity, PumpingUnit pumping, double programValue);
 
