@@ -396,14 +396,13 @@ const std::string& CellAt(const CsvRecord& record, int at) {
 }
 
 // The cell of one of the two aquifer columns in place, or 0.
-double AquiferCell(const CaseHeader& header, const CsvRecord& record, int column, const RunParameters& run) {
+double AquiferCell(const CaseHeader& header, const CsvRecord& record, int column) {
   for (const GivenColumn& given : header.columns) {
     if (given.parameter != column) continue;
     const std::optional<double> value = NumberIn(CellAt(record, given.place), header.separator);
     if (!value) return 0;
     return given.metric ? ToProgramUnit(QuantityOf(Columns[column]), header.form.units.pumping, *value) : *value;
   }
-  (void)run;
   return 0;
 }
 
@@ -432,13 +431,16 @@ std::string TransmissivityFromConductivity(const CaseHeader& header, const CsvRe
            ": its transmissivity is one or the other";
   }
   if (pit && !thicknessGiven) return conductivity + " needs " + thickness + " for a recharge pit";
-  c.aquifer.conductivity = AquiferCell(header, record, ConductivityColumn, run);
+  c.aquifer.conductivity = AquiferCell(header, record, ConductivityColumn);
   if (!(c.aquifer.conductivity > 0)) return conductivity + " must be more than 0";
   if (pit) {
-    c.aquifer.initialThickness = AquiferCell(header, record, InitialThicknessColumn, run);
+    c.aquifer.initialThickness = AquiferCell(header, record, InitialThicknessColumn);
     if (!(c.aquifer.initialThickness > 0)) return thickness + " must be more than 0";
   }
   run.transmissivity = c.aquifer.conductivity * (pit ? c.aquifer.initialThickness : run.depthOrThickness);
+  if (!std::isfinite(run.transmissivity)) {
+    return conductivity + " times the thickness is beyond the range of numbers";
+  }
   return "";
 }
 
@@ -504,9 +506,12 @@ void ReadRun(const CaseHeader& header, const CsvRecord& record, BatchCase& c) {
       }
       return;
     }
-    if (column->number != nullptr) {
-      run.*column->number = given.metric ? ToProgramUnit(QuantityOf(*column), units.pumping, *value) : *value;
+    const double inProgramUnits = given.metric ? ToProgramUnit(QuantityOf(*column), units.pumping, *value) : *value;
+    if (!std::isfinite(inProgramUnits)) {
+      c.refusal = name + " '" + EchoedCell(cell) + "' is beyond the range of numbers in feet";
+      return;
     }
+    if (column->number != nullptr) run.*column->number = inProgramUnits;
   }
   c.refusal = TransmissivityFromConductivity(header, record, c);
   if (!c.refusal.empty()) return;

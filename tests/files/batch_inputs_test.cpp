@@ -104,6 +104,9 @@ TEST(CaseTableUnits, MetricCellsAreReadAsTheProgramsFeet) {
       OneRow("SOURCE,SITE,DISCHARGE RATE (CU.M/DAY)", "DISCHARGE WELL,NO STREAM IN VICINITY,2725.49648448")
           .run.dischargeRate,
       500);
+  // 1E308 m is more feet than a number holds.
+  EXPECT_EQ(OneRow("SOURCE,SITE,WIDTH (M)", "RECHARGE PIT,NO STREAM IN VICINITY,1E308").refusal,
+            "WIDTH (M) '1E308' is beyond the range of numbers in feet");
   // The editors' tests in the table's units: a foot is 0.3048 m.
   EXPECT_EQ(OneRow("SOURCE,SITE,SATURATED THICKNESS (M)", "DISCHARGE WELL,NO STREAM IN VICINITY,0.3").refusal,
             "SATURATED THICKNESS (M) must be more than 0.3048");
@@ -175,6 +178,8 @@ TEST(CaseTableAquifer, AConductivityAndThicknessStandForTheTransmissivity) {
       {"RECHARGE PIT,NO STREAM IN VICINITY,,0,40,", "HYDRAULIC CONDUCTIVITY (FT/DAY) must be more than 0"},
       {"RECHARGE PIT,NO STREAM IN VICINITY,,12.5,-1,", "INITIAL SATURATED THICKNESS (FT) must be more than 0"},
       {"RECHARGE PIT,NO STREAM IN VICINITY,,ten,40,", "HYDRAULIC CONDUCTIVITY (FT/DAY) 'ten' is not a number"},
+      {"RECHARGE PIT,NO STREAM IN VICINITY,,1e200,1e200,",
+       "HYDRAULIC CONDUCTIVITY (FT/DAY) times the thickness is beyond the range of numbers"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.row);
