@@ -1,5 +1,8 @@
 #include "moundex/commands/batch_command.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,8 +13,9 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_set>
 #include <thread>
@@ -19,9 +23,9 @@
 #include "moundex/files/held_runs.h"
 #include "moundex/files/platform/staged_file.h"
 #include "moundex/files/run_file.h"
-#include "moundex/commands/export_command.h"
+#include "moundex/files/run_file_dialogs.h"
 #include "moundex/commands/csv_text.h"
-#include "moundex/commands/output_files.h"
+#include "moundex/commands/export_command.h"
 #include "moundex/commands/units.h"
 #include "moundex/params/checks.h"
 #include "moundex/params/run_parameters.h"
@@ -64,6 +68,8 @@ struct CaseOutcome {
   std::string name;     // base name of its run file
   std::string refusal;  // empty: it ran
   std::string writeFailure;
+  // With --replace: its run file aside, until every file of the batch is.
+  std::unique_ptr<StagedFile> staged;
   std::string results;
   std::string summary;  // its row of the summary up to the stream totals
   RunFacts facts;
@@ -86,14 +92,25 @@ int JobsNumber(const std::string& text) {
   return jobs;
 }
 
+// Each character outside A-Z, 0-9, "-" and "_" is one "_", whatever the
+// number of bytes of its UTF-8 form.
 std::string UpperName(std::string_view name) {
   std::string base;
-  for (const char c : name) {
+  for (std::size_t at = 0; at < name.size(); at += Utf8CharacterLength(name, at)) {
+    const char c = name[at];
     const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     const bool kept = (upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9') || upper == '-' || upper == '_';
     base += kept ? upper : '_';
   }
   return base;
+}
+
+std::string AsciiUpper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
 }
 
 const char* SideText(const RunParameters& p, const ProfilePoint& point) {
@@ -319,58 +336,145 @@ std::string Joined(const std::vector<std::string>& names, std::size_t most) {
   return text;
 }
 
-// Without --replace, no file the batch may write may exist already: found, from
-// one listing of the folder, before anything is computed or written.
-void RefuseExistingOutputs(const BatchRequest& request, const CaseTable& table,
-                           const std::vector<CaseOutcome>& outcomes) {
-  if (request.replace) return;
-  std::set<std::string> present;
+// The entries of the batch's folder, listed once before anything is written.
+struct FolderEntries {
+  std::set<std::string> names;
+  // The names that end in .DAT in any case, by their ASCII upper case.
+  std::map<std::string, std::vector<std::string>> runFilesByUpper;
+};
+
+FolderEntries ListFolder(const std::string& folder) {
+  FolderEntries entries;
   std::error_code failed;
-  for (std::filesystem::directory_iterator entry(request.outFolder, failed), end; !failed && entry != end;
+  for (std::filesystem::directory_iterator entry(folder, failed), end; !failed && entry != end;
        entry.increment(failed)) {
-    present.insert(entry->path().filename().string());
+    std::string name = entry->path().filename().string();
+    std::string upper = AsciiUpper(name);
+    if (upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".DAT") == 0) {
+      entries.runFilesByUpper[std::move(upper)].push_back(name);
+    }
+    entries.names.insert(std::move(name));
   }
-  if (failed) throw BatchUsageError("cannot list the folder " + request.outFolder + ": " + failed.message());
+  if (failed) throw BatchUsageError("cannot list the folder " + folder + ": " + failed.message());
+  return entries;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The file CREATE FILE's existence test would find for `name` in another case
+// (the first in byte order), where no regular file has the name itself; "" for
+// none. A run file is never made beside it.
+std::string OtherCaseOf(const FolderEntries& entries, const std::string& folder, const std::string& name) {
+  const auto found = entries.runFilesByUpper.find(AsciiUpper(name));
+  if (found == entries.runFilesByUpper.end()) return {};
+  const std::string path = folder + "/" + name;
+  if (entries.names.count(name) != 0 && IsRegularFile(path)) return {};
+  std::vector<std::string> others = found->second;
+  std::sort(others.begin(), others.end());
+  for (const std::string& other : others) {
+    if (other != name && IsRegularFile(folder + "/" + other)) return other;
+  }
+  return {};
+}
+
+// Without --replace, no file the batch may write may exist already, in any
+// case for a run file: found before anything is computed or written.
+void RefuseExistingOutputs(const BatchRequest& request, const CaseTable& table,
+                           const std::vector<CaseOutcome>& outcomes, const FolderEntries& entries,
+                           const std::vector<std::string>& otherCases) {
+  if (request.replace) return;
   std::vector<std::string> existing;
   for (const char* name : {ResultsFileName, SummaryFileName}) {
-    if (present.count(name) != 0) existing.emplace_back(name);
+    if (entries.names.count(name) != 0) existing.emplace_back(name);
   }
+  std::vector<std::string> beside;
   for (std::size_t n = 0; n < outcomes.size(); ++n) {
-    if (present.count(outcomes[n].name + ".DAT") == 0) continue;
+    const bool taken = entries.names.count(outcomes[n].name + ".DAT") != 0;
+    if (!taken && otherCases[n].empty()) continue;
     // A row the table's own tests refuse writes no file.
     BatchCase c;
     ReadCaseRun(table, n, c);
-    if (c.refusal.empty()) existing.push_back(outcomes[n].name + ".DAT");
+    if (!c.refusal.empty()) continue;
+    if (taken) {
+      existing.push_back(outcomes[n].name + ".DAT");
+    } else {
+      beside.push_back(outcomes[n].name + ".DAT beside " + otherCases[n]);
+    }
   }
   if (!existing.empty()) {
     throw BatchUsageError("in " + request.outFolder + " " + Joined(existing, 5) +
                           (existing.size() == 1 ? " exists" : " exist") + "; give --replace to replace them");
   }
+  if (!beside.empty()) {
+    throw BatchUsageError("in " + request.outFolder + " " + Joined(beside, 5) +
+                          ": a run file is never made beside a file whose name differs from it only in case; "
+                          "rename or remove that file");
+  }
 }
 
 // The folder of the batch's files, made when it does not exist.
 void MakeOutFolder(const BatchRequest& request) {
+  const std::string& folder = request.outFolder;
   std::error_code made;
-  std::filesystem::create_directories(request.outFolder, made);
-  if (!std::filesystem::is_directory(request.outFolder)) {
-    throw BatchUsageError("cannot make the folder " + request.outFolder +
-                          (made ? ": " + made.message() : std::string()));
+  std::filesystem::create_directories(folder, made);
+  if (std::filesystem::is_directory(folder)) return;
+  std::string reason = made ? ": " + made.message() : std::string();
+  struct stat link {};
+  struct stat target {};
+  if (::lstat(folder.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && ::stat(folder.c_str(), &target) != 0 &&
+      errno == ENOENT) {
+    std::error_code unread;
+    const std::string to = std::filesystem::read_symlink(folder, unread).string();
+    reason = ": it is a symbolic link to " + (unread ? std::string("a place") : "'" + EchoedCell(to) + "'") +
+             ", which does not exist";
   }
+  throw BatchUsageError("cannot make the folder " + folder + reason);
 }
 
-// With --replace the table itself could be among the files replaced.
-void RefuseTableAmongOutputs(const BatchRequest& request, const std::vector<std::string>& names) {
-  std::error_code notThere;
-  const std::filesystem::path table(request.casesFile);
-  const std::filesystem::path tableFolder = table.has_parent_path() ? table.parent_path() : ".";
-  if (!std::filesystem::equivalent(tableFolder, request.outFolder, notThere)) return;
-  const std::string name = table.filename().string();
-  const bool written = name == ResultsFileName || name == SummaryFileName ||
-                       std::find_if(names.begin(), names.end(),
-                                    [&](const std::string& base) { return base + ".DAT" == name; }) != names.end();
-  if (written) {
-    throw BatchUsageError("the table " + request.casesFile + " is " + name +
-                          " of the batch's folder: it would be replaced");
+// The table, read once, and which file it is.
+struct TableFile {
+  std::string text;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+// The table itself may be among the files replaced, under any of its names (a
+// symbolic link, a hard link, a name like an output's).
+void RefuseTableAmongOutputs(const BatchRequest& request, const TableFile& table, const FolderEntries& entries,
+                             const std::vector<std::string>& names) {
+  const auto refuseIfTable = [&](const std::string& name) {
+    if (entries.names.count(name) == 0) return;
+    struct stat info {};
+    const std::string path = request.outFolder + "/" + name;
+    if (::stat(path.c_str(), &info) == 0 && info.st_dev == table.device && info.st_ino == table.inode) {
+      throw BatchUsageError("the table " + request.casesFile + " is " + name +
+                            " of the batch's folder: it would be replaced");
+    }
+  };
+  refuseIfTable(ResultsFileName);
+  refuseIfTable(SummaryFileName);
+  for (const std::string& base : names) refuseIfTable(base + ".DAT");
+}
+
+// A --replace batch keeps each new file open, unnamed, until every one is
+// made, and once placed the file it replaces too, until all are placed: the
+// limit of open files is raised as far as the batch needs.
+void MakeRoomForOpenFiles(std::size_t files) {
+  constexpr rlim_t OtherFiles = 64;
+  const rlim_t needed = 2 * static_cast<rlim_t>(files) + OtherFiles;
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= needed) return;
+  rlimit raised = limit;
+  raised.rlim_cur = std::min(needed, limit.rlim_max);
+  if (::setrlimit(RLIMIT_NOFILE, &raised) != 0) raised = limit;
+  if (raised.rlim_cur < needed) {
+    throw BatchUsageError("a batch with --replace keeps every new file and the one it replaces open until all "
+                          "are placed: " +
+                          std::to_string(files) + " files need " + std::to_string(needed) + " open files, more than the " +
+                          std::to_string(raised.rlim_cur) + " this process may have");
   }
 }
 
@@ -464,14 +568,36 @@ void Report(std::FILE* errors, const BatchCase& c, const std::string& name, cons
   std::fprintf(errors, "moundex: row %d, run %s: %s\n", c.row, name.c_str(), refusal.c_str());
 }
 
-std::string ReadTable(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw CaseTableError(std::string("cannot be read: ") + std::strerror(errno));
-  std::string text;
+// Read up to its bound: a table that is no regular file (a device, a FIFO)
+// or that is larger is refused before it takes any memory.
+TableFile ReadTable(const std::string& path) {
+  const std::string tooLarge =
+      "is larger than " + std::to_string(LargestCaseTableBytes >> 20) + " MiB, the most a table may hold";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) throw CaseTableError(std::string("cannot be read: ") + std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) throw CaseTableError(std::string("cannot be read: ") + std::strerror(errno));
+  if (!S_ISREG(info.st_mode)) throw CaseTableError("is not a regular file; a table is read from a file");
+  if (static_cast<std::uintmax_t>(info.st_size) > LargestCaseTableBytes) throw CaseTableError(tooLarge);
+  TableFile table;
+  table.device = info.st_dev;
+  table.inode = info.st_ino;
+  table.text.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) text.append(buffer, static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) throw CaseTableError("cannot be read to its end");
-  return text;
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw CaseTableError("cannot be read to its end");
+    if (got == 0) break;
+    // A file that grows while it is read.
+    if (table.text.size() + static_cast<std::size_t>(got) > LargestCaseTableBytes) throw CaseTableError(tooLarge);
+    table.text.append(buffer, static_cast<std::size_t>(got));
+  }
+  return table;
 }
 
 }  // namespace
@@ -480,17 +606,32 @@ BatchRequest ParseBatchArguments(const std::vector<std::string>& arguments) {
   BatchRequest request;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (argument == "--out") {
-      if (i + 1 >= arguments.size() || arguments[i + 1].empty()) throw BatchUsageError("option --out needs a folder");
-      request.outFolder = arguments[++i];
-    } else if (argument == "--jobs") {
-      if (i + 1 >= arguments.size()) throw BatchUsageError("option --jobs needs a number");
-      request.jobs = JobsNumber(arguments[++i]);
-    } else if (argument == "--replace") {
+    const OptionArgument option = SplitOptionArgument(argument);
+    // The value of an option that takes one: after "=", or the next argument.
+    const auto value = [&]() -> const std::string* {
+      if (option.hasValue) return &option.value;
+      return i + 1 < arguments.size() ? &arguments[++i] : nullptr;
+    };
+    const bool flag = option.name == "--help" || option.name == "--replace" || option.name == "--quiet" ||
+                      option.name == "--verbose";
+    if (flag && option.hasValue) throw BatchUsageError("option " + option.name + " takes no value");
+    if (option.name == "--help") {
+      request.help = true;
+      return request;
+    }
+    if (option.name == "--out") {
+      const std::string* folder = value();
+      if (folder == nullptr || folder->empty()) throw BatchUsageError("option --out needs a folder");
+      request.outFolder = *folder;
+    } else if (option.name == "--jobs") {
+      const std::string* jobs = value();
+      if (jobs == nullptr) throw BatchUsageError("option --jobs needs a number");
+      request.jobs = JobsNumber(*jobs);
+    } else if (option.name == "--replace") {
       request.replace = true;
-    } else if (argument == "--quiet") {
+    } else if (option.name == "--quiet") {
       request.quiet = true;
-    } else if (argument == "--verbose") {
+    } else if (option.name == "--verbose") {
       request.verbose = true;
     } else if (!argument.empty() && argument[0] == '-') {
       throw BatchUsageError("unknown batch option '" + argument + "'");
@@ -504,6 +645,29 @@ BatchRequest ParseBatchArguments(const std::vector<std::string>& arguments) {
   if (request.outFolder.empty()) throw BatchUsageError("batch needs --out DIR, the folder for its files");
   if (request.quiet && request.verbose) throw BatchUsageError("--quiet and --verbose together");
   return request;
+}
+
+std::string BatchUsageText() {
+  return "Usage: moundex batch CASES.csv --out DIR [--jobs N] [--replace]\n"
+         "                     [--quiet | --verbose]\n"
+         "Runs every row of CASES.csv (a header row of the parameter names export --csv\n"
+         "writes, plus name, SOURCE and SITE; empty or missing cells take the parameter\n"
+         "screen's defaults) and writes into DIR a run file NAME.DAT a run, results.csv\n"
+         "and summary.csv.\n"
+         "  --out DIR     the folder of the files (made when it does not exist)\n"
+         "  --jobs N      runs on N threads (default: one a core)\n"
+         "  --replace     replace files of an earlier batch (default: refuse them); all\n"
+         "                the files take their names together, or none does\n"
+         "  --quiet       no progress bar on a terminal\n"
+         "  --verbose     a line for every run written, and a total\n"
+         "  --help        show this help and exit\n"
+         "A value may also follow its option after '=', as in --out=study.\n"
+         "A table is a regular file of at most 64 MiB, 1000000 rows and 1 MiB a row.\n"
+         "Status: 0 when every row ran, 1 when a row was refused or a file could not be\n"
+         "written, 2 for a wrong command line, a table that cannot be read or files of\n"
+         "an earlier batch in the way.\n"
+         "\n" +
+         CaseColumnsHelp();
 }
 
 std::vector<std::string> RunFileBaseNames(const std::vector<BatchCase>& cases) {
@@ -534,7 +698,11 @@ std::string BatchResultsHeader(TableForm form) {
 }
 
 int RunBatch(const BatchRequest& request, std::FILE* errors) {
-  const CaseTable table = ReadCaseTable(ReadTable(request.casesFile));
+  // Where files aside have names, held from the first to the last; it ends
+  // after every file aside is gone (declared before them).
+  std::optional<TerminationSignalsDeferred> signalsHeld;
+  const TableFile tableFile = ReadTable(request.casesFile);
+  const CaseTable table = ReadCaseTable(tableFile.text);
   // Each row's run is read, by the table's own tests and then by the checks of
   // the parameter screen, on the thread that computes it.
   std::vector<BatchCase> cases(table.rows.size());
@@ -544,15 +712,33 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
   std::size_t refused = 0;
   for (std::size_t n = 0; n < cases.size(); ++n) outcomes[n].name = names[n];
   MakeOutFolder(request);
-  RefuseExistingOutputs(request, table, outcomes);
-  RefuseTableAmongOutputs(request, names);
-
   const std::string folder = request.outFolder;
-  const WriteMode mode = request.replace ? WriteMode::ReplaceExisting : WriteMode::KeepExisting;
+  const FolderEntries entries = ListFolder(folder);
+  // CREATE FILE makes no file beside one whose name differs only in case.
+  std::vector<std::string> otherCases(cases.size());
+  if (!entries.runFilesByUpper.empty()) {
+    for (std::size_t n = 0; n < cases.size(); ++n) otherCases[n] = OtherCaseOf(entries, folder, names[n] + ".DAT");
+  }
+  RefuseExistingOutputs(request, table, outcomes, entries, otherCases);
+  RefuseTableAmongOutputs(request, tableFile, entries, names);
+  if (request.replace) MakeRoomForOpenFiles(cases.size() + 2);
+
   NewFilesFolder runFiles(folder);
-  // The results go to their file as the runs come, in the order of the rows.
-  OutputFileAside results((std::filesystem::path(folder) / ResultsFileName).string(), request.replace);
-  results.Append(BatchResultsHeader(table.header.form));
+  // The results go to their file aside as the runs come, in the order of the
+  // rows.
+  auto results = std::make_unique<StagedFile>();
+  const std::string nothingReplaced = "nothing in " + folder + " was replaced";
+  const auto written = [&](const DiskResult& result) {
+    if (result.Failed()) throw std::runtime_error(result.Describe() + (request.replace ? "; " + nothingReplaced : ""));
+  };
+  written(results->Begin(folder, ResultsFileName));
+  // A file system without unnamed files gives every file aside a name until
+  // the end: a termination signal then waits for the loop below to stop the
+  // batch, and ends it once they are removed. The threads inherit the mask.
+  std::string asidePath;
+  struct stat asideIdentity {};
+  if (request.replace && results->NamedAside(asidePath, asideIdentity)) signalsHeld.emplace();
+  written(results->Append(BatchResultsHeader(table.header.form)));
 
   // Each thread takes the next row and computes it into stores of its own; this
   // thread takes the outcomes in the order of the rows, so that every file and
@@ -567,11 +753,23 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
       ReadCaseRun(table, n, cases[n]);
       outcome.refusal = cases[n].refusal;
       if (outcome.refusal.empty()) outcome.refusal = FirstCheckRefusal(cases[n].run);
+      if (outcome.refusal.empty() && !otherCases[n].empty()) {
+        outcome.refusal = std::string(FileExistsMessage) + " (" + otherCases[n] + " differs from " + outcome.name +
+                          ".DAT only in case)";
+      }
       if (outcome.refusal.empty()) {
         const std::string runFile = ComputeCase(cases[n], table.header.form, outcome, stores);
-        if (outcome.refusal.empty()) {
-          const DiskResult written = runFiles.Write(outcome.name + ".DAT", runFile, mode);
-          if (written.Failed()) outcome.writeFailure = written.Describe();
+        if (outcome.refusal.empty() && request.replace) {
+          // Aside until every file of the batch is whole.
+          outcome.staged = std::make_unique<StagedFile>();
+          const DiskResult staged = outcome.staged->Write(folder, outcome.name + ".DAT", runFile);
+          if (staged.Failed()) {
+            outcome.writeFailure = staged.Describe();
+            outcome.staged.reset();
+          }
+        } else if (outcome.refusal.empty()) {
+          const DiskResult placed = runFiles.Write(outcome.name + ".DAT", runFile, WriteMode::KeepExisting);
+          if (placed.Failed()) outcome.writeFailure = placed.Describe();
         }
       }
     } catch (const std::exception& failure) {
@@ -612,7 +810,9 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
   std::string pending;
   constexpr std::size_t AppendSize = 1 << 20;
   std::size_t taken = 0;
-  while (taken < cases.size()) {
+  // With --replace a file that cannot be made ends the batch: none takes its name.
+  while (taken < cases.size() && !(failed && request.replace)) {
+    if (signalsHeld && TerminationSignalPending()) throw std::runtime_error("stopped; " + nothingReplaced);
     // Every outcome done since the last look, in row order.
     std::size_t ready = taken;
     if (ownStores) {
@@ -624,7 +824,7 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
       while (!done[taken].load(std::memory_order_acquire)) std::this_thread::sleep_for(LookInterval);
       while (ready < cases.size() && done[ready].load(std::memory_order_acquire)) ++ready;
     }
-    for (; taken < ready; ++taken) {
+    for (; taken < ready && !(failed && request.replace); ++taken) {
       const std::size_t n = taken;
       CaseOutcome& outcome = outcomes[n];
       if (!outcome.writeFailure.empty()) {
@@ -648,20 +848,47 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
       outcome.results.shrink_to_fit();
     }
     if (pending.size() >= AppendSize) {
-      results.Append(pending);
+      written(results->Append(pending));
       pending.clear();
     }
     progress.Update(taken, refused);
   }
-  results.Append(pending);
+  if (failed && request.replace) {
+    progress.Finish();
+    throw std::runtime_error(nothingReplaced + ": the batch stopped at that run");
+  }
+  written(results->Append(pending));
+  written(results->Seal());
   progress.Update(cases.size(), refused, true);
   progress.Finish();
 
   const std::string summary = SummaryText(cases, outcomes, table.header.form);
-  runFiles.Flush();
-  results.PutInPlace();
-  if (const DiskResult written = WriteFileAside(folder, SummaryFileName, summary, mode); written.Failed()) {
-    throw std::runtime_error(written.Describe());
+  if (request.replace) {
+    // Held back until the files named aside for their placement are placed
+    // or removed.
+    const TerminationSignalsDeferred deferred;
+    StagedFile summaryFile;
+    written(summaryFile.Write(folder, SummaryFileName, summary));
+    // Every file is whole aside: now all take their names, or, when one
+    // cannot, the names already taken get back what they held.
+    std::vector<Placement> placements;
+    for (const CaseOutcome& outcome : outcomes) {
+      if (outcome.staged) placements.push_back({outcome.staged.get(), WriteMode::ReplaceExisting});
+    }
+    placements.push_back({results.get(), WriteMode::ReplaceExisting});
+    placements.push_back({&summaryFile, WriteMode::ReplaceExisting});
+    std::size_t failedAt = 0;
+    if (const DiskResult placed = PutInPlaceTogether(placements, failedAt); placed.Failed()) {
+      // Every file aside goes while the signals still wait.
+      for (CaseOutcome& outcome : outcomes) outcome.staged.reset();
+      results.reset();
+      throw std::runtime_error(placed.Describe() + "; " + nothingReplaced);
+    }
+  } else {
+    runFiles.Flush();
+    written(results->PutInPlace(WriteMode::KeepExisting));
+    results->Finish();
+    written(WriteFileAside(folder, SummaryFileName, summary, WriteMode::KeepExisting));
   }
   if (request.verbose) {
     std::fprintf(errors, "moundex: %zu runs, %zu refused, in %s\n", ran, refused, request.outFolder.c_str());

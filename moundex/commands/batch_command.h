@@ -13,6 +13,7 @@
 namespace moundex {
 
 struct BatchRequest {
+  bool help = false;  // --help: the usage, and nothing else
   std::string casesFile;
   std::string outFolder;
   int jobs = 0;  // 0: one a core
@@ -28,14 +29,18 @@ class BatchUsageError : public std::runtime_error {
 };
 
 // The arguments after "batch": CASES.csv --out DIR [--jobs N] [--replace]
-// [--quiet | --verbose].
+// [--quiet | --verbose], each value after its option or after "="; --help
+// alone is enough.
 BatchRequest ParseBatchArguments(const std::vector<std::string>& arguments);
+
+// What `moundex batch --help` prints.
+std::string BatchUsageText();
 
 // The base names of the runs' files, one a case in the order of the cases: the
 // "name" cell upper-cased, its characters outside A-Z, 0-9, "-" and "_" made
-// "_", cut to 8 characters, or ROW and the row number; made unique with a
-// number at the end, and never STOP, which READ FILES takes as the end of its
-// dialogue.
+// "_" (one for each UTF-8 character), cut to 8 characters, or ROW and the row
+// number; made unique with a number at the end, and never STOP, which READ
+// FILES takes as the end of its dialogue.
 std::vector<std::string> RunFileBaseNames(const std::vector<BatchCase>& cases);
 
 // The header line of results.csv: that of export --csv after a "run" column, in
@@ -43,7 +48,8 @@ std::vector<std::string> RunFileBaseNames(const std::vector<BatchCase>& cases);
 std::string BatchResultsHeader(TableForm form = {});
 
 // The whole command. Returns the exit status: 0 when every row ran, 1 when a
-// row was refused or a file could not be written. Throws BatchUsageError or
+// row was refused or a file could not be written; with --replace the files
+// take their names all together or not at all. Throws BatchUsageError or
 // CaseTableError for a command line or a table that cannot be used (status 2),
 // before anything is written.
 int RunBatch(const BatchRequest& request, std::FILE* errors);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <set>
 
 #include "moundex/commands/csv_text.h"
 #include "moundex/commands/units.h"
@@ -314,16 +315,113 @@ std::string EditorRefusal(const Column& column, double value, const RunParameter
   return "";
 }
 
+// The records of a text one at a time, so that a table keeps only the rows
+// it needs; every bound is checked before a record grows past it.
+class CsvRecordReader {
+ public:
+  CsvRecordReader(std::string_view text, char separator) : text_(text), separator_(separator) {
+    if (text_.substr(0, 3) == "\xEF\xBB\xBF") text_.remove_prefix(3);
+  }
+
+  // The next record, its cells unquoted; false at the end of the text.
+  bool Next(CsvRecord& record) {
+    if (at_ >= text_.size()) return false;
+    record = CsvRecord{};
+    record.row = ++row_;
+    if (row_ > MostCaseTableRows) {
+      throw CaseTableError("the table has more than " + std::to_string(MostCaseTableRows) +
+                           " rows, the most a table may hold");
+    }
+    start_ = at_;
+    std::string cell;
+    bool cellQuoted = false;
+    const auto endCell = [&] {
+      record.cells.push_back(std::move(cell));
+      cell.clear();
+      cellQuoted = false;
+    };
+    while (at_ < text_.size()) {
+      const char c = text_[at_];
+      if (c == '"' && cell.empty() && !cellQuoted) {
+        // A quoted cell: up to the quote that is not doubled.
+        ++at_;
+        for (;;) {
+          if (at_ >= text_.size()) {
+            throw CaseTableError("row " + std::to_string(record.row) + ": a quoted cell is not closed");
+          }
+          CheckLength(record.row);
+          if (text_[at_] == '"') {
+            if (at_ + 1 < text_.size() && text_[at_ + 1] == '"') {
+              cell += '"';
+              at_ += 2;
+              continue;
+            }
+            ++at_;
+            break;
+          }
+          cell += text_[at_++];
+        }
+        cellQuoted = true;
+        if (at_ < text_.size() && text_[at_] != separator_ && text_[at_] != '\r' && text_[at_] != '\n') {
+          throw CaseTableError("row " + std::to_string(record.row) + ": text after the closing quote of a cell");
+        }
+        continue;
+      }
+      if (c == separator_) {
+        CheckLength(record.row);
+        endCell();
+        ++at_;
+      } else if (c == '\r' || c == '\n') {
+        at_ += c == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n' ? 2 : 1;
+        endCell();
+        record.cellCount = record.cells.size();
+        return true;
+      } else if (cellQuoted) {
+        throw CaseTableError("row " + std::to_string(record.row) + ": text after the closing quote of a cell");
+      } else {
+        CheckLength(record.row);
+        cell += c;
+        ++at_;
+      }
+    }
+    // A last record without its line end.
+    if (!cell.empty() || cellQuoted || !record.cells.empty()) {
+      endCell();
+      record.cellCount = record.cells.size();
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  // Before one more byte of the row (its line end aside) is taken.
+  void CheckLength(int row) const {
+    if (at_ - start_ >= LongestCaseRowBytes) {
+      throw CaseTableError("row " + std::to_string(row) + " is longer than " +
+                           std::to_string(LongestCaseRowBytes >> 20) + " MiB, the most a row may hold");
+    }
+  }
+
+  std::string_view text_;
+  char separator_;
+  std::size_t at_ = 0;
+  std::size_t start_ = 0;
+  int row_ = 0;
+};
+
 // The message for the unknown columns of a header: each with what it may have
 // meant, then the list of names when one of them is near none.
 std::string UnknownColumnsMessage(const std::vector<std::string>& unknown) {
+  // A header of many columns is named by its first few.
+  constexpr std::size_t MostNamed = 5;
   std::string list;
   bool unexplained = false;
-  for (const std::string& name : unknown) {
-    const std::string hint = HintFor(name);
+  for (std::size_t n = 0; n < unknown.size() && n < MostNamed; ++n) {
+    const std::string hint = HintFor(unknown[n]);
     unexplained = unexplained || hint.empty();
-    list += (list.empty() ? "'" : ", '") + EchoedCell(name) + "'" + (hint.empty() ? "" : " (" + hint + ")");
+    list += (n == 0 ? "'" : ", '") + EchoedCell(unknown[n]) + "'" + (hint.empty() ? "" : " (" + hint + ")");
   }
+  if (unknown.size() > MostNamed) list += " and " + std::to_string(unknown.size() - MostNamed) + " more";
   return std::string(unknown.size() == 1 ? "unknown column " : "unknown columns ") + list +
          (unexplained ? "; the columns are " + ColumnList() + ", in any case, in metres too" : std::string()) +
          " (moundex batch --help lists every name)";
@@ -334,7 +432,7 @@ CaseHeader ReadHeader(const CsvRecord& record, char separator) {
   header.width = record.cells.size();
   header.separator = separator;
   std::vector<std::string> unknown;
-  std::vector<std::string> seen;
+  std::set<std::string> seen;
   // The first column in feet and in metres, and where each parameter is named.
   std::string inFeet;
   std::string inMetres;
@@ -343,10 +441,9 @@ CaseHeader ReadHeader(const CsvRecord& record, char separator) {
     const std::string_view typed = Trimmed(record.cells[at]);
     const std::string name = Upper(typed);
     const int place = static_cast<int>(at);
-    if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+    if (!seen.insert(name).second) {
       throw CaseTableError("the column '" + EchoedCell(typed) + "' is given twice");
     }
-    seen.push_back(name);
     if (name == Upper(NameColumn)) {
       header.nameAt = place;
     } else if (name == SourceColumn) {
@@ -446,9 +543,9 @@ std::string TransmissivityFromConductivity(const CaseHeader& header, const CsvRe
 
 // The run of one row, or the reason it is refused in case.refusal.
 void ReadRun(const CaseHeader& header, const CsvRecord& record, BatchCase& c) {
-  if (record.cells.size() > header.width) {
+  if (record.cellCount > header.width) {
     c.refusal =
-        "the row has " + std::to_string(record.cells.size()) + " cells, the header " + std::to_string(header.width);
+        "the row has " + std::to_string(record.cellCount) + " cells, the header " + std::to_string(header.width);
     return;
   }
   const Units units = header.form.units;
@@ -535,66 +632,9 @@ void ReadRun(const CaseHeader& header, const CsvRecord& record, BatchCase& c) {
 }  // namespace
 
 std::vector<CsvRecord> ReadCsvRecords(std::string_view text, char separator) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::vector<CsvRecord> records;
-  records.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  CsvRecord record;
-  record.row = 1;
-  std::string cell;
-  std::size_t at = 0;
-  bool cellQuoted = false;
-  const auto endCell = [&] {
-    record.cells.push_back(std::move(cell));
-    cell.clear();
-    cellQuoted = false;
-  };
-  const auto endRecord = [&] {
-    endCell();
-    records.push_back(std::move(record));
-    record = CsvRecord{};
-    record.row = static_cast<int>(records.size()) + 1;
-  };
-  while (at < text.size()) {
-    const char c = text[at];
-    if (c == '"' && cell.empty() && !cellQuoted) {
-      // A quoted cell: up to the quote that is not doubled.
-      ++at;
-      for (;;) {
-        if (at >= text.size()) {
-          throw CaseTableError("row " + std::to_string(record.row) + ": a quoted cell is not closed");
-        }
-        if (text[at] == '"') {
-          if (at + 1 < text.size() && text[at + 1] == '"') {
-            cell += '"';
-            at += 2;
-            continue;
-          }
-          ++at;
-          break;
-        }
-        cell += text[at++];
-      }
-      cellQuoted = true;
-      if (at < text.size() && text[at] != separator && text[at] != '\r' && text[at] != '\n') {
-        throw CaseTableError("row " + std::to_string(record.row) + ": text after the closing quote of a cell");
-      }
-      continue;
-    }
-    if (c == separator) {
-      endCell();
-      ++at;
-    } else if (c == '\r' || c == '\n') {
-      at += c == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
-      endRecord();
-    } else if (cellQuoted) {
-      throw CaseTableError("row " + std::to_string(record.row) + ": text after the closing quote of a cell");
-    } else {
-      cell += c;
-      ++at;
-    }
-  }
-  // A last record without its line end.
-  if (!cell.empty() || cellQuoted || !record.cells.empty()) endRecord();
+  CsvRecordReader reader(text, separator);
+  for (CsvRecord record; reader.Next(record);) records.push_back(std::move(record));
   return records;
 }
 
@@ -675,13 +715,19 @@ std::vector<std::string> CaseCells(const RunParameters& run, TableForm form, con
 
 CaseTable ReadCaseTable(std::string_view text) {
   const char separator = CellSeparatorOf(text);
-  std::vector<CsvRecord> records = ReadCsvRecords(text, separator);
-  if (records.empty() || IsEmptyRecord(records.front())) throw CaseTableError("the table has no header row");
+  CsvRecordReader reader(text, separator);
+  CsvRecord record;
+  if (!reader.Next(record) || IsEmptyRecord(record)) throw CaseTableError("the table has no header row");
   CaseTable table;
-  table.header = ReadHeader(records.front(), separator);
-  table.rows.reserve(records.size() - 1);
-  for (std::size_t n = 1; n < records.size(); ++n) {
-    if (!IsEmptyRecord(records[n])) table.rows.push_back(std::move(records[n]));
+  table.header = ReadHeader(record, separator);
+  while (reader.Next(record)) {
+    if (IsEmptyRecord(record)) continue;
+    // Cells beyond the header refuse the row; only their number is kept.
+    if (record.cells.size() > table.header.width) {
+      record.cells.resize(table.header.width);
+      record.cells.shrink_to_fit();
+    }
+    table.rows.push_back(std::move(record));
   }
   return table;
 }

@@ -6,6 +6,7 @@
 // label, in any case and spacing.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,14 +24,25 @@ class CaseTableError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The bounds of a table, so that no table can take the memory of the machine:
+// its size, its rows (the header and empty rows included) and the length of a
+// row (its cells, quoted line ends included).
+inline constexpr std::size_t LargestCaseTableBytes = std::size_t{64} << 20;
+inline constexpr int MostCaseTableRows = 1000000;
+inline constexpr std::size_t LongestCaseRowBytes = std::size_t{1} << 20;
+
 struct CsvRecord {
   int row = 0;  // 1 for the first record (the header), as a spreadsheet numbers it
   std::vector<std::string> cells;
+  // How many cells it had: more than cells.size() where those beyond the
+  // header were dropped.
+  std::size_t cellCount = 0;
 };
 
 // The records of the text, quoted cells unquoted; CR LF, LF or CR end a record,
-// `separator` ends a cell. Throws CaseTableError for a quote left open or text
-// after a closing quote.
+// `separator` ends a cell. Throws CaseTableError for a quote left open, text
+// after a closing quote, a row longer than LongestCaseRowBytes or more than
+// MostCaseTableRows rows.
 std::vector<CsvRecord> ReadCsvRecords(std::string_view text, char separator = ',');
 
 // The mark between the cells of a table: ";" when its first line has one

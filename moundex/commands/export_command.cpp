@@ -201,56 +201,87 @@ void RefuseOutputsOverTheRun(const ExportRequest& request) {
   }
 }
 
+// The value of an option that needs one: after "=", or the next argument.
+const std::string* ValueOf(const OptionArgument& option, const std::vector<std::string>& arguments,
+                           std::size_t& i) {
+  if (option.hasValue) return &option.value;
+  if (i + 1 >= arguments.size()) return nullptr;
+  return &arguments[++i];
+}
+
 // The file name after an option that needs one.
-std::string FileAfter(const std::vector<std::string>& arguments, std::size_t& i) {
-  if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
-    throw ExportUsageError("option " + arguments[i] + " needs a file name");
-  }
-  return arguments[++i];
+std::string FileAfter(const OptionArgument& option, const std::vector<std::string>& arguments, std::size_t& i) {
+  const std::string* file = ValueOf(option, arguments, i);
+  if (file == nullptr || file->empty()) throw ExportUsageError("option " + option.name + " needs a file name");
+  return *file;
 }
 
 // A positive number after an option, read with "." whatever the locale.
-double PositiveNumberAfter(const std::vector<std::string>& arguments, std::size_t& i, const char* unit) {
-  const std::string& option = arguments[i];
-  if (i + 1 >= arguments.size()) throw ExportUsageError("option " + option + " needs a number of " + unit);
-  const std::string& text = arguments[++i];
+double PositiveNumberAfter(const OptionArgument& option, const std::vector<std::string>& arguments, std::size_t& i,
+                           const char* unit) {
+  const std::string* given = ValueOf(option, arguments, i);
+  if (given == nullptr) throw ExportUsageError("option " + option.name + " needs a number of " + unit);
+  const std::string& text = *given;
   double value = 0;
   const auto read = std::from_chars(text.data(), text.data() + text.size(), value);
   if (read.ec != std::errc() || read.ptr != text.data() + text.size() || !std::isfinite(value) || value <= 0) {
-    throw ExportUsageError("option " + option + " needs a positive number of " + unit + ", not '" + text + "'");
+    throw ExportUsageError("option " + option.name + " needs a positive number of " + unit + ", not '" + text + "'");
   }
   return value;
 }
 
 }  // namespace
 
+OptionArgument SplitOptionArgument(const std::string& argument) {
+  OptionArgument option;
+  const std::size_t equals = argument.find('=');
+  if (argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+    option.name = argument.substr(0, equals);
+    option.hasValue = true;
+    option.value = argument.substr(equals + 1);
+  } else {
+    option.name = argument;
+  }
+  return option;
+}
+
 ExportRequest ParseExportArguments(const std::vector<std::string>& arguments) {
   ExportRequest request;
   bool unitsGiven = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (argument == "--csv") {
+    const OptionArgument option = SplitOptionArgument(argument);
+    if (argument == "--help") {
+      request.help = true;
+      return request;
+    }
+    if (option.name == "--csv") {
       request.csv = true;
-      // The file is optional: the next argument, unless it is an option.
-      if (i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0) request.csvFile = arguments[++i];
-    } else if (argument == "--png") {
-      request.pngFile = FileAfter(arguments, i);
-    } else if (argument == "--map") {
-      request.map.mapFile = FileAfter(arguments, i);
-    } else if (argument == "--grid") {
-      request.map.gridFile = FileAfter(arguments, i);
-    } else if (argument == "--time") {
-      request.map.time = PositiveNumberAfter(arguments, i, "days");
-    } else if (argument == "--units") {
-      if (i + 1 >= arguments.size()) throw ExportUsageError("option --units needs feet or metric");
-      const std::string& units = arguments[++i];
-      if (units != "feet" && units != "metric") {
-        throw ExportUsageError("option --units needs feet or metric, not '" + units + "'");
+      if (option.hasValue) {
+        if (option.value.empty()) throw ExportUsageError("option --csv needs a file name after '='");
+        request.csvFile = option.value;
+      } else if (i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0) {
+        // The file is optional: the next argument, unless it is an option.
+        request.csvFile = arguments[++i];
       }
-      request.units.metric = units == "metric";
+    } else if (option.name == "--png") {
+      request.pngFile = FileAfter(option, arguments, i);
+    } else if (option.name == "--map") {
+      request.map.mapFile = FileAfter(option, arguments, i);
+    } else if (option.name == "--grid") {
+      request.map.gridFile = FileAfter(option, arguments, i);
+    } else if (option.name == "--time") {
+      request.map.time = PositiveNumberAfter(option, arguments, i, "days");
+    } else if (option.name == "--units") {
+      const std::string* units = ValueOf(option, arguments, i);
+      if (units == nullptr) throw ExportUsageError("option --units needs feet or metric");
+      if (*units != "feet" && *units != "metric") {
+        throw ExportUsageError("option --units needs feet or metric, not '" + *units + "'");
+      }
+      request.units.metric = *units == "metric";
       unitsGiven = true;
-    } else if (argument == "--extent") {
-      request.map.halfExtent = PositiveNumberAfter(arguments, i, "feet");
+    } else if (option.name == "--extent") {
+      request.map.halfExtent = PositiveNumberAfter(option, arguments, i, "feet");
     } else if (!argument.empty() && argument[0] == '-') {
       throw ExportUsageError("unknown export option '" + argument + "'");
     } else if (request.runFile.empty()) {
@@ -271,6 +302,30 @@ ExportRequest ParseExportArguments(const std::vector<std::string>& arguments) {
   RefuseExtentWithoutSeparateNodes(request.map.halfExtent);
   RefuseOutputsOverTheRun(request);
   return request;
+}
+
+std::string ExportUsageText() {
+  return "Usage: moundex export RUN.DAT [--csv [FILE]] [--png FILE] [--map FILE.png]\n"
+         "                      [--grid FILE.csv] [--time T] [--extent FT]\n"
+         "                      [--units feet|metric]\n"
+         "Reads the run file RUN.DAT, without menus, and writes\n"
+         "  --csv [FILE]  its parameters, results table and stream table as CSV\n"
+         "                to FILE (default, and for -: standard output)\n"
+         "  --png FILE    its single graphic display to FILE as a PNG, 1280 x 960\n"
+         "  --map FILE    its plan view at one output time as a PNG, 1280 x 960\n"
+         "  --grid FILE   the heights of the map's 200 x 200 grid as CSV (x, y, value)\n"
+         "  --time T      the output time of the map and grid (default: the last)\n"
+         "  --extent FT   the map and grid reach FT feet each way from the source\n"
+         "                (default: the profile, basin and line with a margin)\n"
+         "  --units U     the CSV in feet (the default) or metric: distance (m),\n"
+         "                HEIGHT (M), ... at 0.3048 m a foot, 3.785411784 litres a gallon\n"
+         "  --help        show this help and exit\n"
+         "A value may also follow its option after '=', as in --csv=run.csv.\n"
+         "RUN.DAT not there is found in another case (basin1.dat: BASIN1.DAT) when\n"
+         "exactly one file of its folder differs from it only in case.\n"
+         "Nothing is written unless every output can be; status 0 when all was\n"
+         "written, 1 when the run file is refused or an output cannot be written,\n"
+         "2 for a wrong command line.\n";
 }
 
 std::string RunFileInAnyCase(const std::string& path) {

@@ -14,6 +14,7 @@
 namespace moundex {
 
 struct ExportRequest {
+  bool help = false;  // --help: the usage, and nothing else
   std::string runFile;
   bool csv = false;
   std::string csvFile;  // empty: standard output
@@ -35,10 +36,23 @@ class ExportRefused : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// One argument of a command: an option "--name", with its value when it was
+// given as "--name=VALUE"; anything else as it is, without a value.
+struct OptionArgument {
+  std::string name;
+  bool hasValue = false;
+  std::string value;
+};
+OptionArgument SplitOptionArgument(const std::string& argument);
+
 // The arguments after "export": RUN.DAT and one or more of --csv [FILE],
 // --png FILE, --map FILE and --grid FILE, with --time T and --extent FT for the
-// last two, and --units feet|metric for the CSV.
+// last two, and --units feet|metric for the CSV; each value after its option or
+// after "=". --help alone is enough.
 ExportRequest ParseExportArguments(const std::vector<std::string>& arguments);
+
+// What `moundex export --help` prints.
+std::string ExportUsageText();
 
 // The run file of the path, or, when no file has that name, the one file of its
 // folder whose name differs from it only in case, as READ FILES finds one.

@@ -157,18 +157,16 @@ void WriteExportOutputs(const std::vector<ExportOutput>& outputs) {
   }
   // Then every regular file takes its name, or, when one cannot, the ones
   // before it give back what they replaced.
+  std::vector<Placement> placements;
+  std::vector<const PlannedOutput*> placed;
   for (std::size_t i = 0; i < plans.size(); ++i) {
     if (!staged[i]) continue;
-    const DiskResult placed = staged[i]->PutInPlace(plans[i].mode, Undoable::Yes);
-    if (placed.Failed()) {
-      for (std::size_t j = 0; j < i; ++j) {
-        if (staged[j]) staged[j]->Undo();
-      }
-      Refuse(plans[i].output->path, placed.reason);
-    }
+    placements.push_back({staged[i].get(), plans[i].mode});
+    placed.push_back(&plans[i]);
   }
-  for (const std::unique_ptr<StagedFile>& file : staged) {
-    if (file) file->Finish();
+  std::size_t failedAt = 0;
+  if (const DiskResult result = PutInPlaceTogether(placements, failedAt); result.Failed()) {
+    Refuse(placed[failedAt]->output->path, result.reason);
   }
 }
 

@@ -16,7 +16,6 @@ namespace {
 
 constexpr const char* ReenterNameMessage =
     "PLEASE REENTER THE FILE NAME WITHOUT SPECIAL CHARACTERS AND LESS THAN 8         CHARACTERS LONG";
-constexpr const char* FileExistsMessage = "FILE ALREADY EXISTS. PLEASE RENAME.";
 constexpr const char* NoRunToWriteMessage = "NO RUN TO WRITE. PLEASE MAKE A RUN FIRST";
 constexpr const char* StopName = "STOP";
 constexpr const char* TooManyFilesMessage = "There are too many files in memory.  The file cannot be read";

@@ -9,6 +9,9 @@
 
 namespace moundex {
 
+// What CREATE FILE shows for a name a file has already, in any case.
+inline constexpr const char* FileExistsMessage = "FILE ALREADY EXISTS. PLEASE RENAME.";
+
 // Writes the run just computed; returns when it is written or the user types STOP.
 void CreateFileDialog();
 // Reads a run file into held slot fileCount; returns when it is read, refused for

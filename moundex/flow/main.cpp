@@ -1,6 +1,7 @@
 // The moundex command: options, the display and printer, the program, and one
 // orderly way out whatever ends it.
 #include <fcntl.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,10 @@ constexpr int UsageStatus = 2;
 constexpr int InputEndedStatus = 2;
 
 void ReportError(const std::string& message) { std::fprintf(stderr, "moundex: %s\n", message.c_str()); }
+
+// A reader that goes away (a pipe, a FIFO) is a write error the command
+// reports, not a signal that ends it without a word.
+void WritesToClosedPipesFail() { ::signal(SIGPIPE, SIG_IGN); }
 
 [[noreturn]] void RestoreTerminalAndAbort() {
   moundex::RestoreTerminalInEmergency();
@@ -74,6 +79,11 @@ int RunExport(const std::vector<std::string>& arguments) {
     ReportError(std::string(wrong.what()) + "\nTry 'moundex --help' for more information.");
     return UsageStatus;
   }
+  if (request.help) {
+    std::fputs(moundex::ExportUsageText().c_str(), stdout);
+    return EXIT_SUCCESS;
+  }
+  WritesToClosedPipesFail();
   try {
     moundex::InstallDisplay(std::make_unique<moundex::HeadlessDisplay>(open("/dev/null", O_RDONLY | O_CLOEXEC)));
     moundex::ExportRunFile(request);
@@ -93,6 +103,11 @@ int RunBatchCommand(const std::vector<std::string>& arguments) {
     ReportError(std::string(wrong.what()) + "\nTry 'moundex --help' for more information.");
     return UsageStatus;
   }
+  if (request.help) {
+    std::fputs(moundex::BatchUsageText().c_str(), stdout);
+    return EXIT_SUCCESS;
+  }
+  WritesToClosedPipesFail();
   try {
     moundex::InstallDisplay(std::make_unique<moundex::HeadlessDisplay>(open("/dev/null", O_RDONLY | O_CLOEXEC)));
     return moundex::RunBatch(request, stderr);

@@ -1,19 +1,25 @@
 // The moundex batch command from a shell's point of view: its exit status and
 // messages, files that are never replaced unless asked, the same bytes again on
 // a rerun, and a batch killed half-way leaving only whole files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "folder_listing.h"
 #include "process_runner.h"
 
 namespace moundex::external {
@@ -228,6 +234,325 @@ TEST(BatchCommand, KilledBatchLeavesOnlyWholeFiles) {
     }
     EXPECT_GE(runFiles, 2);
   }
+  fs::remove_all(folder);
+}
+
+// The README's example table.
+constexpr const char* ExampleTable =
+    "name,SOURCE,SITE,TRANSMISSIVITY (SQ.FT/DAY),WIDTH (FT),LENGTH (FT)\n"
+    "low,RECHARGE PIT,NO STREAM IN VICINITY,5000,100,100\n"
+    "high,RECHARGE PIT,NO STREAM IN VICINITY,20000,300,300\n"
+    "well,DISCHARGE WELL,IMPERMEABLE BOUNDARY,,,\n";
+
+// However the table is reached (a symbolic link, a hard link, a folder of
+// another name), a file the batch would replace that is the table refuses it.
+TEST(BatchCommand, TheTableIsNeverReplacedUnderAnyOfItsNames) {
+  const std::string folder = MakeTemporaryDirectory("batch-table");
+  struct Case {
+    const char* label;
+    std::function<void()> make;
+    std::vector<std::string> arguments;
+  };
+  const std::vector<Case> cases = {
+      {"a link to a run file of the batch",
+       [&] {
+         WriteWholeFile(folder + "/study/LOW.DAT", ExampleTable);
+         fs::create_symlink("study/LOW.DAT", folder + "/cases.csv");
+       },
+       {"cases.csv", "--out", "study", "--replace"}},
+      {"a hard link named like the summary",
+       [&] {
+         WriteWholeFile(folder + "/cases.csv", ExampleTable);
+         fs::create_hard_link(folder + "/cases.csv", folder + "/study/summary.csv");
+       },
+       {"cases.csv", "--out", "study", "--replace"}},
+      {"the results, through a linked folder",
+       [&] {
+         WriteWholeFile(folder + "/study/results.csv", ExampleTable);
+         fs::create_directory_symlink("study", folder + "/other");
+       },
+       {"other/results.csv", "--out", "study", "--replace"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(folder + "/study");
+    fs::remove(folder + "/cases.csv");
+    fs::remove(folder + "/other");
+    fs::create_directory(folder + "/study");
+    c.make();
+    const auto before = testing::FolderListing(folder);
+    const ProcessResult result = Batch(c.arguments, folder);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.errors.find(": it would be replaced"), std::string::npos) << result.errors;
+    EXPECT_EQ(testing::FolderListing(folder), before);
+  }
+  fs::remove_all(folder);
+}
+
+// Where the file system has no unnamed files, the files aside of a --replace
+// batch have names: a termination signal stops the batch, removes them and
+// then ends it, leaving the earlier batch as it was.
+TEST(BatchCommand, AStoppedReplaceLeavesNoNamedFileAside) {
+  const std::string strace = UsableStrace();
+  if (strace.empty()) GTEST_SKIP() << "strace cannot trace here";
+  const std::string folder = MakeTemporaryDirectory("batch-stopped-named");
+  std::string table = "SOURCE,SITE\n";
+  for (int n = 0; n < 5000; ++n) table += "RECHARGE PIT,NO STREAM IN VICINITY\n";
+  WriteWholeFile(folder + "/cases.csv", table);
+  ASSERT_EQ(Batch({"cases.csv", "--out", "out", "--quiet"}, folder).status, 0);
+  const auto before = testing::FolderListing(folder + "/out");
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    ProcessOptions options;
+    options.directory = folder;
+    // The folder's listing and its opening succeed; every unnamed file fails
+    // (one job: strace counts the calls of each thread apart).
+    BackgroundProcess batch({strace, "-f", "-o", "/dev/null", "-E", SanitizerOptionsUnderTrace(), "-P",
+                             folder + "/out", "-e", "inject=openat:error=EOPNOTSUPP:when=3+", MOUNDEX_BINARY,
+                             "batch", "cases.csv", "--out", folder + "/out", "--replace", "--jobs", "1"},
+                            options);
+    const std::string children =
+        "/proc/" + std::to_string(batch.Pid()) + "/task/" + std::to_string(batch.Pid()) + "/children";
+    pid_t traced = 0;
+    const auto namedAside = [&] {
+      std::error_code ignored;
+      for (fs::directory_iterator entry(folder + "/out", ignored), end; !ignored && entry != end;
+           entry.increment(ignored)) {
+        if (entry->path().filename().string().rfind(".moundex-", 0) == 0) return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          std::istringstream(ReadWholeFile(children)) >> traced;
+          return traced > 0 && namedAside();
+        },
+        std::chrono::seconds(20)));
+    ASSERT_EQ(::kill(traced, signal), 0);
+    EXPECT_EQ(batch.WaitForExit(std::chrono::seconds(30)), 128 + signal);
+    EXPECT_EQ(testing::FolderListing(folder + "/out"), before);
+  }
+  fs::remove_all(folder);
+}
+
+// A --replace batch holds its files open until all are placed: the limit of
+// open files is raised as far as the batch needs, and a batch beyond the hard
+// limit is refused before anything is written.
+TEST(BatchCommand, AReplaceBeyondTheLimitOfOpenFilesIsRefused) {
+  const std::string prlimit = ProgramPath("prlimit");
+  if (prlimit.empty()) GTEST_SKIP() << "prlimit is not installed";
+  const std::string folder = MakeTemporaryDirectory("batch-open-files");
+  for (const int rows : {100, 200}) {
+    std::string table = "SOURCE,SITE\n";
+    for (int n = 0; n < rows; ++n) table += "RECHARGE PIT,NO STREAM IN VICINITY\n";
+    WriteWholeFile(folder + "/cases" + std::to_string(rows) + ".csv", table);
+  }
+  ASSERT_EQ(Batch({"cases200.csv", "--out", "out"}, folder).status, 0);
+  const auto before = testing::FolderListing(folder + "/out");
+  ProcessOptions options;
+  options.directory = folder;
+  const ProcessResult refused = RunProcess({prlimit, "--nofile=50:400", MOUNDEX_BINARY, "batch", "cases200.csv",
+                                            "--out", "out", "--replace"},
+                                           options);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.errors.find("202 files need 468 open files, more than the 400 this process may have"),
+            std::string::npos)
+      << refused.errors;
+  EXPECT_EQ(testing::FolderListing(folder + "/out"), before);
+  const ProcessResult raised = RunProcess({prlimit, "--nofile=50:400", MOUNDEX_BINARY, "batch", "cases100.csv",
+                                           "--out", "out", "--replace"},
+                                          options);
+  EXPECT_EQ(raised.status, 0) << raised.errors;
+  fs::remove_all(folder);
+}
+
+// A tmpfs of `size` mounted at `path` for the test's life.
+class MountedTmpfs {
+ public:
+  MountedTmpfs(const std::string& path, const std::string& size) : path_(path) {
+    fs::create_directories(path);
+    mounted_ = ::geteuid() == 0 && ::mount("tmpfs", path.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+  }
+  ~MountedTmpfs() {
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+  }
+  bool Mounted() const { return mounted_; }
+  // Fills the disk but for `free` bytes.
+  void LeaveFree(unsigned long long free) const {
+    fs::remove(path_ + "/filler");
+    struct statvfs disk {};
+    ASSERT_EQ(::statvfs(path_.c_str(), &disk), 0);
+    const unsigned long long available = disk.f_bavail * disk.f_frsize;
+    ASSERT_GT(available, free);
+    WriteWholeFile(path_ + "/filler", std::string(available - free, 'x'));
+  }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+};
+
+std::string StreamPits(int transmissivity) {
+  std::string table = "name,SOURCE,SITE,TRANSMISSIVITY (SQ.FT/DAY)\n";
+  for (int n = 0; n < 20; ++n) {
+    table += "r" + std::to_string(n) + ",RECHARGE PIT,STREAM IN VICINITY," + std::to_string(transmissivity + n) + "\n";
+  }
+  return table;
+}
+
+// A --replace batch that fails, wherever the disk fills up or a file cannot
+// take its name, leaves the folder of the earlier batch as it was; with room
+// it replaces every file.
+TEST(BatchCommand, AReplaceThatFailsLeavesTheEarlierBatchAsItWas) {
+  const std::string folder = MakeTemporaryDirectory("batch-full");
+  const MountedTmpfs disk(folder + "/disk", "1m");
+  if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  WriteWholeFile(folder + "/first.csv", StreamPits(5000));
+  WriteWholeFile(folder + "/second.csv", StreamPits(9000));
+  ASSERT_EQ(Batch({"first.csv", "--out", "disk/study"}, folder).status, 0);
+  const auto before = testing::FolderListing(folder + "/disk/study");
+  ASSERT_EQ(before.size(), 22u);
+  for (const unsigned long long freeKiB : {4, 20, 40}) {
+    SCOPED_TRACE(freeKiB);
+    disk.LeaveFree(freeKiB * 1024);
+    const ProcessResult result = Batch({"second.csv", "--out", "disk/study", "--replace"}, folder);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.errors.find("No space left on device"), std::string::npos) << result.errors;
+    EXPECT_NE(result.errors.find("nothing in disk/study was replaced"), std::string::npos) << result.errors;
+    EXPECT_EQ(testing::FolderListing(folder + "/disk/study"), before);
+  }
+  fs::remove(folder + "/disk/filler");
+
+  // A file that cannot take its name, after others took theirs.
+  const std::string strace = UsableStrace();
+  if (!strace.empty()) {
+    ProcessOptions options;
+    options.directory = folder;
+    const ProcessResult result =
+        RunProcess({strace, "-f", "-o", "/dev/null", "-E", SanitizerOptionsUnderTrace(), "-e",
+                    "inject=renameat2:error=EIO:when=6", MOUNDEX_BINARY, "batch", "second.csv", "--out",
+                    "disk/study", "--replace", "--jobs", "1"},
+                   options);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.errors.find("Input/output error; nothing in disk/study was replaced"), std::string::npos)
+        << result.errors;
+    EXPECT_EQ(testing::FolderListing(folder + "/disk/study"), before);
+  }
+
+  ASSERT_EQ(Batch({"second.csv", "--out", "fresh"}, folder).status, 0);
+  const ProcessResult replaced = Batch({"second.csv", "--out", "disk/study", "--replace"}, folder);
+  EXPECT_EQ(replaced.status, 0) << replaced.errors;
+  EXPECT_EQ(FilesIn(folder + "/disk/study"), FilesIn(folder + "/fresh"));
+}
+
+// A table that is no file, or beyond the bounds, is refused before it is read
+// into memory: a device that never ends, a file larger than 64 MiB, a row
+// longer than 1 MiB, more than a million rows.
+TEST(BatchCommand, ATableBeyondItsBoundsIsRefusedBeforeItIsRead) {
+  const std::string folder = MakeTemporaryDirectory("batch-bounds");
+  {
+    const int fd = ::open((folder + "/large.csv").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, (off_t{64} << 20) + 1), 0);  // sparse: takes no room
+    ::close(fd);
+  }
+  ASSERT_EQ(::mkfifo((folder + "/fifo.csv").c_str(), 0600), 0);
+  WriteWholeFile(folder + "/long.csv", "name,SOURCE,SITE\n" + std::string(std::size_t{2} << 20, 'n') +
+                                           ",RECHARGE PIT,NO STREAM IN VICINITY\n");
+  WriteWholeFile(folder + "/many.csv", "SOURCE,SITE\n" + std::string(1000000, '\n'));
+  const std::pair<std::string, std::string> cases[] = {
+      {"/dev/zero", "moundex: /dev/zero: is not a regular file; a table is read from a file\n"},
+      {"fifo.csv", "moundex: fifo.csv: is not a regular file; a table is read from a file\n"},
+      {"large.csv", "moundex: large.csv: is larger than 64 MiB, the most a table may hold\n"},
+      {"long.csv", "moundex: long.csv: row 2 is longer than 1 MiB, the most a row may hold\n"},
+      {"many.csv", "moundex: many.csv: the table has more than 1000000 rows, the most a table may hold\n"},
+  };
+  for (const auto& [table, message] : cases) {
+    SCOPED_TRACE(table);
+    const ProcessResult result = Batch({table, "--out", "out"}, folder);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.errors, message);
+    EXPECT_FALSE(fs::exists(folder + "/out/results.csv"));
+  }
+  fs::remove_all(folder);
+}
+
+// A cell in a message is cut short and its control characters written as
+// escapes: nothing of it reaches the terminal as a command or ends the line.
+TEST(BatchCommand, CellsInMessagesAreShortAndCarryNoControlCharacters) {
+  const std::string folder = MakeTemporaryDirectory("batch-echo");
+  WriteWholeFile(folder + "/cases.csv", std::string("name,SOURCE,SITE,DEPTH (FT)\n"
+                                                    "x,RECHARGE PIT,NO STREAM IN VICINITY,\x1B]0;owned\x07\x1B[2J") +
+                                            std::string(1, '\0') + "abc\n" +
+                                            "y,RECHARGE PIT,NO STREAM IN VICINITY,1" + std::string(100000, '0') +
+                                            "x\n");
+  const ProcessResult result = Batch({"cases.csv", "--out", "out"}, folder);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.errors,
+            "moundex: row 2, run X: DEPTH (FT) '\\x1B]0;owned\\x07\\x1B[2J\\x00abc' is not a number\n"
+            "moundex: row 3, run Y: DEPTH (FT) '1000000000000000000000000000000000000000...' is not a number\n");
+  fs::remove_all(folder);
+}
+
+// The options as the manual page gives them: --help, every value after "=",
+// and an --out that is a link to nowhere said to be one.
+TEST(BatchCommand, HelpAndOptionValuesAfterAnEqualsSign) {
+  const std::string folder = MakeTemporaryDirectory("batch-options");
+  WriteWholeFile(folder + "/cases.csv", ExampleTable);
+  const ProcessResult help = Batch({"--help"}, folder);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.output.rfind("Usage: moundex batch CASES.csv --out DIR", 0), 0u) << help.output;
+  EXPECT_EQ(help.errors, "");
+
+  ASSERT_EQ(Batch({"cases.csv", "--out", "spaced", "--jobs", "2"}, folder).status, 0);
+  const ProcessResult equals = Batch({"cases.csv", "--out=joined", "--jobs=2"}, folder);
+  EXPECT_EQ(equals.status, 0) << equals.errors;
+  EXPECT_EQ(FilesIn(folder + "/joined"), FilesIn(folder + "/spaced"));
+  const std::pair<std::vector<std::string>, std::string> wrong[] = {
+      {{"cases.csv", "--out=", "x"}, "option --out needs a folder"},
+      {{"cases.csv", "--out", "x", "--jobs=many"}, "option --jobs needs a whole number from 1 to 1024, not 'many'"},
+      {{"cases.csv", "--out", "x", "--replace=yes"}, "option --replace takes no value"},
+  };
+  for (const auto& [arguments, message] : wrong) {
+    SCOPED_TRACE(message);
+    const ProcessResult result = Batch(arguments, folder);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.errors.find(message), std::string::npos) << result.errors;
+  }
+
+  fs::create_symlink("nowhere", folder + "/dangling");
+  const ProcessResult dangling = Batch({"cases.csv", "--out", "dangling"}, folder);
+  EXPECT_EQ(dangling.status, 2);
+  EXPECT_EQ(dangling.errors,
+            "moundex: cannot make the folder dangling: it is a symbolic link to 'nowhere', which does not exist\n");
+  EXPECT_FALSE(fs::exists(folder + "/nowhere"));
+  fs::remove_all(folder);
+}
+
+// As CREATE FILE, the batch makes no run file beside one whose name differs
+// only in case: without --replace the batch is refused, with it the row.
+TEST(BatchCommand, NoRunFileBesideOneOfTheSameNameInAnotherCase) {
+  const std::string folder = MakeTemporaryDirectory("batch-case");
+  WriteWholeFile(folder + "/cases.csv", ExampleTable);
+  fs::create_directory(folder + "/study");
+  WriteWholeFile(folder + "/study/low.dat", "an earlier run\n");
+  const auto before = testing::FolderListing(folder + "/study");
+  const ProcessResult kept = Batch({"cases.csv", "--out", "study"}, folder);
+  EXPECT_EQ(kept.status, 2);
+  EXPECT_EQ(kept.errors,
+            "moundex: in study LOW.DAT beside low.dat: a run file is never made beside a file whose name differs "
+            "from it only in case; rename or remove that file\n");
+  EXPECT_EQ(testing::FolderListing(folder + "/study"), before);
+
+  const ProcessResult replaced = Batch({"cases.csv", "--out", "study", "--replace"}, folder);
+  EXPECT_EQ(replaced.status, 1);
+  EXPECT_EQ(replaced.errors,
+            "moundex: row 2, run LOW: FILE ALREADY EXISTS. PLEASE RENAME. (low.dat differs from LOW.DAT only in "
+            "case)\n");
+  EXPECT_EQ(ReadWholeFile(folder + "/study/low.dat"), "an earlier run\n");
+  std::vector<std::string> names;
+  for (const auto& file : FilesIn(folder + "/study")) names.push_back(file.first);
+  EXPECT_EQ(names, (std::vector<std::string>{"HIGH.DAT", "WELL.DAT", "low.dat", "results.csv", "summary.csv"}));
   fs::remove_all(folder);
 }
 

@@ -2,6 +2,7 @@
 // its exit status, and that a refused file leaves nothing behind.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -224,6 +225,67 @@ TEST(ExportCommand, WrongCommandLineIsAUsageError) {
     EXPECT_EQ(result.status, 2) << wrong.size() << ": " << result.errors;
     EXPECT_NE(result.errors.find("Try 'moundex --help'"), std::string::npos);
   }
+  fs::remove_all(folder);
+}
+
+// The options as the manual page gives them: --help, and every value after "=".
+TEST(ExportCommand, HelpAndOptionValuesAfterAnEqualsSign) {
+  const std::string folder = MakeTemporaryDirectory("export-options");
+  WriteWholeFile(folder + "/RUN.DAT", ReadWholeFile(Data("run_file_pit_stream_two_times.dat")));
+  const ProcessResult help = Export({"--help"}, folder);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.output.rfind("Usage: moundex export RUN.DAT", 0), 0u) << help.output;
+  EXPECT_EQ(help.errors, "");
+
+  ASSERT_EQ(Export({"RUN.DAT", "--csv", "a.csv", "--png", "a.png", "--map", "a-map.png", "--grid", "a-grid.csv",
+                    "--time", "30", "--extent", "600"},
+                   folder)
+                .status,
+            0);
+  const ProcessResult equals = Export({"RUN.DAT", "--csv=b.csv", "--png=b.png", "--map=b-map.png",
+                                       "--grid=b-grid.csv", "--time=30", "--extent=600"},
+                                      folder);
+  EXPECT_EQ(equals.status, 0) << equals.errors;
+  for (const char* made : {".csv", ".png", "-map.png", "-grid.csv"}) {
+    EXPECT_EQ(ReadWholeFile(folder + "/b" + made), ReadWholeFile(folder + "/a" + made)) << made;
+  }
+  const ProcessResult toOutput = Export({"RUN.DAT", "--csv=-"}, folder);
+  EXPECT_EQ(toOutput.status, 0) << toOutput.errors;
+  EXPECT_EQ(toOutput.output, ReadWholeFile(folder + "/a.csv"));
+  const std::pair<std::vector<std::string>, std::string> wrong[] = {
+      {{"RUN.DAT", "--csv="}, "option --csv needs a file name after '='"},
+      {{"RUN.DAT", "--png="}, "option --png needs a file name"},
+      {{"RUN.DAT", "--map=m.png", "--time=soon"}, "option --time needs a positive number of days, not 'soon'"},
+  };
+  for (const auto& [arguments, message] : wrong) {
+    SCOPED_TRACE(message);
+    const ProcessResult result = Export(arguments, folder);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.errors.find(message), std::string::npos) << result.errors;
+  }
+  fs::remove_all(folder);
+}
+
+// A FIFO whose reader goes away before the end is a write error with a
+// message, not a silent end by SIGPIPE; the other outputs are not placed.
+TEST(ExportCommand, AReaderThatLeavesEarlyIsAWriteError) {
+  const std::string folder = MakeTemporaryDirectory("export-pipe");
+  WriteWholeFile(folder + "/RUN.DAT", ReadWholeFile(Data("run_file_pit_stream_two_times.dat")));
+  ASSERT_EQ(::mkfifo((folder + "/grid").c_str(), 0600), 0);
+  // The grid is far more than a pipe holds.
+  const int reader = ::open((folder + "/grid").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  std::future<void> leaving = std::async(std::launch::async, [reader] {
+    pollfd ready{reader, POLLIN, 0};
+    char start[16];
+    if (::poll(&ready, 1, 20000) == 1) (void)!::read(reader, start, sizeof start);
+    ::close(reader);
+  });
+  const ProcessResult result = Export({"RUN.DAT", "--map", "map.png", "--grid", "grid"}, folder);
+  leaving.get();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.errors, "moundex: cannot write grid: Broken pipe\n");
+  EXPECT_FALSE(fs::exists(folder + "/map.png"));
   fs::remove_all(folder);
 }
 

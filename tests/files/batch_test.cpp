@@ -18,6 +18,7 @@
 #include "moundex/commands/export_command.h"
 #include "moundex/commands/batch_command.h"
 #include "moundex/commands/case_table.h"
+#include "moundex/commands/csv_text.h"
 #include "moundex/params/checks.h"
 #include "moundex/solutions/profile_walk.h"
 
@@ -54,6 +55,45 @@ TEST(CaseTableCsv, ReadsRfc4180Records) {
     SCOPED_TRACE(broken);
     EXPECT_THROW(ReadCsvRecords(broken), CaseTableError);
   }
+}
+
+// A cell in a message: its first 40 characters, whole UTF-8 characters kept,
+// every control character and stray byte as an escape.
+TEST(CellEcho, ShortAndWithoutControlCharacters) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"5000", "5000"},
+      {"\x1B]0;owned\x07\x1B[2J", "\\x1B]0;owned\\x07\\x1B[2J"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"tab\there\r\n", "tab\\there\\r\\n"},
+      {"\xC3\x84" "rger \xE2\x82\xAC", "\xC3\x84" "rger \xE2\x82\xAC"},
+      {"\xC2\x9B" "31m \x7F \xFF \xC3", "\\xC2\\x9B31m \\x7F \\xFF \\xC3"},  // C1, DEL, no characters
+      {std::string(40, '9'), std::string(40, '9')},
+      {std::string(1000000, '9'), std::string(40, '9') + "..."},
+      {std::string(39, 'x') + "\xC3\xA4\xC3\xA4", std::string(39, 'x') + "\xC3\xA4..."},
+  };
+  for (const auto& [cell, shown] : cases) {
+    SCOPED_TRACE(shown);
+    EXPECT_EQ(EchoedCell(cell), shown);
+  }
+}
+
+// Rows past the bounds refuse the table, wherever the row ends; cells beyond
+// the header are counted, not kept.
+TEST(CaseTableCsv, BoundsOfARowAndOfTheRows) {
+  const std::string longCell(LongestCaseRowBytes + 1, 'n');
+  for (const std::string& text : {"a\r\n" + longCell + "\r\n", "a\r\n\"" + longCell + "\"\r\n",
+                                  "a\r\n" + std::string(LongestCaseRowBytes + 1, ','),
+                                  "a" + std::string(static_cast<std::size_t>(MostCaseTableRows) + 1, '\n')}) {
+    SCOPED_TRACE(text.size());
+    EXPECT_THROW(ReadCsvRecords(text), CaseTableError);
+  }
+  EXPECT_EQ(ReadCsvRecords("a\r\n" + std::string(LongestCaseRowBytes, 'n') + "\r\n").size(), 2u);
+  EXPECT_EQ(ReadCsvRecords(std::string(static_cast<std::size_t>(MostCaseTableRows), '\n')).size(),
+            static_cast<std::size_t>(MostCaseTableRows));
+  const std::vector<BatchCase> wide = ReadTableRows("SOURCE,SITE\r\nRECHARGE PIT,NO STREAM IN VICINITY" +
+                                                    std::string(100000, ',') + "\r\n");
+  ASSERT_EQ(wide.size(), 1u);
+  EXPECT_EQ(wide[0].refusal, "the row has 100002 cells, the header 2");
 }
 
 TEST(CaseTableHeader, UnknownRepeatedAndMissingColumnsRefuseTheTable) {
@@ -171,7 +211,11 @@ TEST(CaseTableRows, CellsTheParameterScreenWouldRefuseRefuseTheRow) {
 TEST(RunFileNames, FitTheEightCharacterRuleAndNeverRepeat) {
   const std::vector<std::pair<std::string, int>> given = {{"north pit", 2}, {"North-Pit/2", 3},   {"", 4},
                                                           {"stop", 5},      {"averylongname", 6}, {"averylongnamex", 7},
-                                                          {"a.b*c", 8},     {"", 123456},         {"row4", 10}};
+                                                          {"a.b*c", 8},     {"", 123456},         {"row4", 10},
+                                                          // One "_" for each UTF-8 character, one for each
+                                                          // byte of none.
+                                                          {"\xC3\x84\xC3\x96\xC3\xBC", 11}, {"\xE2\x82\xAC-\xFF\xFEx", 12},
+                                                          {"\xF0\x9F\x8C\x8A\xC3\xA4" "bcdefghij", 13}};
   std::vector<BatchCase> cases;
   for (const auto& [name, row] : given) {
     BatchCase c;
@@ -180,7 +224,8 @@ TEST(RunFileNames, FitTheEightCharacterRuleAndNeverRepeat) {
     cases.push_back(c);
   }
   EXPECT_EQ(RunFileBaseNames(cases), (std::vector<std::string>{"NORTH_PI", "NORTH-PI", "ROW4", "STOP2", "AVERYLON",
-                                                               "AVERYLO2", "A_B_C", "R123456", "ROW42"}));
+                                                               "AVERYLO2", "A_B_C", "R123456", "ROW42", "___",
+                                                               "_-__X", "__BCDEFG"}));
   for (const std::string& name : RunFileBaseNames(cases)) {
     EXPECT_FALSE(BadFileNameForm(name) || BadFileNameCharacter(name)) << name;
   }

@@ -139,6 +139,15 @@ TerminationSignalsDeferred::TerminationSignalsDeferred() {
   blocked_ = ::sigprocmask(SIG_BLOCK, &deferred, &previous_) == 0;
 }
 
+bool TerminationSignalPending() {
+  sigset_t pending;
+  if (::sigpending(&pending) != 0) return false;
+  for (const int signal : DeferredSignals) {
+    if (sigismember(&pending, signal) == 1) return true;
+  }
+  return false;
+}
+
 TerminationRemovesAside::TerminationRemovesAside(const std::vector<const StagedFile*>& files) {
   asideToRemoveCount = 0;
   std::vector<struct stat> identities;
@@ -186,37 +195,56 @@ StagedFile::~StagedFile() {
 
 DiskResult StagedFile::Write(const std::string& folder, const std::string& name, std::string_view contents,
                              std::optional<mode_t> permissions) {
+  if (DiskResult begun = Begin(folder, name, permissions); begun.Failed()) return begun;
+  if (DiskResult appended = Append(contents); appended.Failed()) return appended;
+  return Seal();
+}
+
+DiskResult StagedFile::Begin(const std::string& folder, const std::string& name, std::optional<mode_t> permissions) {
   if (placed_) Finish();
   DropAside();
   folder_ = folder;
   name_ = name;
-  contents_.assign(contents);
   permissions_ = permissions;
   placed_ = false;
   createdName_ = false;
   bool unsupported = false;
-  DiskResult result = WriteUnnamed(unsupported);
-  if (unsupported) result = WriteNamed();
+  DiskResult result = OpenUnnamed(unsupported);
+  if (unsupported) result = OpenNamed();
   if (result.Failed()) DropAside();
   return result;
 }
 
-DiskResult StagedFile::WriteUnnamed(bool& unsupported) {
-  fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+DiskResult StagedFile::Append(std::string_view bytes) {
+  if (fd_ < 0) return WriteFailure(EBADF, "write", FinalPath());
+  DiskResult result = WriteAll(fd_, bytes, FinalPath());
+  if (result.Failed()) DropAside();
+  return result;
+}
+
+DiskResult StagedFile::Seal() {
+  if (fd_ < 0) return WriteFailure(EBADF, "write", FinalPath());
+  DiskResult result = Flush(fd_, FinalPath());
+  if (result.Failed()) DropAside();
+  return result;
+}
+
+// Readable, for the ways that must write the file again from its bytes.
+DiskResult StagedFile::OpenUnnamed(bool& unsupported) {
+  fd_ = ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (fd_ < 0) {
     unsupported = HasNoUnnamedFiles(errno);
     return WriteFailure(errno, "create", FinalPath());
   }
   if (permissions_ && ::fchmod(fd_, *permissions_) != 0) return WriteFailure(errno, "create", FinalPath());
-  if (DiskResult result = WriteAll(fd_, contents_, FinalPath()); result.Failed()) return result;
-  return Flush(fd_, FinalPath());
+  return {};
 }
 
-DiskResult StagedFile::WriteNamed() {
+DiskResult StagedFile::OpenNamed() {
   DropAside();
   for (int attempt = 0; attempt < NameTries && fd_ < 0; ++attempt) {
     const std::string candidate = FreshAsideName();
-    fd_ = ::open(PathOf(candidate).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    fd_ = ::open(PathOf(candidate).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
       asideName_ = candidate;
     } else if (errno != EEXIST) {
@@ -225,8 +253,20 @@ DiskResult StagedFile::WriteNamed() {
   }
   if (fd_ < 0) return WriteFailure(EEXIST, "create", FinalPath());
   if (permissions_ && ::fchmod(fd_, *permissions_) != 0) return WriteFailure(errno, "create", FinalPath());
-  if (DiskResult result = WriteAll(fd_, contents_, FinalPath()); result.Failed()) return result;
-  return Flush(fd_, FinalPath());
+  return {};
+}
+
+DiskResult StagedFile::ReadBack(std::string& contents) const {
+  contents.clear();
+  char buffer[1 << 16];
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(fd_, buffer, sizeof buffer, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return WriteFailure(errno, "create", FinalPath());
+    if (got == 0) return {};
+    contents.append(buffer, static_cast<std::size_t>(got));
+    at += got;
+  }
 }
 
 // The unnamed file gets a fresh name of its own, for the renames that need one;
@@ -240,10 +280,20 @@ DiskResult StagedFile::NameTheUnnamed() {
       return {};
     }
     if (errno == EEXIST) continue;
-    if (IsUnsupportedFileOperation(errno) || errno == ENOENT) return WriteNamed();
+    if (IsUnsupportedFileOperation(errno) || errno == ENOENT) return WriteAgainNamed();
     return WriteFailure(errno, "create", FinalPath());
   }
   return WriteFailure(EEXIST, "create", FinalPath());
+}
+
+// The unnamed file's bytes written again into a file aside with a name.
+DiskResult StagedFile::WriteAgainNamed() {
+  std::string contents;
+  if (DiskResult read = ReadBack(contents); read.Failed()) return read;
+  CloseDescriptor(fd_);
+  if (DiskResult opened = OpenNamed(); opened.Failed()) return opened;
+  if (DiskResult written = WriteAll(fd_, contents, FinalPath()); written.Failed()) return written;
+  return Flush(fd_, FinalPath());
 }
 
 DiskResult StagedFile::PutInPlace(WriteMode mode, Undoable undoable) {
@@ -293,11 +343,13 @@ DiskResult StagedFile::PlaceWithoutReplacing() {
 // the exclusive creation, and a failed write removes what it began.
 DiskResult StagedFile::WriteFinalNameExclusively() {
   const std::string finalPath = FinalPath();
+  std::string contents;
+  if (DiskResult read = ReadBack(contents); read.Failed()) return read;
   int fd = ::open(finalPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return WriteFailure(errno, "create", finalPath);
   DiskResult result;
   if (permissions_ && ::fchmod(fd, *permissions_) != 0) result = WriteFailure(errno, "create", finalPath);
-  if (!result.Failed()) result = WriteAll(fd, contents_, finalPath);
+  if (!result.Failed()) result = WriteAll(fd, contents, finalPath);
   if (!result.Failed()) result = Flush(fd, finalPath);
   if (result.Failed()) {
     RemoveIfItHolds(name_, fd);
@@ -319,7 +371,8 @@ DiskResult StagedFile::PlaceReplacing(Undoable undoable) {
   const std::string asidePath = PathOf(asideName_);
   struct stat old {};
   const bool replacing = ::lstat(finalPath.c_str(), &old) == 0;
-  if (undoable == Undoable::Yes && replacing && S_ISREG(old.st_mode)) {
+  // Any entry but a folder (a file, a link) can be swapped and swapped back.
+  if (undoable == Undoable::Yes && replacing && !S_ISDIR(old.st_mode)) {
     int oldFd = ::open(finalPath.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (oldFd >= 0 && ::renameat2(AT_FDCWD, asidePath.c_str(), AT_FDCWD, finalPath.c_str(), RENAME_EXCHANGE) == 0) {
       oldFd_ = oldFd;
@@ -392,6 +445,20 @@ void StagedFile::CloseAll() {
 bool IsUnsupportedFileOperation(int error) {
   return error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS || error == EINVAL || error == EPERM ||
          error == EXDEV;
+}
+
+DiskResult PutInPlaceTogether(const std::vector<Placement>& placements, std::size_t& failedAt) {
+  for (std::size_t i = 0; i < placements.size(); ++i) {
+    const DiskResult placed = placements[i].file->PutInPlace(placements[i].mode, Undoable::Yes);
+    if (placed.Failed()) {
+      // The last placed first, so that each name gets back what it held.
+      for (std::size_t j = i; j-- > 0;) placements[j].file->Undo();
+      failedAt = i;
+      return placed;
+    }
+  }
+  for (const Placement& placement : placements) placement.file->Finish();
+  return {};
 }
 
 DiskResult WriteFileAside(const std::string& folder, const std::string& name, std::string_view contents,

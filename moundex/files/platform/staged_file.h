@@ -10,8 +10,9 @@
 // Several files that must all take their names or none:
 //   StagedFile a, b;
 //   a.Write(folder, "x.csv", csv); b.Write(folder, "x.png", png);  // nothing seen yet
-//   a.PutInPlace(mode, Undoable::Yes); b.PutInPlace(mode, Undoable::Yes);
-//   on a failure: a.Undo(); b.Undo();  else: a.Finish(); b.Finish();
+//   PutInPlaceTogether({{&a, mode}, {&b, mode}}, failedAt);  // both, or neither
+// (each PutInPlace(mode, Undoable::Yes), and on a failure Undo() of the ones
+// placed, else Finish() of all).
 #pragma once
 
 #include <signal.h>
@@ -46,6 +47,9 @@ class TerminationSignalsDeferred {
   sigset_t previous_{};
   bool blocked_ = false;
 };
+
+// Whether such a signal waits, held back, to end the program.
+bool TerminationSignalPending();
 
 class StagedFile;
 
@@ -83,6 +87,15 @@ class StagedFile {
   DiskResult Write(const std::string& folder, const std::string& name, std::string_view contents,
                    std::optional<mode_t> permissions = std::nullopt);
 
+  // The same in steps, for a file that grows while it is made (a batch's
+  // results): Begin makes the empty file aside, Append adds to it, and Seal
+  // flushes it to the disk before it is put in place. After a failure nothing
+  // of it is left.
+  DiskResult Begin(const std::string& folder, const std::string& name,
+                   std::optional<mode_t> permissions = std::nullopt);
+  DiskResult Append(std::string_view bytes);
+  DiskResult Seal();
+
   // Gives the file its final name. KeepExisting: FileExists when the name is
   // taken, which is then left as it is. ReplaceExisting: a file of that name is
   // replaced in one step. On failure the name holds what it held before.
@@ -101,9 +114,12 @@ class StagedFile {
  private:
   std::string FinalPath() const { return folder_ + "/" + name_; }
   std::string PathOf(const std::string& name) const { return folder_ + "/" + name; }
-  DiskResult WriteUnnamed(bool& unsupported);
-  DiskResult WriteNamed();
+  DiskResult OpenUnnamed(bool& unsupported);
+  DiskResult OpenNamed();
+  // The bytes of the file aside, read back for the ways that write it again.
+  DiskResult ReadBack(std::string& contents) const;
   DiskResult NameTheUnnamed();
+  DiskResult WriteAgainNamed();
   DiskResult PlaceWithoutReplacing();
   DiskResult WriteFinalNameExclusively();
   DiskResult PlaceReplacing(Undoable undoable);
@@ -115,9 +131,8 @@ class StagedFile {
 
   std::string folder_;
   std::string name_;
-  std::string contents_;
   std::optional<mode_t> permissions_;
-  int fd_ = -1;            // the new file, open until the end
+  int fd_ = -1;            // the new file, open (for reading too) until the end
   std::string asideName_;  // its name aside; empty while it has none
   bool placed_ = false;
   bool createdName_ = false;  // the final name was free, so Undo removes it
@@ -129,6 +144,18 @@ class StagedFile {
 // operation at all (a link, a kind of rename), as opposed to a failure of this
 // one.
 bool IsUnsupportedFileOperation(int error);
+
+// Files put in place together, each with its own mode.
+struct Placement {
+  StagedFile* file;
+  WriteMode mode;
+};
+
+// Puts every file in place in turn, each undoable; when one cannot take its
+// name, the ones before it get back what their names held, and its failure is
+// returned with its place in `failedAt`. When all are placed, all are
+// finished. Hold a TerminationSignalsDeferred across it.
+DiskResult PutInPlaceTogether(const std::vector<Placement>& placements, std::size_t& failedAt);
 
 // Write, PutInPlace and Finish of one file.
 DiskResult WriteFileAside(const std::string& folder, const std::string& name, std::string_view contents,
