@@ -463,7 +463,10 @@ CaseHeader ReadHeader(const CsvRecord& record, char separator) {
         std::string& first = spelling->metric ? inMetres : inFeet;
         if (first.empty()) first = std::string(typed);
       }
-      if (spelling->metric) header.form.units = Units{true, spelling->pumping};
+      if (spelling->metric) header.form.units.metric = true;
+      if (spelling->metric && QuantityOf(Columns[spelling->column]) == Quantity::PumpingRate) {
+        header.form.units.pumping = spelling->pumping;
+      }
       if (Columns[spelling->column].aquifer == Aquifer::Conductivity) header.form.conductivity = true;
       header.columns.push_back({spelling->column, place, spelling->metric});
     }

@@ -100,10 +100,11 @@ TEST(CaseTableUnits, MetricCellsAreReadAsTheProgramsFeet) {
   EXPECT_DOUBLE_EQ(OneRow("SOURCE,SITE,DISCHARGE RATE (L/S)", "DISCHARGE WELL,NO STREAM IN VICINITY,31.5450982")
                        .run.dischargeRate,
                    500);
-  EXPECT_DOUBLE_EQ(
-      OneRow("SOURCE,SITE,DISCHARGE RATE (CU.M/DAY)", "DISCHARGE WELL,NO STREAM IN VICINITY,2725.49648448")
-          .run.dischargeRate,
-      500);
+  // Whatever column comes after it.
+  EXPECT_DOUBLE_EQ(OneRow("SOURCE,SITE,DISCHARGE RATE (CU.M/DAY),FINAL DISTANCE (M)",
+                          "DISCHARGE WELL,NO STREAM IN VICINITY,2725.49648448,")
+                       .run.dischargeRate,
+                   500);
   // 1E308 m is more feet than a number holds.
   EXPECT_EQ(OneRow("SOURCE,SITE,WIDTH (M)", "RECHARGE PIT,NO STREAM IN VICINITY,1E308").refusal,
             "WIDTH (M) '1E308' is beyond the range of numbers in feet");
