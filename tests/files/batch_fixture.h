@@ -26,6 +26,17 @@ inline std::vector<BatchCase> ReadTableRows(std::string_view text) {
   return cases;
 }
 
+// The fields of a CSV line without quotes, its CR LF left off.
+inline std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1) {
+    fields.push_back(line.substr(start, comma - start));
+  }
+  fields.push_back(line.substr(start, line.find('\r', start) - start));
+  return fields;
+}
+
 class Batch : public testing::FilesTest {
  protected:
   // The batch of the table into drive A; returns its exit status, with what it

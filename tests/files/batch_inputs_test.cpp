@@ -214,24 +214,13 @@ TEST(CaseTableSeparators, ASemicolonHeaderMakesTheCommaTheDecimalMark) {
   EXPECT_EQ(CellSeparatorOf("\"a;b\",SOURCE\r\n"), ',');
 }
 
-// The fields of a CSV line without quotes, its CR LF left off.
-std::vector<std::string> FieldsOf(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1) {
-    fields.push_back(line.substr(start, comma - start));
-  }
-  fields.push_back(line.substr(start, line.find('\r', start) - start));
-  return fields;
-}
-
 // The cell of a summary or results line under the column of that name.
 std::string Cell(const std::vector<std::string>& lines, std::size_t line, const std::string& column) {
-  const std::vector<std::string> header = FieldsOf(lines.at(0));
+  const std::vector<std::string> header = Fields(lines.at(0));
   const auto at = std::find(header.begin(), header.end(), column);
   EXPECT_NE(at, header.end()) << column;
   if (at == header.end()) return "";
-  return FieldsOf(lines.at(line)).at(static_cast<std::size_t>(at - header.begin()));
+  return Fields(lines.at(line)).at(static_cast<std::size_t>(at - header.begin()));
 }
 
 constexpr const char* FeetTable =
@@ -260,7 +249,7 @@ TEST_F(Batch, AMetricTableRunsTheSameRunsAndWritesItsResultsInMetres) {
   const std::vector<std::string> results = testing::Lines(ReadBytes(Drive('A') / "results.csv"));
   const std::vector<std::string> summary = testing::Lines(ReadBytes(Drive('A') / "summary.csv"));
   ASSERT_EQ(results.size(), feetResults.size());
-  EXPECT_EQ(FieldsOf(results[0]),
+  EXPECT_EQ(Fields(results[0]),
             (std::vector<std::string>{"run", "section", "quantity", "time (days)", "distance (m)", "value"}));
   // Each row as in feet, its names and numbers in metres.
   const struct {
@@ -278,8 +267,8 @@ TEST_F(Batch, AMetricTableRunsTheSameRunsAndWritesItsResultsInMetres) {
   };
   int compared = 0;
   for (std::size_t n = 1; n < results.size(); ++n) {
-    const std::vector<std::string> feet = FieldsOf(feetResults[n]);
-    const std::vector<std::string> metric = FieldsOf(results[n]);
+    const std::vector<std::string> feet = Fields(feetResults[n]);
+    const std::vector<std::string> metric = Fields(results[n]);
     ASSERT_EQ(metric.size(), feet.size()) << results[n];
     for (const auto& unit : units) {
       if (feet[2] != unit.feet) continue;
@@ -359,11 +348,11 @@ TEST_F(Batch, AConductivityTableGivesTheCorrectedHeights) {
   EXPECT_NEAR(std::stod(Cell(summary, 4, "TRANSMISSIVITY (SQ.M/DAY)")), 0.864, 1E-15);
 
   const std::vector<std::string> results = testing::Lines(ReadBytes(Drive('A') / "results.csv"));
-  EXPECT_EQ(FieldsOf(results[0]), (std::vector<std::string>{"run", "section", "quantity", "time (days)",
+  EXPECT_EQ(Fields(results[0]), (std::vector<std::string>{"run", "section", "quantity", "time (days)",
                                                              "distance (m)", "value", "corrected value"}));
   int profileRows = 0;
   for (std::size_t n = 1; n < results.size(); ++n) {
-    const std::vector<std::string> row = FieldsOf(results[n]);
+    const std::vector<std::string> row = Fields(results[n]);
     ASSERT_EQ(row.size(), 7u) << results[n];
     const bool basinProfile = row[0] == "BASIN" && row[1] == "profile";
     EXPECT_EQ(row[6].empty(), !basinProfile) << results[n];

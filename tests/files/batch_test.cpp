@@ -283,17 +283,6 @@ TEST_F(Batch, RunFilesReadBackGiveThePrintoutsOfTheSameRunsTyped) {
   testing::ExpectMatchesReference("batch_results.csv", ReadBytes(Drive('A') / "results.csv"));
 }
 
-// The fields of a CSV line without quotes, its CR LF left off.
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1) {
-    fields.push_back(line.substr(start, comma - start));
-  }
-  fields.push_back(line.substr(start, line.find('\r', start) - start));
-  return fields;
-}
-
 // Output times 1 to 5 days; on day 3 the mound at the centre reached the 8 ft
 // depth and the run stopped. The summary gives that day, and its largest height
 // comes from the values the run computed.
