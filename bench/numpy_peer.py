@@ -7,15 +7,19 @@ BM_PeerProfile (the default run, the line 200 ft out, points at 30 degrees up
 to it, t = 30 days after a period that ended at 15). The formulas are the
 program's: Abramowitz and Stegun 7.1.26 for erf, 5.1.53 and 5.1.56 for the
 well function, the six-point Gauss-Legendre rule in the rectangle function,
-images and the end of the period; written as whole-array NumPy operations, with
-scipy.special.exp1 for the reference of the well function.
+images and the end of the period; written as whole-array NumPy operations, and
+once more with SciPy's erf and exp1 in place of the approximations. The faster
+of the two is the peer.
 
     /usr/bin/python3 bench/numpy_peer.py [BUILD_DIR]   (Debian's python3-numpy, python3-scipy)
 
 runs BUILD_DIR/bench/moundex_bench (build/ by default) for the C++ times,
 checks that the NumPy heights agree with the program's (run_values profile),
-and prints each time (the best of several rounds on both sides) and the ratios. A benchmark, not a test: the machine's
-load moves the figures; the ratios are taken in one run.
+and prints each time (the best of several rounds on both sides) and the ratios.
+A benchmark, not a test: the machine's load moves the figures; the ratios are
+taken in one run. Pin it to one core (taskset -c N) and, where OpenBLAS is
+steered to an older kernel here, unset OPENBLAS_CORETYPE and OPENBLAS_L2_SIZE
+for this command alone.
 """
 import json
 import math
@@ -118,6 +122,61 @@ def well_with_boundary(x, y, xi, t):
     return np.minimum(h, 0.0)
 
 
+# The second formulation: SciPy's own erf and E1 in place of the approximations
+# (other values in the last digits; the same work otherwise), cut off where the
+# program cuts the well function off.
+def scipy_erf_terms(z):
+    return scipy.special.erf(z), np.exp(-(z * z))
+
+
+def scipy_well_function(u, mound):
+    with np.errstate(divide="ignore", invalid="ignore", over="ignore"):
+        w = scipy.special.exp1(u)
+        return np.where(u <= (20.0 if mound else 50.0), w, 0.0)
+
+
+def scipy_rectangle(alpha, beta, a, b):
+    with np.errstate(divide="ignore", invalid="ignore"):
+        alpha2, beta2 = alpha * alpha, beta * beta
+        w = scipy_well_function(alpha2 + beta2, mound=True)
+        f = (a[0] * b[0] + (4.0 * alpha * beta / PI) * w
+             + (2.0 / math.sqrt(PI)) * (alpha * a[1] * b[0] + beta * b[1] * a[0])
+             - 2.0 * (alpha2 * gauss_sum(beta / alpha, alpha2) + beta2 * gauss_sum(alpha / beta, beta2)))
+        return np.where((alpha == 0) | (beta == 0), 0.0, f)
+
+
+def scipy_pit_mound(x, y, t):
+    s = np.sqrt(4.0 * RUN["transmissivity"] * t / RUN["specific_yield"])
+    half = RUN["basin"] / 2.0
+    a1, a2, b1, b2 = (half + x) / s, (half - x) / s, (half + y) / s, (half - y) / s
+    ta1, ta2, tb1, tb2 = scipy_erf_terms(a1), scipy_erf_terms(a2), scipy_erf_terms(b1), scipy_erf_terms(b2)
+    f = (scipy_rectangle(a1, b1, ta1, tb1) + scipy_rectangle(a1, b2, ta1, tb2) + scipy_rectangle(a2, b1, ta2, tb1)
+         + scipy_rectangle(a2, b2, ta2, tb2))
+    return f / (4.0 * RUN["specific_yield"]) * RUN["recharge"] * t
+
+
+def scipy_well_drawdown(x, y, t):
+    dx, dy = 0.5 - x, 0.5 - y
+    r2 = dx * dx + dy * dy
+    r2 = np.where(r2 == 0, 0.0625, r2)
+    u = r2 * RUN["specific_yield"] / (4.0 * RUN["transmissivity"] * t)
+    coefficient = RUN["discharge"] * GPM / (4.0 * PI * RUN["transmissivity"])
+    return 0.0 - coefficient * scipy_well_function(u, mound=False)
+
+
+def scipy_pit_with_stream(x, y, xi, t):
+    t2 = t - RUN["period_end"]
+    h = scipy_pit_mound(x, y, t) - scipy_pit_mound(xi, y, t) + scipy_pit_mound(xi, y, t2) - scipy_pit_mound(x, y, t2)
+    return np.maximum(h, 0.0)
+
+
+def scipy_well_with_boundary(x, y, xi, t):
+    t2 = t - RUN["period_end"]
+    h = (scipy_well_drawdown(x, y, t) + scipy_well_drawdown(xi, y, t) - scipy_well_drawdown(xi, y, t2)
+         - scipy_well_drawdown(x, y, t2))
+    return np.minimum(h, 0.0)
+
+
 def best_time(function, *arguments):
     timer = timeit.Timer(lambda: function(*arguments))
     loops, _ = timer.autorange()
@@ -159,16 +218,26 @@ def main():
     print(f"well function against scipy.special.exp1: largest absolute difference "
           f"{np.max(np.abs(well_function(u, mound=False) - scipy.special.exp1(u))):.1e}")
 
-    peer = {"pit": best_time(pit_with_stream, x, y, xi, t), "well": best_time(well_with_boundary, x, y, xi, t)}
+    scipy_pit = scipy_pit_with_stream(x, y, xi, t)
+    scipy_well = scipy_well_with_boundary(x, y, xi, t)
+    for name, ours, theirs in (("pit", scipy_pit, pit), ("well", scipy_well, well)):
+        print(f"{name}: with SciPy's erf and E1 the heights differ from the formulas' by "
+              f"{np.max(np.abs(ours - theirs)) / np.max(np.abs(theirs)):.1e} of the largest")
+
+    numpy_times = {"pit": best_time(pit_with_stream, x, y, xi, t), "well": best_time(well_with_boundary, x, y, xi, t)}
+    scipy_times = {"pit": best_time(scipy_pit_with_stream, x, y, xi, t),
+                   "well": best_time(scipy_well_with_boundary, x, y, xi, t)}
     program = program_times(build)
-    rows = (("pit, stream, after the period", "pit", "BM_PeerProfile/pit_stream", "BM_PeerProfileLanes/pit_stream", 10),
+    rows = (("pit, stream, after the period", "pit", "BM_PeerProfile/pit_stream", "BM_PeerProfileLanes/pit_stream", 12),
             ("well, boundary, after the period", "well", "BM_PeerProfile/well_boundary",
-             "BM_PeerProfileLanes/well_boundary", 20))
-    print(f"\n{'profile of 4000 points':34} {'NumPy':>10} {'PointHeight':>12} {'lanes':>10} {'NumPy/PointHeight':>18} {'NumPy/lanes':>12} target")
+             "BM_PeerProfileLanes/well_boundary", 8))
+    print(f"\n{'profile of 4000 points':34} {'NumPy':>10} {'SciPy':>10} {'PointHeight':>12} {'lanes':>10} "
+          f"{'faster/PointHeight':>19} {'faster/lanes':>13} target")
     for title, key, one, lanes, target in rows:
-        print(f"{title:34} {peer[key] * 1e3:8.2f}ms {program[one] * 1e3:10.2f}ms {program[lanes] * 1e3:8.2f}ms "
-              f"{peer[key] / program[one]:17.1f}x {peer[key] / program[lanes]:11.1f}x  >= {target}x: "
-              f"{'met' if peer[key] / program[lanes] >= target else 'missed'}")
+        faster = min(numpy_times[key], scipy_times[key])
+        print(f"{title:34} {numpy_times[key] * 1e3:8.3f}ms {scipy_times[key] * 1e3:8.3f}ms {program[one] * 1e3:10.3f}ms "
+              f"{program[lanes] * 1e3:8.3f}ms {faster / program[one]:18.1f}x {faster / program[lanes]:12.1f}x  "
+              f">= {target}x: {'met' if faster / program[lanes] >= target else 'missed'}")
 
 
 if __name__ == "__main__":

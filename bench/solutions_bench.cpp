@@ -53,23 +53,22 @@ void AddWellFunction(Calls& calls, double u, WellVariant variant) {
   }
 }
 
-void AddOwenIntegral(Calls& calls, double rho, double a2) {
-  for (double node : GaussNodes) {
-    const double v = (node + 1.0) * rho / 2.0;
-    calls.Exp(-(1.0 + v * v) * a2);
-  }
-}
-
-// A rectangle function whose error functions are already known.
+// A rectangle function whose argument terms are already known: the Owen integrals
+// take their exponentials from those terms.
 void AddRectangleFromTerms(Calls& calls, double alpha, double beta) {
   if (alpha == 0.0 || beta == 0.0) return;
   AddWellFunction(calls, alpha * alpha + beta * beta, WellVariant::Mound);
-  AddOwenIntegral(calls, beta / alpha, alpha * alpha);
-  AddOwenIntegral(calls, alpha / beta, beta * beta);
 }
 
-void AddErrorFunction(Calls& calls, double z) {
-  if (z != 0.0) calls.Exp(-(z * z));
+// The terms of one argument: exp(-z^2) for the error function, exp(-(c z)^2) at
+// each node of the Owen integral.
+void AddRectangleTerms(Calls& calls, double z) {
+  if (z == 0.0) return;
+  calls.Exp(-(z * z));
+  for (double node : GaussNodes) {
+    const double cz = (node + 1.0) * z / 2.0;
+    calls.Exp(-(cz * cz));
+  }
 }
 
 void AddPitMound(Calls& calls, double x, double y, double t) {
@@ -79,13 +78,13 @@ void AddPitMound(Calls& calls, double x, double y, double t) {
   const double s = std::sqrt(s2);
   const double a1 = (p.basinLength / 2.0 + x) / s, a2 = (p.basinLength / 2.0 - x) / s;
   const double b1 = (p.basinWidth / 2.0 + y) / s, b2 = (p.basinWidth / 2.0 - y) / s;
-  AddErrorFunction(calls, a1);
-  AddErrorFunction(calls, a2);
-  AddErrorFunction(calls, b1);
+  AddRectangleTerms(calls, a1);
+  AddRectangleTerms(calls, a2);
+  AddRectangleTerms(calls, b1);
   AddRectangleFromTerms(calls, a1, b1);
   AddRectangleFromTerms(calls, a2, b1);
   if (y != 0.0) {
-    AddErrorFunction(calls, b2);
+    AddRectangleTerms(calls, b2);
     AddRectangleFromTerms(calls, a1, b2);
     AddRectangleFromTerms(calls, a2, b2);
   }
@@ -159,8 +158,8 @@ void BM_RectangleFunction(benchmark::State& state, double alpha, double beta) {
 }
 void BM_RectangleFunctionFloor(benchmark::State& state, double alpha, double beta) {
   Calls calls;
-  AddErrorFunction(calls, alpha);
-  AddErrorFunction(calls, beta);
+  AddRectangleTerms(calls, alpha);
+  AddRectangleTerms(calls, beta);
   AddRectangleFromTerms(calls, alpha, beta);
   RunFloor(state, calls);
 }

@@ -6,20 +6,21 @@
 set -euo pipefail
 
 # Compiler and build tools, the libraries of moundex (window, terminal, PNG,
-# cairo for the anti-aliased plan map and the font of its labels) and of
-# welltide (Qt 6 Widgets and Print Support).
+# cairo for the anti-aliased plan map and the font of its labels, Boost.Math's
+# headers for the accurate solution) and of welltide (Qt 6 Widgets and Print
+# Support).
 program_packages=(
   g++ cmake make pkg-config
-  libsdl2-dev libncurses-dev libpng-dev libcairo2-dev fonts-dejavu-core
+  libsdl2-dev libncurses-dev libpng-dev libcairo2-dev fonts-dejavu-core libboost-dev
   qt6-base-dev
 )
-# GoogleTest, Google Benchmark, Boost.Math (accuracy tool), NumPy and SciPy (the
+# GoogleTest, Google Benchmark, NumPy and SciPy (the
 # peer of the solutions benchmark, bench/numpy_peer.py), the tools the tests
 # drive (tmux, a virtual X display, xdotool, ImageMagick), the package checks,
 # and clang with libFuzzer and the sanitizer runtimes.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  libboost-dev python3-numpy python3-scipy
+  python3-numpy python3-scipy python3-mpmath
   tmux xvfb xauth x11-apps xdotool imagemagick strace
   dpkg-dev file lintian desktop-file-utils appstream man-db
   clang-14 libclang-rt-14-dev llvm-14

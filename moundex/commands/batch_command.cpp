@@ -29,6 +29,7 @@
 #include "moundex/commands/units.h"
 #include "moundex/params/checks.h"
 #include "moundex/params/run_parameters.h"
+#include "moundex/platform/termination_signals.h"
 #include "moundex/solutions/profile_walk.h"
 #include "moundex/solutions/run_computation.h"
 #include "moundex/solutions/stream_discharge.h"
@@ -799,6 +800,9 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
   } joiner{threads, next, cases.size()};
   // One job is this thread's own, with no thread to hand each row over.
   if (jobs > 1) {
+    // Only this thread takes a termination signal, which waits while any
+    // thread holds a file aside under a name.
+    const TerminationSignalsBlockedInNewThreads blocked;
     for (std::size_t t = 0; t < jobs; ++t) threads.emplace_back(work);
   }
   const std::unique_ptr<RunStores> ownStores = jobs > 1 ? nullptr : std::make_unique<RunStores>();

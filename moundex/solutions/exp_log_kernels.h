@@ -50,17 +50,18 @@ MOUNDEX_LANE_INLINE V TopBits(V x) {
   return DoubleOf<V>(BitsOf(x) & SplatInt<V>(static_cast<std::int64_t>(0xFFFFFFFFF8000000u)));
 }
 
-// 2^e for -1022 <= e <= 1023.
+// 2^e for -1022 <= e <= 1023, from e 2^52.
 template <class V>
-MOUNDEX_LANE_INLINE V PowerOfTwo(IntOf<V> e) {
-  return DoubleOf<V>((e + 1023) << 52);
+MOUNDEX_LANE_INLINE V PowerOfTwo(IntOf<V> eHigh) {
+  return DoubleOf<V>(eHigh + SplatInt<V>(std::int64_t{1023} << 52));
 }
 
-// The common path of exp: exp(x) = mantissa 2^e, mantissa in [0.99, 2.01).
+// The common path of exp: exp(x) = mantissa 2^e, mantissa in [0.99, 2.01); e
+// is kept as e 2^52, made without a shift of signed 64-bit lanes (AVX2 has none).
 template <class V>
 struct ScaledExp {
   V mantissa;
-  IntOf<V> e;
+  IntOf<V> eHigh;
 };
 template <class V>
 MOUNDEX_LANE_INLINE ScaledExp<V> ExpCore(V x) {
@@ -73,8 +74,9 @@ MOUNDEX_LANE_INLINE ScaledExp<V> ExpCore(V x) {
   const V rLo = (rHi - r) - t;
 
   const IntOf<V> j = k & (ExpTableSize - 1);
-  const V scale = Gather<V>(ExpTable, j, &ExpTableEntry::hi);
-  const V lo = Gather<V>(ExpTable, j, &ExpTableEntry::lo);
+  const Pair<V> entry = GatherPair<V>(ExpTable, j, &ExpTableEntry::hi);
+  const V scale = entry.first;
+  const V lo = entry.second;
   const V hi1 = TopBits(scale);
   const V hi2 = scale - hi1;  // exact
   const V r1 = TopBits(r);
@@ -87,14 +89,14 @@ MOUNDEX_LANE_INLINE ScaledExp<V> ExpCore(V x) {
   const V sum = scale + productHi;
   const V sumError = productHi - (sum - scale);  // exact: scale >= 1 > |productHi|
   const V rest = sumError + (productLo + (scale * (rLo + q) + (lo + lo * r)));
-  return {sum + rest, k >> 7};  // e = floor(k / 128)
+  return {sum + rest, (k - j) << 45};  // e = floor(k / 128)
 }
 
 // exp for |x| <= ExpCommonRange in every lane.
 template <class V>
 MOUNDEX_LANE_INLINE V ExpInCommonRange(V x) {
   const ScaledExp<V> scaled = ExpCore(x);
-  return scaled.mantissa * PowerOfTwo<V>(scaled.e);
+  return scaled.mantissa * PowerOfTwo<V>(scaled.eHigh);
 }
 
 // exp for any x: the same bits as ExpInCommonRange where both apply.
@@ -102,10 +104,12 @@ template <class V>
 MOUNDEX_LANE_INLINE V ExpAnyRange(V x) {
   const V inside = Select(x >= ExpUnderflow, Select(x > ExpOverflow, Splat<V>(ExpOverflow), x), Splat<V>(ExpUnderflow));
   const ScaledExp<V> scaled = ExpCore(inside);
-  const auto normal = scaled.e >= -1022;
-  const IntOf<V> safe = Select(normal, scaled.e, SplatInt<V>(0));
+  constexpr std::int64_t Exponent = std::int64_t{1} << 52;
+  const auto normal = scaled.eHigh >= -1022 * Exponent;
+  const IntOf<V> safe = Select(normal, scaled.eHigh, SplatInt<V>(0));
   V result = Select(normal, scaled.mantissa * PowerOfTwo<V>(safe),
-                    scaled.mantissa * PowerOfTwo<V>(Select(normal, SplatInt<V>(0), scaled.e + 512)) * 0x1p-512);
+                    scaled.mantissa * PowerOfTwo<V>(Select(normal, SplatInt<V>(0), scaled.eHigh + 512 * Exponent)) *
+                        0x1p-512);
   result = Select(x > ExpOverflow, Splat<V>(Infinity), result);
   return Select(x >= ExpUnderflow, result, Select(x != x, x, Splat<V>(0.0)));
 }
@@ -126,21 +130,47 @@ MOUNDEX_LANE_INLINE V ExpOf(V x) {
   return ExpAnyRange(x);
 }
 
-// log(x 2^extra) for normal positive x.
+// Whole numbers exactly as doubles, without a conversion instruction (AVX2 has
+// none for 64-bit integers): n + 1.5 2^52 as bits, minus 1.5 2^52, for |n| < 2^51.
 template <class V>
-MOUNDEX_LANE_INLINE V LogOfNormal(V x, IntOf<V> extra) {
+MOUNDEX_LANE_INLINE V WholeToDouble(IntOf<V> n) {
+  return DoubleOf<V>(n + BitsOf(Splat<V>(RoundingShift))) - RoundingShift;
+}
+
+// log(x 2^extra) for normal positive x, extra a whole number of at most 54.
+template <class V>
+MOUNDEX_LANE_INLINE V LogOfNormal(V x, V extra) {
   const IntOf<V> bits = BitsOf(x);
-  const IntOf<V> m = (bits - BitsOf(Splat<V>(LogFloor))) >> 52;
-  const V y = DoubleOf<V>(bits - (m << 52));
-  const V scaled = (y - LogFloor) * 128.0;  // y - LogFloor is exact
+  // m 2^52: the exponent of x against that of y, in two's complement (no shift
+  // of signed 64-bit lanes, which AVX2 lacks).
+  const IntOf<V> exponentField = SplatInt<V>(static_cast<std::int64_t>(0xFFF0000000000000u));
+  const IntOf<V> mHigh = (bits - BitsOf(Splat<V>(LogFloor))) & exponentField;
+  const V y = DoubleOf<V>(bits - mHigh);
+  const V scaled = (y - LogFloor) * 128.0;  // y - LogFloor is exact; below 127.5
+  // j = floor(scaled). One double converts at once; in lanes it is rounded to
+  // the nearest whole number, one less where that is above.
   IntOf<V> j;
+  V jd;
   if constexpr (Lane<V>::Width == 1) {
     j = static_cast<std::int64_t>(scaled);
+    jd = static_cast<double>(j);
   } else {
-    j = __builtin_convertvector(scaled, IntOf<V>);
+    const V shifted = scaled + RoundingShift;
+    const V nearest = shifted - RoundingShift;
+    const auto above = nearest > scaled;
+    j = BitsOf(shifted) - BitsOf(Splat<V>(RoundingShift)) - Select(above, SplatInt<V>(1), SplatInt<V>(0));
+    jd = nearest - Select(above, Splat<V>(1.0), Splat<V>(0.0));
   }
-  const V inverse = Gather<V>(LogTable, j, &LogTableEntry::inverse);
-  const V c = 1.0 + ToDouble<V>(j) * 0.0078125;
+  const V c = 1.0 + jd * 0.0078125;
+  // 1 / c rounded: the table's value, made in the lanes, where a division costs
+  // less than reading one more value in each lane.
+  V inverse;
+  if constexpr (Lane<V>::Width == 1) {
+    inverse = Gather<V>(LogTable, j, &LogTableEntry::inverse);
+  } else {
+    inverse = 1.0 / c;
+  }
+  const Pair<V> logC = GatherPair<V>(LogTable, j, &LogTableEntry::hi);
   const V d = y - c;  // exact
   const V r = d * inverse;
   const V r1 = TopBits(r);
@@ -154,15 +184,23 @@ MOUNDEX_LANE_INLINE V LogOfNormal(V x, IntOf<V> extra) {
   const V tail = (square * r) * ((1.0 / 3 - r * (1.0 / 4)) + square * (1.0 / 5 - r * (1.0 / 6)) +
                                  (square * square) * (1.0 / 7 - r * (1.0 / 8)));
 
-  const V md = ToDouble<V>(m + extra);
-  const V a = md * Ln2Hi + Gather<V>(LogTable, j, &LogTableEntry::hi);  // exact: multiples of 2^-41 below 2^10
+  // m: in lanes the top 12 bits of mHigh, moved down with the sign bit flipped
+  // (a logical shift) and read as a whole number from 0 to 4095 less 2048.
+  V md;
+  if constexpr (Lane<V>::Width == 1) {
+    md = static_cast<double>(mHigh >> 52) + extra;
+  } else {
+    const IntOf<V> biased = ShiftRightLogical<V>(mHigh ^ SplatInt<V>(std::numeric_limits<std::int64_t>::min()), 52);
+    md = (WholeToDouble<V>(biased) - 2048.0) + extra;
+  }
+  const V a = md * Ln2Hi + logC.first;  // exact: multiples of 2^-41 below 2^10
   // |a| >= |r| unless a is 0, and |b| >= halfSquareHi: the sums and their errors are exact.
   const V b = a + r;
   const V bError = r - (b - a);
   const V s = b - halfSquareHi;
   const V sError = (b - s) - halfSquareHi;
   const V rest = (bError + sError) +
-                 (md * Ln2Lo + Gather<V>(LogTable, j, &LogTableEntry::lo) + (rLo - r * rLo) + (tail - halfSquareLo));
+                 (md * Ln2Lo + logC.second + (rLo - r * rLo) + (tail - halfSquareLo));
   return s + rest;
 }
 
@@ -172,17 +210,25 @@ MOUNDEX_LANE_INLINE V LogAnyRange(V x) {
   const auto subnormal = (x > 0.0) & (x < SmallestNormal);
   const auto normal = (x >= SmallestNormal) & (x < Infinity);
   const V made = Select(subnormal, x * 0x1p54, Select(normal, x, Splat<V>(1.0)));
-  const V result = LogOfNormal(made, Select(subnormal, SplatInt<V>(-54), SplatInt<V>(0)));
+  const V result = LogOfNormal(made, Select(subnormal, Splat<V>(-54.0), Splat<V>(0.0)));
   const V special = Select(x == 0.0, Splat<V>(-Infinity),
                            Select((x > 0.0) | (x != x), x, Splat<V>(std::numeric_limits<double>::quiet_NaN())));
   return Select(normal | subnormal, result, special);
 }
 
+// Whether every lane is a normal positive number, below infinity.
+template <class V>
+MOUNDEX_LANE_INLINE bool AllNormal(V x) {
+  if constexpr (Lane<V>::Width == 1) {
+    return x >= SmallestNormal && x < Infinity;
+  } else {
+    return All((x >= SmallestNormal) & (x < Infinity));
+  }
+}
+
 template <class V>
 MOUNDEX_LANE_INLINE V LogOf(V x) {
-  if constexpr (Lane<V>::Width == 1) {
-    if (x >= SmallestNormal && x < Infinity) return LogOfNormal(x, std::int64_t{0});
-  }
+  if (AllNormal(x)) return LogOfNormal(x, Splat<V>(0.0));
   return LogAnyRange(x);
 }
 

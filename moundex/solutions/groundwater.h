@@ -15,15 +15,24 @@ double WellFunction(double u, WellVariant variant);
 double OwenIntegral(double rho, double a2);
 double RectangleFunction(double alpha, double beta);
 
-// The error function together with the factor exp(-z^2) it computes on the way, and
-// F(alpha, beta) from those terms (alpha, beta nonzero), so that the pit mound can
-// share them between the rectangle functions that use the same argument.
+// The error function together with the factor exp(-z^2) it computes on the way.
 struct ErrorFunctionTerms {
   double value;     // erf(z)
   double gaussian;  // exp(-z^2)
 };
 ErrorFunctionTerms ErrorFunctionWithGaussian(double z);
-double RectangleFunctionFromTerms(double alpha, double beta, ErrorFunctionTerms a, ErrorFunctionTerms b);
+
+// What F(alpha, beta) needs of one argument z: erf(z), exp(-z^2) and, for the
+// Owen integral of the other argument, exp(-(c z)^2) at each node's c = (x + 1) / 2
+// (exp(-(1 + v^2) a^2) = exp(-a^2) exp(-(c z)^2) with v = c z / a). The pit mound
+// shares them between the two rectangle functions that use the same argument.
+struct RectangleTerms {
+  ErrorFunctionTerms erf;
+  double nodeGaussian[6];
+};
+RectangleTerms RectangleTermsOf(double z);
+// F(alpha, beta) from the terms of its arguments (alpha, beta nonzero).
+double RectangleFunctionFromTerms(double alpha, double beta, const RectangleTerms& a, const RectangleTerms& b);
 
 double PitMound(const RunParameters& p, double x, double y, double t);
 double WellDrawdown(const RunParameters& p, double x, double y, double t);

@@ -15,6 +15,8 @@ using Double4 = double __attribute__((vector_size(32)));
 using Int4 = std::int64_t __attribute__((vector_size(32)));
 using Double8 = double __attribute__((vector_size(64)));
 using Int8 = std::int64_t __attribute__((vector_size(64)));
+using UInt4 = std::uint64_t __attribute__((vector_size(32)));
+using UInt8 = std::uint64_t __attribute__((vector_size(64)));
 
 template <class V>
 struct Lane;
@@ -26,11 +28,13 @@ struct Lane<double> {
 template <>
 struct Lane<Double4> {
   using Int = Int4;
+  using Unsigned = UInt4;
   static constexpr int Width = 4;
 };
 template <>
 struct Lane<Double8> {
   using Int = Int8;
+  using Unsigned = UInt8;
   static constexpr int Width = 8;
 };
 template <class V>
@@ -60,13 +64,15 @@ MOUNDEX_LANE_INLINE IntOf<V> SplatInt(std::int64_t c) {
   }
 }
 
+// The builtin, not std::bit_cast: unoptimised, that is a call to a function
+// compiled without AVX, which takes and returns vectors in another way.
 template <class V>
 MOUNDEX_LANE_INLINE IntOf<V> BitsOf(V v) {
-  return std::bit_cast<IntOf<V>>(v);
+  return __builtin_bit_cast(IntOf<V>, v);
 }
 template <class V>
 MOUNDEX_LANE_INLINE V DoubleOf(IntOf<V> bits) {
-  return std::bit_cast<V>(bits);
+  return __builtin_bit_cast(V, bits);
 }
 
 // The lanes of `yes` where the mask (a comparison) holds, else those of `no`.
@@ -101,6 +107,34 @@ MOUNDEX_LANE_INLINE V Gather(const Entry* table, IntOf<V> index, double Entry::*
   }
 }
 
+// Two neighbouring fields of table[index] in each lane, first and first + 1,
+// each lane's pair read at once.
+template <class V>
+struct Pair {
+  V first;
+  V second;
+};
+template <class V, class Entry>
+MOUNDEX_LANE_INLINE Pair<V> GatherPair(const Entry* table, IntOf<V> index, double Entry::*first) {
+  static_assert(sizeof(Entry) % sizeof(double) == 0);
+  if constexpr (Lane<V>::Width == 1) {
+    const double* entry = &(table[index].*first);
+    return {entry[0], entry[1]};
+  } else {
+    using Double2 = double __attribute__((vector_size(16)));
+    constexpr int Width = Lane<V>::Width;
+    Double2 pairs[Width];
+    for (int l = 0; l < Width; ++l) __builtin_memcpy(&pairs[l], &(table[index[l]].*first), sizeof(Double2));
+    V firsts;
+    V seconds;
+    for (int l = 0; l < Width; ++l) {
+      firsts[l] = pairs[l][0];
+      seconds[l] = pairs[l][1];
+    }
+    return {firsts, seconds};
+  }
+}
+
 template <class V>
 MOUNDEX_LANE_INLINE V Sqrt(V v) {
   if constexpr (Lane<V>::Width == 1) {
@@ -125,13 +159,36 @@ MOUNDEX_LANE_INLINE std::int64_t MaxLane(Int8 v) {
   return v[0] > v[1] ? v[0] : v[1];
 }
 
-// Whether any lane of the mask (a comparison) holds.
+// v shifted right by n bits, zeros shifted in.
+template <class V>
+MOUNDEX_LANE_INLINE IntOf<V> ShiftRightLogical(IntOf<V> v, int n) {
+  if constexpr (Lane<V>::Width == 1) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(v) >> n);
+  } else {
+    using Unsigned = typename Lane<V>::Unsigned;
+    return __builtin_bit_cast(IntOf<V>, __builtin_bit_cast(Unsigned, v) >> n);
+  }
+}
+
+// Whether every lane of the mask (a comparison) holds.
+template <class M>
+MOUNDEX_LANE_INLINE bool All(M mask) {
+  std::int64_t all = -1;
+  for (int l = 0; l < static_cast<int>(sizeof mask / sizeof mask[0]); ++l) all &= mask[l];
+  return all != 0;
+}
+
+// Whether any lane of the mask (a comparison) holds. The lanes are or-ed one by
+// one: g++ 12 stops with an internal error at -O3 on an 8-lane mask reduced by
+// halving (shuffled and or-ed, or negated and compared).
 template <class M>
 MOUNDEX_LANE_INLINE bool Any(M mask) {
   if constexpr (std::is_same_v<M, bool> || std::is_same_v<M, int>) {
     return mask != 0;
   } else {
-    return MaxLane(-mask) != 0;  // a lane that holds is -1
+    std::int64_t any = 0;
+    for (int l = 0; l < static_cast<int>(sizeof mask / sizeof mask[0]); ++l) any |= mask[l];
+    return any != 0;
   }
 }
 

@@ -34,32 +34,21 @@ double WellRational(double u) {
   return numerator / (denominator * u * Exp(u));
 }
 
-// The Owen integral in two steps: the exponentials are made back to back instead of
-// each waiting on the division before it; the sum keeps the order of the rule, so the
-// result is the same to the bit.
-struct GaussTerms {
-  double q[6];      // 1 + v^2 at each node
-  double decay[6];  // exp(-q a2)
-};
-
-void FillGaussTerms(double rho, double a2, GaussTerms& terms) {
-  for (int k = 0; k < 6; ++k) {
-    const double v = (GaussNodes[k] + 1.0) * rho / 2.0;
-    terms.q[k] = 1.0 + v * v;
-  }
-  // A node so far out that q overflows adds nothing (decay / q is 0), also when
-  // a2 has underflowed to 0, where q x a2 would be inf x 0.
-  for (int k = 0; k < 6; ++k) terms.decay[k] = std::isinf(terms.q[k]) ? 0.0 : Exp(-terms.q[k] * a2);
-}
-
-double GaussSum(double rho, const GaussTerms& terms) {
+// The six-point rule of the Owen integral over [0, rho] for the rectangle function,
+// the exponential of each node split as exp(-a^2) exp(-(c z)^2) (RectangleTerms):
+// terms of the argument z = a rho, the other factor the gaussian of a.
+double GaussSumOfTerms(double rho, double gaussian, const double (&nodeGaussian)[6]) {
   // A ratio that overflowed (one argument of the rectangle function below 1E-308
   // of the other): the rule's sum falls as 1/rho^2, so s x rho tends to 0, where
-  // it would be 0 x inf.
+  // it would be 0 x inf. A node whose q overflows adds nothing (a finite value / inf).
   if (std::isinf(rho)) return 0.0;
   double s = 0.0;
-  for (int k = 0; k < 6; ++k) s = s + GaussWeights[k] * terms.decay[k] / terms.q[k];
-  return s * rho / Pi;
+  for (int k = 0; k < 6; ++k) {
+    const double v = (GaussNodes[k] + 1.0) * rho / 2.0;
+    const double q = 1.0 + v * v;
+    s = s + GaussWeights[k] * nodeGaussian[k] / q;
+  }
+  return gaussian * s * rho / Pi;
 }
 
 }  // namespace
@@ -102,9 +91,27 @@ double WellFunction(double u, WellVariant variant) {
 // 4 T(a sqrt 2, rho), T being Owen's T function and a2 = a^2. Odd in rho. Accurate while rho is of order 1; for large
 // rho it falls short, which the rectangle function inherits (see there).
 double OwenIntegral(double rho, double a2) {
-  GaussTerms terms;
-  FillGaussTerms(rho, a2, terms);
-  return GaussSum(rho, terms);
+  // A ratio that overflowed: see GaussSumOfTerms.
+  if (std::isinf(rho)) return 0.0;
+  double s = 0.0;
+  for (int k = 0; k < 6; ++k) {
+    const double v = (GaussNodes[k] + 1.0) * rho / 2.0;
+    const double q = 1.0 + v * v;
+    // A node so far out that q overflows adds nothing (decay / q is 0), also when
+    // a2 has underflowed to 0, where q x a2 would be inf x 0.
+    const double decay = std::isinf(q) ? 0.0 : Exp(-q * a2);
+    s = s + GaussWeights[k] * decay / q;
+  }
+  return s * rho / Pi;
+}
+
+RectangleTerms RectangleTermsOf(double z) {
+  RectangleTerms terms{ErrorFunctionWithGaussian(z), {}};
+  for (int k = 0; k < 6; ++k) {
+    const double cz = (GaussNodes[k] + 1.0) * z / 2.0;
+    terms.nodeGaussian[k] = Exp(-(cz * cz));
+  }
+  return terms;
 }
 
 // F(alpha, beta) = integral from 0 to 1 of erf(alpha/sqrt(tau)) erf(beta/sqrt(tau)) dtau.
@@ -113,27 +120,21 @@ double OwenIntegral(double rho, double a2) {
 // to 100 (3.4E-3 at alpha = 2, beta = 0.05): the six-point rule then spans a long
 // stretch of the Owen integrand. Below alpha^2 + beta^2 = 0.001 the logarithm-only
 // well function adds up to about 1E-4.
-double RectangleFunctionFromTerms(double alpha, double beta, ErrorFunctionTerms a, ErrorFunctionTerms b) {
+double RectangleFunctionFromTerms(double alpha, double beta, const RectangleTerms& a, const RectangleTerms& b) {
   const double alpha2 = alpha * alpha;
   const double beta2 = beta * beta;
-  const double rhoA = beta / alpha;
-  const double rhoB = alpha / beta;
-  GaussTerms termsA;
-  GaussTerms termsB;
-  FillGaussTerms(rhoA, alpha2, termsA);
-  FillGaussTerms(rhoB, beta2, termsB);
   const double w = WellFunction(alpha2 + beta2, WellVariant::Mound);
-  const double ga = GaussSum(rhoA, termsA);
-  const double gb = GaussSum(rhoB, termsB);
-  return a.value * b.value + (4.0 * alpha * beta / Pi) * w +
-         (2.0 / std::sqrt(Pi)) * (alpha * a.gaussian * b.value + beta * b.gaussian * a.value) -
+  const double ga = GaussSumOfTerms(beta / alpha, a.erf.gaussian, b.nodeGaussian);
+  const double gb = GaussSumOfTerms(alpha / beta, b.erf.gaussian, a.nodeGaussian);
+  return a.erf.value * b.erf.value + (4.0 * alpha * beta / Pi) * w +
+         (2.0 / std::sqrt(Pi)) * (alpha * a.erf.gaussian * b.erf.value + beta * b.erf.gaussian * a.erf.value) -
          2.0 * (alpha2 * ga + beta2 * gb);
 }
 
 double RectangleFunction(double alpha, double beta) {
   // Exactly 0 on an axis; no special function is evaluated there.
   if (alpha == 0.0 || beta == 0.0) return 0.0;
-  return RectangleFunctionFromTerms(alpha, beta, ErrorFunctionWithGaussian(alpha), ErrorFunctionWithGaussian(beta));
+  return RectangleFunctionFromTerms(alpha, beta, RectangleTermsOf(alpha), RectangleTermsOf(beta));
 }
 
 }  // namespace moundex

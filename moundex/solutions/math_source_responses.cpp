@@ -17,12 +17,12 @@ constexpr double WellPointRadius = 0.25;  // ft
 
 // A zero argument makes every rectangle function that uses it exactly 0, so its
 // terms are never needed and are not evaluated.
-ErrorFunctionTerms TermsUnlessZero(double z) {
-  if (z == 0.0) return {0.0, 0.0};
-  return ErrorFunctionWithGaussian(z);
+RectangleTerms TermsUnlessZero(double z) {
+  if (z == 0.0) return {};
+  return RectangleTermsOf(z);
 }
 
-double RectangleFromShared(double alpha, double beta, ErrorFunctionTerms a, ErrorFunctionTerms b) {
+double RectangleFromShared(double alpha, double beta, const RectangleTerms& a, const RectangleTerms& b) {
   if (alpha == 0.0 || beta == 0.0) return 0.0;
   return RectangleFunctionFromTerms(alpha, beta, a, b);
 }
@@ -31,8 +31,9 @@ double RectangleFromShared(double alpha, double beta, ErrorFunctionTerms a, Erro
 
 // Hantush's linearised mound under uniform percolation from a rectangle: the four
 // quarter-rectangles meeting at (x, y), each one rectangle function. Each argument's
-// error function is evaluated once and shared by the two rectangle functions that use
-// it; the values are the same, to the bit, as four separate RectangleFunction calls.
+// terms (error function and exponentials) are evaluated once and shared by the two
+// rectangle functions that use it; the values are the same, to the bit, as four
+// separate RectangleFunction calls.
 double PitMound(const RunParameters& p, double x, double y, double t) {
   // Nothing has percolated yet; the scaled arguments below would be inf / inf.
   if (t == 0.0) return 0.0;
@@ -44,16 +45,16 @@ double PitMound(const RunParameters& p, double x, double y, double t) {
   const double beta1 = (halfWidth + y) / s;
   const double beta2 = (halfWidth - y) / s;
 
-  const ErrorFunctionTerms a1 = TermsUnlessZero(alpha1);
-  const ErrorFunctionTerms a2 = TermsUnlessZero(alpha2);
-  const ErrorFunctionTerms b1 = TermsUnlessZero(beta1);
+  const RectangleTerms a1 = TermsUnlessZero(alpha1);
+  const RectangleTerms a2 = TermsUnlessZero(alpha2);
+  const RectangleTerms b1 = TermsUnlessZero(beta1);
   const double f11 = RectangleFromShared(alpha1, beta1, a1, b1);
   const double f21 = RectangleFromShared(alpha2, beta1, a2, b1);
   double f12 = f11;
   double f22 = f21;
   // On the length axis the two halves across it are equal: half the work.
   if (y != 0.0) {
-    const ErrorFunctionTerms b2 = TermsUnlessZero(beta2);
+    const RectangleTerms b2 = TermsUnlessZero(beta2);
     f12 = RectangleFromShared(alpha1, beta2, a1, b2);
     f22 = RectangleFromShared(alpha2, beta2, a2, b2);
   }

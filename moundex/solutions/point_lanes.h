@@ -1,6 +1,7 @@
 // The heights of several points of one run at once: the profile's values in
 // lanes of 8 (AVX-512), 4 (AVX2) or 1, each lane the same bits as PointHeight
-// for its point. The width is chosen at run time from the processor.
+// for its point. The width is chosen at run time from the processor; on other
+// processors than x86-64 it is 1.
 #pragma once
 
 #include "moundex/params/run_parameters.h"
@@ -26,5 +27,9 @@ int PointLaneWidth();
 void PointHeights(const RunParameters& run, const PointBatch& points, double* heights, int width);
 // The same at the widest width.
 void PointHeights(const RunParameters& run, const PointBatch& points, double* heights);
+// The same 8 at a time on any x86-64 processor, without AVX-512 too (slower
+// than 4 lanes there): for the check of the 8-lane kernels where AVX-512 is
+// missing. One at a time on other processors.
+void PointHeightsInEightPortableLanes(const RunParameters& run, const PointBatch& points, double* heights);
 
 }  // namespace moundex

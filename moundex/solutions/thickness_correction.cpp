@@ -2,25 +2,18 @@
 
 #include <cmath>
 
-#include "moundex/solutions/groundwater.h"
+#include "moundex/solutions/accurate_solution.h"
 
 namespace moundex {
 
-double HighestLinearRise(const RunParameters& run, double t) {
-  return PointHeight(run, 0, 0, 2 * run.siteDistance, t);
-}
+double HighestLinearRise(const RunParameters& run, double t) { return AccurateHighestMound(run, t).height; }
 
 double LinearRiseAt(const RunParameters& run, const PointPlace& place, PointSide side) {
-  if (side != PointSide::Crossing) return PointHeight(run, place.x, place.y, place.xi, place.t);
+  if (side != PointSide::Crossing) return AccuratePointHeight(run, place.x, place.y, place.xi, place.t);
   // The stream holds the water table where it was; on a boundary line the
   // source and its image add.
   if (run.siteOption != ImpermeableBoundary) return 0;
-  double h = SourceResponse(run, place.x, place.y, place.t) + SourceResponse(run, place.xi, place.y, place.t);
-  if (place.t > run.periodEnd) {
-    const double t2 = place.t - run.periodEnd;
-    h -= SourceResponse(run, place.xi, place.y, t2) + SourceResponse(run, place.x, place.y, t2);
-  }
-  return h;
+  return AccurateBoundaryLineValue(run, place.x, place.y, place.xi, place.t);
 }
 
 RunParameters RunWithMeanThickness(const RunParameters& run, double conductivity, double meanThickness) {

@@ -28,11 +28,14 @@ struct ThicknessCorrection {
 };
 
 // The linear rise (ft) of the pit's mound at its highest point at t, the run's
-// transmissivity as it is.
+// transmissivity as it is: the accurate solution (accurate_solution.h), not the
+// written approximations, whose error far from the basin is larger than the
+// correction.
 double HighestLinearRise(const RunParameters& run, double t);
 
-// The linear rise (ft) at a stored point of the profile: the source and its
-// image at the place, or on the stream (0) or boundary line, the line's value.
+// The accurate linear rise (ft) at a stored point of the profile: the source
+// and its image at the place, or on the stream (0) or boundary line, the
+// line's value.
 double LinearRiseAt(const RunParameters& run, const PointPlace& place, PointSide side);
 
 // The correction at the highest point of the run's pit at t, for the aquifer

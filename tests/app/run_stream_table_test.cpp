@@ -196,7 +196,7 @@ TEST_F(StreamTable, NoiseFarAlongTheStreamEndsTheTableInComputeAndReplay) {
   EXPECT_EQ(at20[11], "      6400.0    0.000         0.0");
   EXPECT_EQ(at20[12], "     12800.0    0.000         0.0");
   EXPECT_EQ(at20[14], "TOTAL DISCHARGE = +2.07969D+04 CUBIC FT./DAY");
-  EXPECT_LT(std::fabs(20796.867366748098 / 20695 - 1), 0.05);
+  EXPECT_LT(std::fabs(20796.86736713171 / 20695 - 1), 0.05);
   // The noise head is stored as 0, so the replay ends the rows where the run did.
   const int firstHead = 5 * 7 + 1;
   EXPECT_EQ(resultGrid.values[firstHead - 1], 2.0);
@@ -204,7 +204,7 @@ TEST_F(StreamTable, NoiseFarAlongTheStreamEndsTheTableInComputeAndReplay) {
   ASSERT_EQ(stored.size(), 5u);
   EXPECT_EQ(stored[3].heads.size(), 11u);
   EXPECT_EQ(stored[3].heads.back(), 0.0);
-  EXPECT_EQ(stored[3].total, 20796.867366748098);
+  EXPECT_EQ(stored[3].total, 20796.86736713171);
   EXPECT_EQ(RowsPerTime(ReplayOnPrinter(firstHead)), RowsPerTime(computed));
 }
 

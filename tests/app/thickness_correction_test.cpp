@@ -12,10 +12,10 @@
 namespace moundex {
 namespace {
 
-// The linear rise the correction is built on errs by at most this share of
-// itself (the written approximations, on the pit's edge), and the iteration
-// keeps it.
-constexpr double LinearRiseShare = 1E-4;
+// The share of themselves by which the values may differ: the iteration stops
+// once b moves by less than 1E-12 of itself; the accurate linear rise beneath
+// it is good to a few units of its last bit.
+constexpr double LinearRiseShare = 1E-12;
 
 RunParameters PitWithoutStream(double rate, double specificYield, double width, double length, double days) {
   RunParameters run;

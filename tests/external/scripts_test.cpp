@@ -45,7 +45,7 @@ class SetUpScripts : public ::testing::Test {
 TEST_F(SetUpScripts, InstallDepsUpdatesThenInstallsTheProgramsListOrEverything) {
   const std::string script = std::string(SOURCE_DIR) + "/scripts/install-deps.sh";
   const std::string programs =
-      "g++ cmake make pkg-config libsdl2-dev libncurses-dev libpng-dev libcairo2-dev fonts-dejavu-core "
+      "g++ cmake make pkg-config libsdl2-dev libncurses-dev libpng-dev libcairo2-dev fonts-dejavu-core libboost-dev "
       "qt6-base-dev";
   struct Case {
     std::vector<std::string> arguments;
@@ -60,7 +60,7 @@ TEST_F(SetUpScripts, InstallDepsUpdatesThenInstallsTheProgramsListOrEverything) 
     const std::string log = Log();
     const std::string install = "apt-get install -y --no-install-recommends " + programs;
     EXPECT_EQ(log.rfind("apt-get update\n" + install, 0), 0u) << log;
-    for (const char* testTool : {"libgtest-dev", "libbenchmark-dev", "libboost-dev", "clang-14", "lintian", "tmux"}) {
+    for (const char* testTool : {"libgtest-dev", "libbenchmark-dev", "python3-mpmath", "clang-14", "lintian", "tmux"}) {
       EXPECT_EQ(log.find(testTool) != std::string::npos, c.withTests) << testTool << " in " << log;
     }
   }

@@ -17,9 +17,9 @@ namespace {
 
 using testing::ReadBytes;
 
-// The share of itself by which the linear rise under the correction may err
-// (the written approximations, 30 m from a 10 m pit).
-constexpr double LinearRiseShare = 5E-4;
+// The share of itself by which a corrected value may differ from its 50-digit
+// value: the iteration stops once b moves by less than 1E-12 of itself.
+constexpr double LinearRiseShare = 1E-12;
 
 // The run of a one-row table, refused or not.
 BatchCase OneRow(const std::string& header, const std::string& row) {

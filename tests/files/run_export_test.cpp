@@ -95,9 +95,9 @@ TEST_F(RunExport, CsvOfTheStreamTableEndsWhereTheMoundDoes) {
     if (line.rfind("stream,TOTAL DISCHARGE (CUBIC FT./DAY),20,", 0) == 0) total = line.substr(42);
   }
   ASSERT_EQ(heads.size(), 11u);
-  EXPECT_EQ(heads[9], "6400,1.063538643723307e-06\r");
+  EXPECT_EQ(heads[9], "6400,1.063538641411788e-06\r");
   EXPECT_EQ(heads[10], "12800,0\r");
-  EXPECT_EQ(total, ",20796.867366748098\r");
+  EXPECT_EQ(total, ",20796.86736713171\r");
 }
 
 TEST_F(RunExport, RunWithoutAProfileHasNoPicture) {

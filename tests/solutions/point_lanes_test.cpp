@@ -1,5 +1,6 @@
 // The heights of a batch of points, evaluated 8, 4 or 1 at a time, are the bits
-// PointHeight gives for each point, at every width this processor has.
+// PointHeight gives for each point, at every width this processor has, and in
+// 8 lanes of the instructions every processor has.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -88,7 +89,9 @@ TEST(PointLanes, EveryWidthGivesThePointHeightBits) {
       {"well, no stream", DischargeWell, NoStream, 300, 0.3, 100, 1},
       {"well, boundary", DischargeWell, ImpermeableBoundary, 10000, 0.15, 15, 1},
   };
-  std::vector<int> widths;
+  // Width 0 stands for the 8 lanes in the instructions of every processor,
+  // the 8-lane kernels' check where AVX-512 is missing.
+  std::vector<int> widths = {0};
   for (int width : {1, 4, 8}) {
     if (width <= PointLaneWidth()) widths.push_back(width);
   }
@@ -99,7 +102,11 @@ TEST(PointLanes, EveryWidthGivesThePointHeightBits) {
     const PointBatch batch{points.x.data(), points.y.data(), points.xi.data(), points.t.data(), count};
     for (int width : widths) {
       std::vector<double> heights(points.x.size(), -1.0);
-      PointHeights(p, batch, heights.data(), width);
+      if (width == 0) {
+        PointHeightsInEightPortableLanes(p, batch, heights.data());
+      } else {
+        PointHeights(p, batch, heights.data(), width);
+      }
       int differing = 0;
       for (int i = 0; i < count; ++i) {
         const double expected = PointHeight(p, points.x[i], points.y[i], points.xi[i], points.t[i]);

@@ -1,8 +1,7 @@
-// Exact heads of a run, free of the cancellation that makes the program's heads
-// far from the source the small difference of two mounds: every head is written
-// as one integral over the time since recharge or pumping began of a kernel that
-// is positive, and the kernel's differences (source less image, near window less
-// far window) are formed in closed form before they are integrated.
+// Exact heads of a run for the measurements: the program's accurate solution
+// (moundex/solutions/accurate_solution.h), free of the cancellation that makes
+// the program's heads far from the source the small difference of two mounds,
+// with the program's gallon so that the unit convention is not counted as error.
 #pragma once
 
 #include "moundex/params/run_parameters.h"

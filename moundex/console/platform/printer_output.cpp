@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "moundex/console/platform/stop_signals.h"
+#include "moundex/platform/termination_signals.h"
 
 extern char** environ;
 
@@ -203,9 +204,8 @@ void SpoolerPrinter::EndJob() {
   // signals the program handles reach it with their default actions.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&defaults, signalNumber);
+  sigset_t defaults = TerminationSignalSet();
+  sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setpgroup(&attributes, 0);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);

@@ -9,6 +9,7 @@
 
 #include "moundex/console/platform/interrupted.h"
 #include "moundex/console/platform/terminal_display.h"
+#include "moundex/platform/termination_signals.h"
 
 namespace moundex {
 
@@ -20,7 +21,9 @@ volatile sig_atomic_t handoversInProgress = 0;
 int wakePipe[2] = {-1, -1};
 bool installed = false;
 
-constexpr std::array<int, 3> StopSignals = {SIGINT, SIGTERM, SIGHUP};
+// Every termination signal but SIGQUIT, whose user asks to quit at once.
+constexpr std::array<int, 3> StopSignals = {TerminationSignals[0], TerminationSignals[1], TerminationSignals[2]};
+static_assert(TerminationSignals[3] == SIGQUIT);
 
 // Every other signal whose default action ends the process, short of SIGKILL
 // and SIGSTOP, which cannot be caught.
@@ -32,24 +35,11 @@ constexpr std::array<int, 19> EndingSignals = {SIGQUIT,   SIGILL,  SIGTRAP, SIGA
 // on to once the terminal is back.
 struct sigaction previousActions[NSIG];
 
-[[noreturn]] void DieBy(int signalNumber) {
-  struct sigaction byDefault {};
-  byDefault.sa_handler = SIG_DFL;
-  sigemptyset(&byDefault.sa_mask);
-  sigaction(signalNumber, &byDefault, nullptr);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signalNumber);
-  raise(signalNumber);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  _exit(128 + signalNumber);
-}
-
 void OnStopSignal(int signalNumber) {
   const int savedErrno = errno;
   if (pendingSignal != 0 && handoversInProgress == 0) {
     RestoreTerminalInEmergency();
-    DieBy(signalNumber);
+    EndByDefaultAction(signalNumber);
   }
   if (pendingSignal == 0) pendingSignal = signalNumber;
   const char byte = 1;
@@ -74,7 +64,7 @@ void OnEndingSignal(int signalNumber, siginfo_t* info, void*) {
     const struct sigaction& before = previousActions[signalNumber];
     const bool handledBefore =
         (before.sa_flags & SA_SIGINFO) != 0 || (before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN);
-    if (!handledBefore) DieBy(signalNumber);
+    if (!handledBefore) EndByDefaultAction(signalNumber);
     raise(signalNumber);
   }
 }
@@ -133,7 +123,7 @@ PrintoutHandover::~PrintoutHandover() { handoversInProgress = handoversInProgres
 
 void EndBySignal(int signalNumber) {
   RestoreTerminalInEmergency();
-  DieBy(signalNumber);
+  EndByDefaultAction(signalNumber);
 }
 
 }  // namespace moundex

@@ -6,7 +6,6 @@
 #include "moundex/files/platform/staged_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <stdio.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -91,99 +90,7 @@ void FlushFolder(const std::string& folder) {
   ::close(fd);
 }
 
-constexpr int DeferredSignals[4] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-sigset_t DeferredSignalSet() {
-  sigset_t deferred;
-  sigemptyset(&deferred);
-  for (const int signal : DeferredSignals) sigaddset(&deferred, signal);
-  return deferred;
-}
-
-// The names aside that a termination signal removes before it ends the
-// process; read by the signal handler, so plain data only.
-struct AsideToRemove {
-  const char* path;
-  dev_t device;
-  ino_t inode;
-};
-constexpr int MostAsideToRemove = 8;
-AsideToRemove asideToRemove[MostAsideToRemove];
-volatile sig_atomic_t asideToRemoveCount = 0;
-
-// Only async-signal-safe calls: lstat, unlink, sigaction, raise, sigprocmask.
-void RemoveAsideAndEnd(int signalNumber) {
-  for (int i = 0; i < asideToRemoveCount; ++i) {
-    struct stat named {};
-    const AsideToRemove& aside = asideToRemove[i];
-    if (::lstat(aside.path, &named) == 0 && named.st_dev == aside.device && named.st_ino == aside.inode) {
-      ::unlink(aside.path);
-    }
-  }
-  struct sigaction byDefault {};
-  byDefault.sa_handler = SIG_DFL;
-  sigemptyset(&byDefault.sa_mask);
-  ::sigaction(signalNumber, &byDefault, nullptr);
-  ::raise(signalNumber);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signalNumber);
-  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  ::_exit(128 + signalNumber);
-}
-
 }  // namespace
-
-TerminationSignalsDeferred::TerminationSignalsDeferred() {
-  const sigset_t deferred = DeferredSignalSet();
-  blocked_ = ::sigprocmask(SIG_BLOCK, &deferred, &previous_) == 0;
-}
-
-bool TerminationSignalPending() {
-  sigset_t pending;
-  if (::sigpending(&pending) != 0) return false;
-  for (const int signal : DeferredSignals) {
-    if (sigismember(&pending, signal) == 1) return true;
-  }
-  return false;
-}
-
-TerminationRemovesAside::TerminationRemovesAside(const std::vector<const StagedFile*>& files) {
-  asideToRemoveCount = 0;
-  std::vector<struct stat> identities;
-  for (const StagedFile* file : files) {
-    std::string path;
-    struct stat identity {};
-    if (file == nullptr || paths_.size() >= MostAsideToRemove || !file->NamedAside(path, identity)) continue;
-    paths_.push_back(path);
-    identities.push_back(identity);
-  }
-  for (std::size_t i = 0; i < paths_.size(); ++i) {
-    asideToRemove[i] = {paths_[i].c_str(), identities[i].st_dev, identities[i].st_ino};
-  }
-  asideToRemoveCount = static_cast<sig_atomic_t>(paths_.size());
-  struct sigaction onTermination {};
-  onTermination.sa_handler = RemoveAsideAndEnd;
-  onTermination.sa_mask = DeferredSignalSet();
-  for (int i = 0; i < 4; ++i) {
-    ::sigaction(DeferredSignals[i], nullptr, &previousActions_[i]);
-    // A signal the program was started with ignored stays ignored.
-    const bool ignored = (previousActions_[i].sa_flags & SA_SIGINFO) == 0 && previousActions_[i].sa_handler == SIG_IGN;
-    if (!ignored) ::sigaction(DeferredSignals[i], &onTermination, nullptr);
-  }
-  const sigset_t deferred = DeferredSignalSet();
-  ::sigprocmask(SIG_UNBLOCK, &deferred, &previousMask_);
-}
-
-TerminationRemovesAside::~TerminationRemovesAside() {
-  ::sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
-  for (int i = 0; i < 4; ++i) ::sigaction(DeferredSignals[i], &previousActions_[i], nullptr);
-  asideToRemoveCount = 0;
-}
-
-TerminationSignalsDeferred::~TerminationSignalsDeferred() {
-  if (blocked_) ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
-}
 
 StagedFile::~StagedFile() {
   if (placed_) {

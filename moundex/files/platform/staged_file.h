@@ -15,7 +15,6 @@
 // placed, else Finish() of all).
 #pragma once
 
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -26,51 +25,13 @@
 #include <vector>
 
 #include "moundex/files/platform/disk.h"
+#include "moundex/platform/termination_signals.h"
 
 namespace moundex {
 
 // Whether PutInPlace keeps what it replaces until Finish, so that Undo can
 // bring it back.
 enum class Undoable { No, Yes };
-
-// Holds back SIGINT, SIGTERM, SIGHUP and SIGQUIT for its lifetime, so that
-// such a signal ends the program only after a save has put its file in place
-// or removed it; a file aside with a name would otherwise be left behind.
-class TerminationSignalsDeferred {
- public:
-  TerminationSignalsDeferred();
-  ~TerminationSignalsDeferred();
-  TerminationSignalsDeferred(const TerminationSignalsDeferred&) = delete;
-  TerminationSignalsDeferred& operator=(const TerminationSignalsDeferred&) = delete;
-
- private:
-  sigset_t previous_{};
-  bool blocked_ = false;
-};
-
-// Whether such a signal waits, held back, to end the program.
-bool TerminationSignalPending();
-
-class StagedFile;
-
-// While one exists, over a wait that may not end (a FIFO without a reader),
-// SIGINT, SIGTERM, SIGHUP and SIGQUIT that a TerminationSignalsDeferred holds
-// back are let through, one already come included: the process then ends by
-// the signal as it would, having first removed the names aside of `files`
-// (each only while it holds its file). Nothing else may change those files
-// meanwhile.
-class TerminationRemovesAside {
- public:
-  explicit TerminationRemovesAside(const std::vector<const StagedFile*>& files);
-  ~TerminationRemovesAside();
-  TerminationRemovesAside(const TerminationRemovesAside&) = delete;
-  TerminationRemovesAside& operator=(const TerminationRemovesAside&) = delete;
-
- private:
-  std::vector<std::string> paths_;
-  struct sigaction previousActions_[4]{};
-  sigset_t previousMask_{};
-};
 
 class StagedFile {
  public:
