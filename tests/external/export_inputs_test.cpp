@@ -78,6 +78,7 @@ TEST(ExportInputs, UnitsMetricWritesTheSameRowsInMetres) {
   EXPECT_EQ(asFeet.output, feet);
   const ProcessResult metric = ExportIn(folder, {run, "--csv", "--units", "metric"});
   ASSERT_EQ(metric.status, 0) << metric.errors;
+  EXPECT_EQ(ExportIn(folder, {run, "--units=metric", "--csv"}).output, metric.output);
   const std::vector<std::string> feetLines = CsvLines(feet);
   const std::vector<std::string> metricLines = CsvLines(metric.output);
   ASSERT_EQ(metricLines.size(), feetLines.size());
