@@ -26,6 +26,9 @@
 #include "moundex/files/run_file_dialogs.h"
 #include "moundex/commands/csv_text.h"
 #include "moundex/commands/export_command.h"
+#include "moundex/commands/run_csv.h"
+#include "moundex/solutions/accurate_solution.h"
+#include "moundex/solutions/run_accurate_values.h"
 #include "moundex/commands/units.h"
 #include "moundex/params/checks.h"
 #include "moundex/params/run_parameters.h"
@@ -56,6 +59,12 @@ struct RunFacts {
   std::string peakSide;
   bool surface = false;
   double surfaceTime = 0;  // the output time whose value reached the surface, where the run stopped
+  // The accurate solution at the same points: its largest height (or deepest
+  // drawdown), and the largest absolute difference of the stored values from it.
+  double accuratePeak = 0;
+  double largestDifference = 0;
+  // When the accurate mound's highest point first reaches the depth to water.
+  std::optional<double> accurateSurfaceTime;
   // Output time and total discharge, the total as the summary writes it.
   std::vector<std::pair<double, std::string>> streamTotals;
   // The thickness correction of a pit given its conductivity: the corrected
@@ -125,10 +134,12 @@ const char* SideText(const RunParameters& p, const ProfilePoint& point) {
   }
 }
 
-// The facts of a run read from `store` as the results table reads it; false
-// when a discharge of its stream table is beyond the range of numbers.
+// The facts of a run read from `store` as the results table reads it, with the
+// accurate value of each of its profile values; false when a discharge of its
+// stream table is beyond the range of numbers.
 bool FactsOfRun(const RunParameters& p, const ProfilePlotGeometry& geometry, const ResultGrid& store, int valueCount,
-                Units units, RunFacts& facts) {
+                Units units, const std::vector<double>& accurateProfile, RunFacts& facts) {
+  facts.accurateSurfaceTime = AccurateTimeMoundReachesSurface(p);
   const int end = StoredRunEnd(p, valueCount, 0);
   int position = 0;
   if (ProfileAsked(p)) {
@@ -136,7 +147,12 @@ bool FactsOfRun(const RunParameters& p, const ProfilePlotGeometry& geometry, con
     ProfileWalk walk = StartProfileWalk(p, geometry, &store, 0, end);
     ProfilePoint point;
     ProfilePoint previous;
+    std::size_t row = 0;
     while (NextProfilePoint(walk, point, previous)) {
+      const double accurate = accurateProfile.at(row++);
+      const bool accurateBeyond = well ? accurate < facts.accuratePeak : accurate > facts.accuratePeak;
+      if (!facts.profile || accurateBeyond) facts.accuratePeak = accurate;
+      facts.largestDifference = std::max(facts.largestDifference, std::fabs(point.value - accurate));
       const bool beyond = well ? point.value < facts.peak : point.value > facts.peak;
       if (!facts.profile || beyond) {
         facts.profile = true;
@@ -198,9 +214,12 @@ std::string SummaryStart(const BatchCase& c, const RunParameters& run, const Cas
     fields.push_back(facts.peakSide);
     fields.emplace_back(facts.surface ? "YES" : "NO");
     fields.push_back(facts.surface ? ExactNumber(facts.surfaceTime) : "");
+    fields.push_back(NumberInUnits(Quantity::Length, units, facts.accuratePeak));
   } else {
-    fields.insert(fields.end(), 6, "");
+    fields.insert(fields.end(), 7, "");
   }
+  fields.push_back(facts.accurateSurfaceTime ? ExactNumber(*facts.accurateSurfaceTime) : "");
+  fields.push_back(facts.profile ? NumberInUnits(Quantity::Length, units, facts.largestDifference) : "");
   if (form.conductivity) {
     fields.push_back(facts.correctedPeak);
     fields.push_back(facts.correctionNote);
@@ -232,7 +251,7 @@ std::vector<std::string> CorrectedRises(const BatchCase& c, const RunParameters&
   ProfilePoint point;
   ProfilePoint previous;
   while (NextProfilePoint(walk, point, previous)) {
-    const PointPlace place = PlaceOfPoint(run, geometry, point, sinAngle);
+    const PointPlace place = ProfilePointPlace(run, geometry, point, sinAngle);
     if (point.timeIndex != correctedTime) {
       correctedTime = point.timeIndex;
       correction = CorrectHighestPoint(run, k, hi, place.t);
@@ -314,17 +333,21 @@ std::string ComputeCase(const BatchCase& c, TableForm form, CaseOutcome& outcome
   const ProfilePlotGeometry geometry = DeriveRunQuantities(run);
   const int valueCount = static_cast<int>(record.items[ValueCountItem]);
   std::copy(record.values.begin(), record.values.end(), stores.readBack.values.begin());
-  if (!FactsOfRun(run, geometry, stores.readBack, valueCount, form.units, outcome.facts)) {
+  // The accurate values are pure functions of the run: computed here, on the
+  // case's own thread, once for the facts and the results.
+  const std::vector<double> accurate = AccurateProfileValues(run, geometry, stores.readBack, 0, valueCount);
+  if (!FactsOfRun(run, geometry, stores.readBack, valueCount, form.units, accurate, outcome.facts)) {
     outcome.refusal = ValuesTooLargeMessage;
     return {};
   }
   if (form.conductivity) {
     const std::vector<std::string> corrected =
         CorrectedRises(c, run, geometry, stores.readBack, valueCount, form.units, outcome.facts);
-    outcome.results =
-        ResultRows(RunCsv(run, geometry, stores.readBack, 0, valueCount, form.units, &corrected), outcome.name);
+    outcome.results = ResultRows(
+        RunCsv(run, geometry, stores.readBack, 0, valueCount, accurate, form.units, &corrected), outcome.name);
   } else {
-    outcome.results = ResultRows(RunCsv(run, geometry, stores.readBack, 0, valueCount, form.units), outcome.name);
+    outcome.results =
+        ResultRows(RunCsv(run, geometry, stores.readBack, 0, valueCount, accurate, form.units), outcome.name);
   }
   outcome.summary = SummaryStart(c, run, outcome, form);
   return runFile;
@@ -485,7 +508,9 @@ std::string SummaryHeader(const std::vector<double>& streamTimes, TableForm form
     if (column != "name") fields.push_back(column);
   }
   for (const char* column : {"LARGEST HEIGHT OR DRAWDOWN (FT)", "AT TIME (DAYS)", "AT DISTANCE (FT)", "ON SIDE",
-                             "REACHED THE SURFACE", "SURFACE REACHED BY (DAYS)"}) {
+                             "REACHED THE SURFACE", "SURFACE REACHED BY (DAYS)",
+                             "ACCURATE LARGEST HEIGHT OR DRAWDOWN (FT)", "TIME TO REACH THE SURFACE (DAYS)",
+                             "LARGEST DIFFERENCE FROM ACCURATE (FT)"}) {
     fields.push_back(NameInUnits(column, form.units));
   }
   if (form.conductivity) {
@@ -692,10 +717,9 @@ std::vector<std::string> RunFileBaseNames(const std::vector<BatchCase>& cases) {
 }
 
 std::string BatchResultsHeader(TableForm form) {
-  std::vector<std::string> fields = {"run", "section", "quantity", "time (days)",
-                                     NameInUnits("distance (ft)", form.units), "value"};
-  if (form.conductivity) fields.emplace_back("corrected value");
-  return CsvLine(fields);
+  std::vector<std::string> columns = RunCsvColumns(form.units, form.conductivity);
+  columns.insert(columns.begin(), "run");
+  return CsvLine(columns);
 }
 
 int RunBatch(const BatchRequest& request, std::FILE* errors) {

@@ -16,6 +16,7 @@
 #include "moundex/commands/csv_text.h"
 #include "moundex/commands/export_outputs.h"
 #include "moundex/commands/units.h"
+#include "moundex/commands/run_csv.h"
 #include "moundex/present/program_reset.h"
 #include "moundex/present/screen_image.h"
 #include "moundex/present/single_graphic.h"
@@ -32,112 +33,6 @@ namespace moundex {
 namespace {
 
 constexpr int ExportSlot = 1;
-
-// The rows of a run's CSV in the units asked for; with corrected values, each
-// row has one more cell, filled on the rows of a profile the correction gave.
-class CsvWriter {
- public:
-  CsvWriter(Units units, const std::vector<std::string>* corrected) : units_(units), corrected_(corrected) {
-    std::vector<std::string> header = {"section", "quantity", "time (days)", NameInUnits("distance (ft)", units),
-                                       "value"};
-    if (corrected_ != nullptr) header.emplace_back("corrected value");
-    Line(std::move(header));
-  }
-
-  void Parameter(const std::string& name, double value) {
-    Line({"parameter", NameInUnits(name, units_), "", "", NumberInUnits(QuantityOfName(name), units_, value)});
-  }
-  void Parameter(const std::string& name, const std::string& value) { Line({"parameter", name, "", "", value}); }
-  void Value(const char* section, const std::string& quantity, double time, double distance, double value) {
-    Value(section, quantity, time, NumberInUnits(Quantity::Length, units_, distance), value);
-  }
-  void Value(const char* section, const std::string& quantity, double time, const std::string& distance, double value) {
-    Line({section, NameInUnits(quantity, units_), ExactNumber(time), distance,
-          NumberInUnits(QuantityOfName(quantity), units_, value)});
-  }
-  // A profile row, with the corrected value of its place in the profile.
-  void ProfileValue(const std::string& quantity, double time, double distance, double value) {
-    std::vector<std::string> fields = {"profile", NameInUnits(quantity, units_), ExactNumber(time),
-                                       NumberInUnits(Quantity::Length, units_, distance),
-                                       NumberInUnits(QuantityOfName(quantity), units_, value)};
-    if (corrected_ != nullptr) {
-      fields.push_back(profileRow_ < corrected_->size() ? (*corrected_)[profileRow_] : std::string());
-    }
-    ++profileRow_;
-    text += CsvLine(fields);
-  }
-
-  std::string text;
-
- private:
-  void Line(std::vector<std::string> fields) {
-    if (corrected_ != nullptr && fields.size() == 5) fields.emplace_back();
-    text += CsvLine(fields);
-  }
-
-  Units units_;
-  const std::vector<std::string>* corrected_;
-  std::size_t profileRow_ = 0;
-};
-
-// The parameters in the order and with the names of the data display.
-void ParameterRows(CsvWriter& csv, const RunParameters& p) {
-  const bool well = p.sourceKind == DischargeWell;
-  csv.Parameter("SOURCE", well ? "DISCHARGE WELL" : "RECHARGE PIT");
-  csv.Parameter("SITE", SiteOptionName(p.siteOption));
-  for (const ShownParameter& shown : ParametersShown(p)) {
-    if (shown.flag != nullptr) {
-      csv.Parameter(shown.csvName, p.*shown.flag);
-    } else {
-      csv.Parameter(shown.csvName, p.*shown.number);
-    }
-  }
-}
-
-std::string HeightQuantity(const RunParameters& p, const ProfilePoint& point) {
-  if (ValueReachesSurface(p, point.value)) return "HEIGHT AT THE SURFACE (FT)";
-  switch (point.side) {
-    case PointSide::Crossing:
-      return p.siteOption == StreamInVicinity ? "HEIGHT AT THE STREAM (FT)" : "HEIGHT AT THE BOUNDARY (FT)";
-    case PointSide::Far:
-      return "HEIGHT ON THE FAR SIDE (FT)";
-    default:
-      return "HEIGHT (FT)";
-  }
-}
-
-// The rows of the results table; returns the index after the last profile value,
-// where a stream run stored its spacing factor.
-int ProfileValueRows(CsvWriter& csv, const RunParameters& p, const ProfilePlotGeometry& geometry,
-                     const ResultGrid& store, int firstValue, int storedEnd) {
-  ProfileWalk walk = StartProfileWalk(p, geometry, &store, firstValue, storedEnd);
-  ProfilePoint point;
-  ProfilePoint previous;
-  while (NextProfilePoint(walk, point, previous)) {
-    const double time = static_cast<double>(point.timeIndex) * p.timeIncrement;
-    const double distance = PointDistance(p, geometry, point);
-    csv.ProfileValue(HeightQuantity(p, point), time, distance, point.value);
-    if (ValueReachesSurface(p, point.value)) break;
-  }
-  return walk.nextIndex;
-}
-
-void StreamTableRowsOf(CsvWriter& csv, const RunParameters& p, const ProfilePlotGeometry& geometry,
-                       const ResultGrid& store, int position, int storedEnd) {
-  // A run that found no room for the spacing factor stored no table.
-  if (position >= storedEnd) return;
-  const double spacingFactor = store.values[static_cast<std::size_t>(position)];
-  const double transmissivity = p.transmissivity;
-  for (const StreamTableRows& rows : StoredStreamTable(p, geometry, store, position + 1, spacingFactor, storedEnd)) {
-    for (std::size_t n = 0; n < rows.heads.size(); ++n) {
-      const double distance = rows.distances[n];
-      csv.Value("stream", "HEAD AT 1 FOOT (FT)", rows.time, distance, rows.heads[n]);
-      csv.Value("stream", "DISCHARGE PER UNIT LENGTH (SQ.FT./DAY)", rows.time, distance,
-                rows.heads[n] * transmissivity);
-    }
-    csv.Value("stream", "TOTAL DISCHARGE (CUBIC FT./DAY)", rows.time, "", rows.total);
-  }
-}
 
 // The name READ FILES would have been given: the file's base name without ".DAT",
 // upper-cased as the program does it.
@@ -230,6 +125,15 @@ double PositiveNumberAfter(const OptionArgument& option, const std::vector<std::
   return value;
 }
 
+// The solution named after --method: "accurate" or "written".
+PlanMethod MethodAfter(const OptionArgument& option, const std::vector<std::string>& arguments, std::size_t& i) {
+  const std::string* given = ValueOf(option, arguments, i);
+  if (given != nullptr && *given == "accurate") return PlanMethod::Accurate;
+  if (given != nullptr && *given == "written") return PlanMethod::Written;
+  throw ExportUsageError("option --method needs accurate or written" +
+                         (given == nullptr ? std::string() : ", not '" + *given + "'"));
+}
+
 }  // namespace
 
 OptionArgument SplitOptionArgument(const std::string& argument) {
@@ -248,6 +152,7 @@ OptionArgument SplitOptionArgument(const std::string& argument) {
 ExportRequest ParseExportArguments(const std::vector<std::string>& arguments) {
   ExportRequest request;
   bool unitsGiven = false;
+  bool methodGiven = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     const OptionArgument option = SplitOptionArgument(argument);
@@ -280,6 +185,9 @@ ExportRequest ParseExportArguments(const std::vector<std::string>& arguments) {
       }
       request.units.metric = *units == "metric";
       unitsGiven = true;
+    } else if (option.name == "--method") {
+      request.map.method = MethodAfter(option, arguments, i);
+      methodGiven = true;
     } else if (option.name == "--extent") {
       request.map.halfExtent = PositiveNumberAfter(option, arguments, i, "feet");
     } else if (!argument.empty() && argument[0] == '-') {
@@ -295,8 +203,8 @@ ExportRequest ParseExportArguments(const std::vector<std::string>& arguments) {
   if (!request.csv && request.pngFile.empty() && !plan) {
     throw ExportUsageError("export needs --csv [FILE], --png FILE, --map FILE or --grid FILE");
   }
-  if (!plan && (request.map.time || request.map.halfExtent)) {
-    throw ExportUsageError("--time and --extent go with --map FILE or --grid FILE");
+  if (!plan && (request.map.time || request.map.halfExtent || methodGiven)) {
+    throw ExportUsageError("--time, --extent and --method go with --map FILE or --grid FILE");
   }
   if (unitsGiven && !request.csv) throw ExportUsageError("--units goes with --csv");
   RefuseExtentWithoutSeparateNodes(request.map.halfExtent);
@@ -308,9 +216,11 @@ std::string ExportUsageText() {
   return "Usage: moundex export RUN.DAT [--csv [FILE]] [--png FILE] [--map FILE.png]\n"
          "                      [--grid FILE.csv] [--time T] [--extent FT]\n"
          "                      [--units feet|metric]\n"
+         "                      [--method accurate|written]\n"
          "Reads the run file RUN.DAT, without menus, and writes\n"
-         "  --csv [FILE]  its parameters, results table and stream table as CSV\n"
-         "                to FILE (default, and for -: standard output)\n"
+         "  --csv [FILE]  its parameters, results table and stream table as CSV,\n"
+         "                each value beside the accurate solution's, to FILE\n"
+         "                (default, and for -: standard output)\n"
          "  --png FILE    its single graphic display to FILE as a PNG, 1280 x 960\n"
          "  --map FILE    its plan view at one output time as a PNG, 1280 x 960\n"
          "  --grid FILE   the heights of the map's 200 x 200 grid as CSV (x, y, value)\n"
@@ -319,6 +229,8 @@ std::string ExportUsageText() {
          "                (default: the profile, basin and line with a margin)\n"
          "  --units U     the CSV in feet (the default) or metric: distance (m),\n"
          "                HEIGHT (M), ... at 0.3048 m a foot, 3.785411784 litres a gallon\n"
+         "  --method M    the map and grid from the accurate solution (accurate, the\n"
+         "                default) or from the written method of the run (written)\n"
          "  --help        show this help and exit\n"
          "A value may also follow its option after '=', as in --csv=run.csv.\n"
          "RUN.DAT not there is found in another case (basin1.dat: BASIN1.DAT) when\n"
@@ -375,17 +287,6 @@ void LoadRunFileForExport(const std::string& typedPath) {
   PlaceHeldRun(record, ExportSlot);
   programState.heldRuns[ExportSlot].name = HeldRunName(path);
   RestoreHeldFile(ExportSlot);
-}
-
-std::string RunCsv(const RunParameters& run, const ProfilePlotGeometry& geometry, const ResultGrid& store,
-                   int firstValue, int valueCount, Units units, const std::vector<std::string>* corrected) {
-  CsvWriter csv(units, corrected);
-  ParameterRows(csv, run);
-  const int storedEnd = StoredRunEnd(run, valueCount, firstValue);
-  int position = firstValue;
-  if (ProfileAsked(run)) position = ProfileValueRows(csv, run, geometry, store, firstValue, storedEnd);
-  if (StreamTableAsked(run)) StreamTableRowsOf(csv, run, geometry, store, position, storedEnd);
-  return csv.text;
 }
 
 std::vector<std::uint8_t> SingleGraphicPng() {

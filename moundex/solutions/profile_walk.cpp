@@ -137,19 +137,19 @@ bool NextProfilePoint(ProfileWalk& walk, ProfilePoint& point, ProfilePoint& prev
   return false;
 }
 
-PointPlace PlaceOfPoint(const RunParameters& run, const ProfilePlotGeometry& geometry, const ProfilePoint& point,
-                        double sinAngle) {
+double PointDistance(const RunParameters& run, const ProfilePlotGeometry& geometry, const ProfilePoint& point) {
+  return point.side == PointSide::Crossing ? run.siteDistance / geometry.cosAngle
+                                           : static_cast<double>(point.distanceIndex) * run.distanceIncrement;
+}
+
+PointPlace ProfilePointPlace(const RunParameters& run, const ProfilePlotGeometry& geometry, const ProfilePoint& point,
+                             double sinAngle) {
   const double t = static_cast<double>(point.timeIndex) * run.timeIncrement;
   const double d = static_cast<double>(point.distanceIndex) * run.distanceIncrement;
   const double x = d * geometry.cosAngle;
   const double y = d * sinAngle;
   const double xi = point.side == PointSide::Far ? 2 * run.siteDistance + x : 2 * run.siteDistance - x;
   return {x, y, xi, t};
-}
-
-double PointDistance(const RunParameters& run, const ProfilePlotGeometry& geometry, const ProfilePoint& point) {
-  return point.side == PointSide::Crossing ? run.siteDistance / geometry.cosAngle
-                                           : static_cast<double>(point.distanceIndex) * run.distanceIncrement;
 }
 
 bool ValueReachesSurface(const RunParameters& run, double value) { return value >= run.depthOrThickness; }

@@ -61,22 +61,21 @@ ProfileWalk StartProfileWalk(const RunParameters& run, const ProfilePlotGeometry
 // output time (or past the last one).
 bool NextProfilePoint(ProfileWalk& walk, ProfilePoint& point, ProfilePoint& previous);
 
-// Where the height of a stored point is computed: the point (x, y) at which the
-// real source acts, the abscissa xi of the image source, and the time (days).
-struct PointPlace {
-  double x = 0;
-  double y = 0;
-  double xi = 0;
-  double t = 0;
-};
-
-// The place of a point of the walk; sinAngle is the sine of geometry's angle.
-PointPlace PlaceOfPoint(const RunParameters& run, const ProfilePlotGeometry& geometry, const ProfilePoint& point,
-                        double sinAngle);
-
 // The distance a stored point stands for in the tables: its own distance, or
 // for the crossing, where the profile line meets the stream or boundary.
 double PointDistance(const RunParameters& run, const ProfilePlotGeometry& geometry, const ProfilePoint& point);
+
+// Where a height is evaluated for a point: x along the length axis, y across
+// it, the image at xi (mirrored across the line, beyond it for a far point), and
+// the time; sinAngle is the sine of the geometry's angle.
+struct PointPlace {
+  double x;
+  double y;
+  double xi;
+  double t;
+};
+PointPlace ProfilePointPlace(const RunParameters& run, const ProfilePlotGeometry& geometry, const ProfilePoint& point,
+                             double sinAngle);
 
 // Whether a stored profile value ends the profile block: the mound has reached
 // the surface. The run stores that value and nothing after it in the block.

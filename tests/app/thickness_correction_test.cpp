@@ -82,9 +82,7 @@ TEST(ThicknessCorrection, ASecondPitTo50DigitValues) {
   ExpectWithin(correction.meanThickness, 44.050791510678575864480078614185602077358218623547, "final b");
   ExpectWithin(correction.height, 48.101583021357151728960157228371204154716437247095, "h");
   const RunParameters thick = RunWithMeanThickness(run, 50, correction.meanThickness);
-  PointPlace place;
-  place.x = 100;
-  place.t = 30;
+  const PointPlace place{100, 0, 0, 30};  // no image without a stream
   const double linear = LinearRiseAt(thick, place, PointSide::Near);
   ExpectWithin(linear, 6.5888209763005074817999391574056719461566410272838, "linear rise at 100 ft");
   ExpectWithin(CorrectedRise(40, correction.meanThickness, linear),

@@ -82,7 +82,7 @@ TEST(ExportInputs, UnitsMetricWritesTheSameRowsInMetres) {
   const std::vector<std::string> feetLines = CsvLines(feet);
   const std::vector<std::string> metricLines = CsvLines(metric.output);
   ASSERT_EQ(metricLines.size(), feetLines.size());
-  EXPECT_EQ(metricLines[0], "section,quantity,time (days),distance (m),value");
+  EXPECT_EQ(metricLines[0], "section,quantity,time (days),distance (m),value,accurate value");
   const struct {
     const char* feet;
     const char* metric;
@@ -111,8 +111,12 @@ TEST(ExportInputs, UnitsMetricWritesTheSameRowsInMetres) {
     for (const auto& unit : units) {
       if (f[1] != unit.feet) continue;
       EXPECT_EQ(m[1], unit.metric);
-      const double expected = std::stod(f[4]) * unit.each;
-      EXPECT_NEAR(std::stod(m[4]), expected, 1E-13 * std::fabs(expected)) << metricLines[n];
+      // The value and, but for parameters, its accurate value.
+      for (const std::size_t value : {4u, 5u}) {
+        if (f[value].empty()) continue;
+        const double expected = std::stod(f[value]) * unit.each;
+        EXPECT_NEAR(std::stod(m[value]), expected, 1E-13 * std::fabs(expected)) << metricLines[n];
+      }
       if (!f[3].empty()) {
         EXPECT_NEAR(std::stod(m[3]), std::stod(f[3]) * 0.3048, 1E-12) << metricLines[n];
       }

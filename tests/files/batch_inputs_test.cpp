@@ -250,7 +250,8 @@ TEST_F(Batch, AMetricTableRunsTheSameRunsAndWritesItsResultsInMetres) {
   const std::vector<std::string> summary = testing::Lines(ReadBytes(Drive('A') / "summary.csv"));
   ASSERT_EQ(results.size(), feetResults.size());
   EXPECT_EQ(Fields(results[0]),
-            (std::vector<std::string>{"run", "section", "quantity", "time (days)", "distance (m)", "value"}));
+            (std::vector<std::string>{"run", "section", "quantity", "time (days)", "distance (m)", "value",
+                                      "accurate value"}));
   // Each row as in feet, its names and numbers in metres.
   const struct {
     const char* feet;
@@ -273,8 +274,12 @@ TEST_F(Batch, AMetricTableRunsTheSameRunsAndWritesItsResultsInMetres) {
     for (const auto& unit : units) {
       if (feet[2] != unit.feet) continue;
       EXPECT_EQ(metric[2], unit.metric);
-      EXPECT_NEAR(std::stod(metric[5]), std::stod(feet[5]) * unit.metresEach, 1E-13 * std::fabs(std::stod(metric[5])))
-          << results[n];
+      for (const std::size_t value : {5u, 6u}) {
+        if (feet[value].empty()) continue;
+        EXPECT_NEAR(std::stod(metric[value]), std::stod(feet[value]) * unit.metresEach,
+                    1E-13 * std::fabs(std::stod(metric[value])))
+            << results[n];
+      }
       if (!feet[4].empty()) {
         EXPECT_NEAR(std::stod(metric[4]), std::stod(feet[4]) * 0.3048, 1E-12) << results[n];
       }
@@ -349,23 +354,24 @@ TEST_F(Batch, AConductivityTableGivesTheCorrectedHeights) {
 
   const std::vector<std::string> results = testing::Lines(ReadBytes(Drive('A') / "results.csv"));
   EXPECT_EQ(Fields(results[0]), (std::vector<std::string>{"run", "section", "quantity", "time (days)",
-                                                             "distance (m)", "value", "corrected value"}));
+                                                           "distance (m)", "value", "accurate value",
+                                                           "corrected value"}));
   int profileRows = 0;
   for (std::size_t n = 1; n < results.size(); ++n) {
     const std::vector<std::string> row = Fields(results[n]);
-    ASSERT_EQ(row.size(), 7u) << results[n];
+    ASSERT_EQ(row.size(), 8u) << results[n];
     const bool basinProfile = row[0] == "BASIN" && row[1] == "profile";
-    EXPECT_EQ(row[6].empty(), !basinProfile) << results[n];
+    EXPECT_EQ(row[7].empty(), !basinProfile) << results[n];
     if (!basinProfile) continue;
     ++profileRows;
     if (row[4] == "0") {
       // Under the highest point the aquifer thickens and the mound spreads: below the linear rise.
-      EXPECT_EQ(row[6], Cell(summary, 1, "CORRECTED LARGEST HEIGHT (M)"));
-      EXPECT_LT(std::stod(row[6]), std::stod(row[5]));
+      EXPECT_EQ(row[7], Cell(summary, 1, "CORRECTED LARGEST HEIGHT (M)"));
+      EXPECT_LT(std::stod(row[7]), std::stod(row[6]));
     } else if (row[4] == "30.48") {
       // Further out the spread mound stands above it; 50-digit value.
-      EXPECT_NEAR(std::stod(row[6]), 0.787618249213663931201823307782, LinearRiseShare * 0.79);
-      EXPECT_GT(std::stod(row[6]), std::stod(row[5]));
+      EXPECT_NEAR(std::stod(row[7]), 0.787618249213663931201823307782, LinearRiseShare * 0.79);
+      EXPECT_GT(std::stod(row[7]), std::stod(row[6]));
     }
   }
   EXPECT_GT(profileRows, 3);
