@@ -129,7 +129,7 @@ void InputBlocks(std::vector<ReportBlock>& blocks, const ReportRun& r, const Rep
                             u.metric ? "m³" : "cubic ft"});
   } else {
     const double area = p.basinWidth * p.basinLength;
-    derived.rows.push_back({"basin area W x L", PlainNumber(u.metric ? area * 0.3048 * 0.3048 : area, 6),
+    derived.rows.push_back({"basin area W x L", PlainNumber(u.metric ? area * MetresPerFoot * MetresPerFoot : area, 6),
                             u.metric ? "m²" : "sq ft"});
     derived.rows.push_back({"recharge inflow R x W x L", PlainNumber(u.Volume(p.rechargeRate * area), 6), u.volume()});
     derived.rows.push_back({"volume recharged by the end of the period",

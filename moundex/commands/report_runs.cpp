@@ -58,7 +58,7 @@ UnitValue ParameterInUnits(const ShownParameter& shown, double value, const Repo
   if (unit == " FT/DAY") return {units.Length(value), units.rate()};
   if (unit == " SQ.FT/DAY") return {units.Area(value), units.area()};
   if (unit == " FT" || unit == " FEET") return {units.Length(value), units.length()};
-  if (unit == " GPM") return {value, "gal/min"};
+  if (unit == " GPM") return {units.Pumping(value), units.pumping()};
   if (unit == " DAYS") return {value, "days"};
   if (unit == " DEGREES") return {value, "degrees"};
   return {value, ""};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "moundex/commands/map/report_document.h"
+#include "moundex/commands/units.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/present/tables.h"
 #include "moundex/solutions/profile_walk.h"
@@ -16,12 +17,18 @@
 
 namespace moundex {
 
-// The units a report writes: the program's own, or metres.
+// The units a report writes: the program's own, or metres (units.h's factors).
 struct ReportUnits {
   bool metric = false;
-  double Length(double feet) const { return metric ? feet * 0.3048 : feet; }
-  double Area(double squareFeet) const { return metric ? squareFeet * 0.3048 * 0.3048 : squareFeet; }
-  double Volume(double cubicFeet) const { return metric ? cubicFeet * 0.3048 * 0.3048 * 0.3048 : cubicFeet; }
+  double Length(double feet) const { return metric ? feet * MetresPerFoot : feet; }
+  double Area(double squareFeet) const { return metric ? squareFeet * MetresPerFoot * MetresPerFoot : squareFeet; }
+  double Volume(double cubicFeet) const {
+    return metric ? cubicFeet * MetresPerFoot * MetresPerFoot * MetresPerFoot : cubicFeet;
+  }
+  double Pumping(double gpm) const {
+    return metric ? gpm * MetricPerProgramUnit(Quantity::PumpingRate, PumpingUnit::LitresPerSecond) : gpm;
+  }
+  const char* pumping() const { return metric ? "L/s" : "gal/min"; }
   const char* length() const { return metric ? "m" : "ft"; }
   const char* rate() const { return metric ? "m/day" : "ft/day"; }
   const char* area() const { return metric ? "m²/day" : "sq ft/day"; }
