@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "moundex/files/held_runs.h"
-#include "moundex/files/platform/staged_file.h"
+#include "moundex/files/platform/write_aside.h"
 #include "moundex/files/run_file.h"
 #include "moundex/files/run_file_dialogs.h"
 #include "moundex/commands/csv_text.h"
