@@ -287,7 +287,7 @@ void ReportProfiles(const std::vector<GridRun>& runs) {
       const double sine = std::sin(angle * moundex::DegreesToRadians);
       const double d = p.siteDistance;
       const std::string keys = ProfileKeysOf(run);
-      auto(&e)[3][2] = errors[p.sourceKind == moundex::RechargePit ? 0 : 1][site == moundex::StreamInVicinity ? 0 : 1];
+      ProfileErrors(&e)[3][2] = errors[p.sourceKind == moundex::RechargePit ? 0 : 1][site == moundex::StreamInVicinity ? 0 : 1];
       // Both ways the program has stored a value: as the approximations gave it,
       // and as it stores it now.
       auto record = [&](ProfileErrors(&kind)[2], double value, double exact, double x, double y, double xi) {
