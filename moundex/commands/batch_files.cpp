@@ -48,23 +48,25 @@ DiskResult BatchFiles::PlaceTogether(std::string_view summary) {
   // removed.
   const TerminationSignalsDeferred deferred;
   StagedFile summaryFile;
-  if (DiskResult written = summaryFile.Write(folder_, SummaryFileName, summary); written.Failed()) return written;
-  // Every file is whole aside: now all take their names, or, when one cannot,
-  // the names already taken get back what they held.
-  std::vector<Placement> placements;
-  for (const std::unique_ptr<StagedFile>& file : staged_) {
-    if (file) placements.push_back({file.get(), WriteMode::ReplaceExisting});
+  DiskResult result = summaryFile.Write(folder_, SummaryFileName, summary);
+  if (!result.Failed()) {
+    // Every file is whole aside: now all take their names, or, when one
+    // cannot, the names already taken get back what they held.
+    std::vector<Placement> placements;
+    for (const std::unique_ptr<StagedFile>& file : staged_) {
+      if (file) placements.push_back({file.get(), WriteMode::ReplaceExisting});
+    }
+    placements.push_back({results_.get(), WriteMode::ReplaceExisting});
+    placements.push_back({&summaryFile, WriteMode::ReplaceExisting});
+    std::size_t failedAt = 0;
+    result = PutInPlaceTogether(placements, failedAt);
   }
-  placements.push_back({results_.get(), WriteMode::ReplaceExisting});
-  placements.push_back({&summaryFile, WriteMode::ReplaceExisting});
-  std::size_t failedAt = 0;
-  const DiskResult placed = PutInPlaceTogether(placements, failedAt);
-  if (placed.Failed()) {
+  if (result.Failed()) {
     // Every file aside goes while the signals still wait.
     staged_.clear();
     results_.reset();
   }
-  return placed;
+  return result;
 }
 
 }  // namespace moundex
