@@ -27,10 +27,10 @@ TEST(BatchPool, EveryRowIsComputedOnceAndTakenInOrderOnTheCallingThread) {
     std::vector<std::size_t> afterRounds;
     const std::thread::id caller = std::this_thread::get_id();
     bool takenElsewhere = false;
-    bool workerOutOfRange = false;
+    std::atomic<bool> workerOutOfRange{false};
     RowsInOrder calls;
     calls.compute = [&](std::size_t row, std::size_t worker) {
-      workerOutOfRange = workerOutOfRange || worker >= jobs;
+      if (worker >= jobs) workerOutOfRange = true;
       UnevenWork(row);
       ++computed[row];
     };
