@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "moundex/console/display.h"
 #include "moundex/console/platform/printer_output.h"
@@ -162,6 +163,12 @@ TEST(SpoolerPrinter, ASpoolerThatNeverEndsIsStoppedAndThePrintoutReportedFailed)
     shown.replace(shown.find("1 second"), 8, "30 seconds");
     EXPECT_LT(shown.size(), 80u) << shown;
     const pid_t pid = static_cast<pid_t>(std::stol(ReadWhole(folder + "/pid")));
+    // The whole group was sent SIGKILL; what the spooler started is not the
+    // program's child, so it may take a moment on a busy machine to be gone.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (GroupRunning(pid) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_FALSE(GroupRunning(pid)) << "the spooler is stopped, and all it started";
   }
 }
