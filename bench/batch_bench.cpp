@@ -2,7 +2,8 @@
 // in turn, each site in turn) from one table, on 1 to 8 threads, into a fresh
 // folder on a memory file system when there is one (/dev/shm), so that the
 // figure is the program's and not the disk's. Wall time per batch; the speed-up
-// is the time on one thread over the time on N.
+// is the time on one thread over the time on N. Each run includes its accurate
+// values (the results' accurate column and the summary's accurate facts).
 //
 // Beside it, the floor the kernel sets: the same 10,000 files of a run's size
 // made in one folder the way the batch makes them (unnamed, written, flushed,

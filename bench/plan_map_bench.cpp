@@ -23,29 +23,34 @@ moundex::RunParameters StreamPitAfterRecharge() {
 
 constexpr double Time = 15;
 
+// Argument 0: the written method; 1: the accurate solution, the map's default.
+moundex::PlanMethod MethodOf(const benchmark::State& state) {
+  return state.range(0) == 0 ? moundex::PlanMethod::Written : moundex::PlanMethod::Accurate;
+}
+
 void BM_PlanHeights200(benchmark::State& state) {
   const moundex::RunParameters p = StreamPitAfterRecharge();
   const moundex::PlanGrid grid = moundex::SquarePlanGrid(moundex::DefaultPlanHalfExtent(p), 200);
   for (auto _ : state) {
-    std::vector<double> heights = moundex::PlanHeights(p, grid, Time);
+    std::vector<double> heights = moundex::PlanHeights(p, grid, Time, MethodOf(state));
     benchmark::DoNotOptimize(heights.data());
   }
   state.counters["nodes"] = 200 * 200;
 }
-BENCHMARK(BM_PlanHeights200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanHeights200)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PlanMap200(benchmark::State& state) {
   const moundex::RunParameters p = StreamPitAfterRecharge();
   const moundex::PlanGrid grid = moundex::SquarePlanGrid(moundex::DefaultPlanHalfExtent(p), 200);
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::vector<double> heights = moundex::PlanHeights(p, grid, Time);
+    const std::vector<double> heights = moundex::PlanHeights(p, grid, Time, MethodOf(state));
     const moundex::PlanMapPicture picture = moundex::DrawPlanMap(p, grid, heights, Time, std::nullopt, "BENCH");
     bytes = picture.png.size();
     benchmark::DoNotOptimize(picture.png.data());
   }
   state.counters["png_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_PlanMap200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanMap200)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

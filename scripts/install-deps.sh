@@ -3,6 +3,7 @@
 #   install-deps.sh             what building and running the programs needs, and
 #                               what the tests, fuzzers, benchmarks and package checks need
 #   install-deps.sh --programs  only what building and running the programs needs
+#   install-deps.sh --web       what the browser build and its tests need (scripts/web.sh)
 set -euo pipefail
 
 # Compiler and build tools, the libraries of moundex (window, terminal, PNG,
@@ -26,10 +27,18 @@ test_packages=(
   clang-14 libclang-rt-14-dev llvm-14
 )
 
+# The browser build (Emscripten), the browser its tests drive, node and npm for
+# those tests, and GoogleTest's sources for the console tests built for node.
+web_packages=(emscripten chromium-headless-shell googletest cmake make)
+# node and npm may come from elsewhere than Debian; only a missing one is installed.
+command -v node >/dev/null 2>&1 || web_packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || web_packages+=(npm)
+
 case "${1:-}" in
   --programs) packages=("${program_packages[@]}") ;;
+  --web) packages=("${web_packages[@]}") ;;
   "") packages=("${program_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 [--programs]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--programs|--web]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -4,7 +4,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer; runs on several threads at
 # once under ThreadSanitizer; each libFuzzer target for a while (60 s each in
 # CI, 10 s otherwise, or FUZZ_SECONDS); the session fuzzer's regression cases
-# and 300 random sessions.
+# and 300 random sessions; the browser build and its tests (scripts/web-test.sh).
 # The time of each part is shown at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,6 +27,7 @@ timed "sanitizer build and tests" scripts/sanitize-test.sh
 timed "thread sanitizer test" scripts/thread-sanitize-test.sh
 timed "fuzz targets" scripts/fuzz.sh -t "$fuzz_seconds" -j "$(nproc)"
 timed "session fuzzer" scripts/session-fuzz.sh -n 300 -s 1
+timed "browser build and tests" scripts/web-test.sh
 
 echo "Time of each part:"
 printf '  %s\n' "${times[@]}"

@@ -2,8 +2,11 @@
 
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <span>
@@ -15,6 +18,41 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+// Decimal text and doubles: the standard library's floating-point <charconv>
+// where it has one, else the C library's strtod and printf (the libc++ of the
+// browser build), which give the same values and digits.
+#if defined(__cpp_lib_to_chars)
+// `number` is digits, a point, digits and an exponent; false when beyond range.
+bool ReadDecimal(const std::string& number, double& value) {
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  return error != std::errc::result_out_of_range;
+}
+
+std::string ThreeDecimals(double value) {
+  std::array<char, 400> buffer{};  // the widest double in fixed notation fits
+  const auto [end, error] =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 3);
+  if (error != std::errc{}) return {};
+  return std::string(buffer.data(), end);
+}
+#else
+// strtod also reports ERANGE among the subnormals, which are in range.
+bool ReadDecimal(const std::string& number, double& value) {
+  errno = 0;
+  const double read = std::strtod(number.c_str(), nullptr);
+  if (std::isinf(read) || (read == 0 && errno == ERANGE)) return false;
+  value = read;
+  return true;
+}
+
+std::string ThreeDecimals(double value) {
+  std::array<char, 400> buffer{};
+  const int written = std::snprintf(buffer.data(), buffer.size(), "%.3f", value);
+  if (written < 0 || written >= static_cast<int>(buffer.size())) return {};
+  return std::string(buffer.data(), static_cast<std::size_t>(written));
+}
+#endif
 
 // Reads the text left to right, stepping over blanks wherever they stand.
 class BlankSkippingReader {
@@ -179,8 +217,7 @@ double ReadNumber(std::string_view text) {
   std::string number =
       digits.substr(0, integerDigits) + "." + digits.substr(integerDigits) + "e" + std::to_string(exponent);
   double value = 0.0;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (error == std::errc::result_out_of_range) {
+  if (!ReadDecimal(number, value)) {
     return OutOfRangeValue(digits, integerDigits, exponent, negative);
   }
   return negative ? -value : value;
@@ -202,11 +239,7 @@ double WellFunctionSeries(double u) {
 std::string FormatDrawdown(double drawdown) {
   if (drawdown == 0.0) drawdown = 0.0;  // no sign on a negative zero
   drawdown = AwayFromZeroOnTies(drawdown);
-  std::array<char, 400> buffer{};  // the widest double in fixed notation fits
-  const auto [end, error] =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), drawdown, std::chars_format::fixed, 3);
-  if (error != std::errc{}) return {};
-  return std::string(buffer.data(), end);
+  return ThreeDecimals(drawdown);
 }
 
 DrawdownResult ComputeDrawdownText(const DrawdownInputs& inputs, UnitMode mode, UnitSelections selections) {

@@ -20,6 +20,9 @@
 #include "moundex/files/run_file_dialogs.h"
 #include "moundex/commands/csv_text.h"
 #include "moundex/commands/export_command.h"
+#include "moundex/commands/run_csv.h"
+#include "moundex/solutions/accurate_solution.h"
+#include "moundex/solutions/run_accurate_values.h"
 #include "moundex/params/checks.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/platform/termination_signals.h"
@@ -45,6 +48,12 @@ struct RunFacts {
   std::string peakSide;
   bool surface = false;
   double surfaceTime = 0;  // the output time whose value reached the surface, where the run stopped
+  // The accurate solution at the same points: its largest height (or deepest
+  // drawdown), and the largest absolute difference of the stored values from it.
+  double accuratePeak = 0;
+  double largestDifference = 0;
+  // When the accurate mound's highest point first reaches the depth to water.
+  std::optional<double> accurateSurfaceTime;
   // Output time and total discharge, the total as the summary writes it.
   std::vector<std::pair<double, std::string>> streamTotals;
 };
@@ -100,10 +109,12 @@ const char* SideText(const RunParameters& p, const ProfilePoint& point) {
   }
 }
 
-// The facts of a run read from `store` as the results table reads it; false
-// when a discharge of its stream table is beyond the range of numbers.
+// The facts of a run read from `store` as the results table reads it, with the
+// accurate value of each of its profile values; false when a discharge of its
+// stream table is beyond the range of numbers.
 bool FactsOfRun(const RunParameters& p, const ProfilePlotGeometry& geometry, const ResultGrid& store, int valueCount,
-                RunFacts& facts) {
+                const std::vector<double>& accurateProfile, RunFacts& facts) {
+  facts.accurateSurfaceTime = AccurateTimeMoundReachesSurface(p);
   const int end = StoredRunEnd(p, valueCount, 0);
   int position = 0;
   if (ProfileAsked(p)) {
@@ -111,7 +122,12 @@ bool FactsOfRun(const RunParameters& p, const ProfilePlotGeometry& geometry, con
     ProfileWalk walk = StartProfileWalk(p, geometry, &store, 0, end);
     ProfilePoint point;
     ProfilePoint previous;
+    std::size_t row = 0;
     while (NextProfilePoint(walk, point, previous)) {
+      const double accurate = accurateProfile.at(row++);
+      const bool accurateBeyond = well ? accurate < facts.accuratePeak : accurate > facts.accuratePeak;
+      if (!facts.profile || accurateBeyond) facts.accuratePeak = accurate;
+      facts.largestDifference = std::max(facts.largestDifference, std::fabs(point.value - accurate));
       const bool beyond = well ? point.value < facts.peak : point.value > facts.peak;
       if (!facts.profile || beyond) {
         facts.profile = true;
@@ -172,9 +188,12 @@ std::string SummaryStart(const BatchCase& c, const RunParameters& run, const Cas
     fields.push_back(facts.peakSide);
     fields.emplace_back(facts.surface ? "YES" : "NO");
     fields.push_back(facts.surface ? ExactNumber(facts.surfaceTime) : "");
+    fields.push_back(ExactNumber(facts.accuratePeak));
   } else {
-    fields.insert(fields.end(), 6, "");
+    fields.insert(fields.end(), 7, "");
   }
+  fields.push_back(facts.accurateSurfaceTime ? ExactNumber(*facts.accurateSurfaceTime) : "");
+  fields.push_back(facts.profile ? ExactNumber(facts.largestDifference) : "");
   std::string line = CsvLine(fields);
   line.resize(line.size() - 2);
   return line;
@@ -228,11 +247,14 @@ std::string ComputeCase(const BatchCase& c, CaseOutcome& outcome, RunStores& sto
   const ProfilePlotGeometry geometry = DeriveRunQuantities(run);
   const int valueCount = static_cast<int>(record.items[ValueCountItem]);
   std::copy(record.values.begin(), record.values.end(), stores.readBack.values.begin());
-  if (!FactsOfRun(run, geometry, stores.readBack, valueCount, outcome.facts)) {
+  // The accurate values are pure functions of the run: computed here, on the
+  // case's own thread, once for the facts and the results.
+  const std::vector<double> accurate = AccurateProfileValues(run, geometry, stores.readBack, 0, valueCount);
+  if (!FactsOfRun(run, geometry, stores.readBack, valueCount, accurate, outcome.facts)) {
     outcome.refusal = ValuesTooLargeMessage;
     return {};
   }
-  outcome.results = ResultRows(RunCsv(run, geometry, stores.readBack, 0, valueCount), outcome.name);
+  outcome.results = ResultRows(RunCsv(run, geometry, stores.readBack, 0, valueCount, accurate), outcome.name);
   outcome.summary = SummaryStart(c, run, outcome);
   return runFile;
 }
@@ -243,7 +265,9 @@ std::string SummaryHeader(const std::vector<double>& streamTimes) {
     if (column != "name") fields.push_back(column);
   }
   for (const char* column : {"LARGEST HEIGHT OR DRAWDOWN (FT)", "AT TIME (DAYS)", "AT DISTANCE (FT)", "ON SIDE",
-                             "REACHED THE SURFACE", "SURFACE REACHED BY (DAYS)"}) {
+                             "REACHED THE SURFACE", "SURFACE REACHED BY (DAYS)",
+                             "ACCURATE LARGEST HEIGHT OR DRAWDOWN (FT)", "TIME TO REACH THE SURFACE (DAYS)",
+                             "LARGEST DIFFERENCE FROM ACCURATE (FT)"}) {
     fields.emplace_back(column);
   }
   for (const double time : streamTimes) {
@@ -432,7 +456,9 @@ std::vector<std::string> RunFileBaseNames(const std::vector<BatchCase>& cases) {
 }
 
 std::string BatchResultsHeader() {
-  return CsvLine({"run", "section", "quantity", "time (days)", "distance (ft)", "value"});
+  std::vector<std::string> columns = RunCsvColumns();
+  columns.insert(columns.begin(), "run");
+  return CsvLine(columns);
 }
 
 int RunBatch(const BatchRequest& request, std::FILE* errors) {

@@ -15,6 +15,7 @@
 #include "moundex/files/run_file_dialogs.h"
 #include "moundex/commands/csv_text.h"
 #include "moundex/commands/export_outputs.h"
+#include "moundex/commands/run_csv.h"
 #include "moundex/present/program_reset.h"
 #include "moundex/present/screen_image.h"
 #include "moundex/present/single_graphic.h"
@@ -31,81 +32,6 @@ namespace moundex {
 namespace {
 
 constexpr int ExportSlot = 1;
-
-class CsvWriter {
- public:
-  CsvWriter() { Line({"section", "quantity", "time (days)", "distance (ft)", "value"}); }
-
-  void Parameter(const std::string& name, double value) { Line({"parameter", name, "", "", ExactNumber(value)}); }
-  void Parameter(const std::string& name, const std::string& value) { Line({"parameter", name, "", "", value}); }
-  void Value(const char* section, const std::string& quantity, double time, const std::string& distance, double value) {
-    Line({section, quantity, ExactNumber(time), distance, ExactNumber(value)});
-  }
-
-  std::string text;
-
- private:
-  void Line(std::initializer_list<std::string> fields) { text += CsvLine(fields); }
-};
-
-// The parameters in the order and with the names of the data display.
-void ParameterRows(CsvWriter& csv, const RunParameters& p) {
-  const bool well = p.sourceKind == DischargeWell;
-  csv.Parameter("SOURCE", well ? "DISCHARGE WELL" : "RECHARGE PIT");
-  csv.Parameter("SITE", SiteOptionName(p.siteOption));
-  for (const ShownParameter& shown : ParametersShown(p)) {
-    if (shown.flag != nullptr) {
-      csv.Parameter(shown.csvName, p.*shown.flag);
-    } else {
-      csv.Parameter(shown.csvName, p.*shown.number);
-    }
-  }
-}
-
-std::string HeightQuantity(const RunParameters& p, const ProfilePoint& point) {
-  if (ValueReachesSurface(p, point.value)) return "HEIGHT AT THE SURFACE (FT)";
-  switch (point.side) {
-    case PointSide::Crossing:
-      return p.siteOption == StreamInVicinity ? "HEIGHT AT THE STREAM (FT)" : "HEIGHT AT THE BOUNDARY (FT)";
-    case PointSide::Far:
-      return "HEIGHT ON THE FAR SIDE (FT)";
-    default:
-      return "HEIGHT (FT)";
-  }
-}
-
-// The rows of the results table; returns the index after the last profile value,
-// where a stream run stored its spacing factor.
-int ProfileValueRows(CsvWriter& csv, const RunParameters& p, const ProfilePlotGeometry& geometry,
-                     const ResultGrid& store, int firstValue, int storedEnd) {
-  ProfileWalk walk = StartProfileWalk(p, geometry, &store, firstValue, storedEnd);
-  ProfilePoint point;
-  ProfilePoint previous;
-  while (NextProfilePoint(walk, point, previous)) {
-    const double time = static_cast<double>(point.timeIndex) * p.timeIncrement;
-    const double distance = PointDistance(p, geometry, point);
-    csv.Value("profile", HeightQuantity(p, point), time, ExactNumber(distance), point.value);
-    if (ValueReachesSurface(p, point.value)) break;
-  }
-  return walk.nextIndex;
-}
-
-void StreamTableRowsOf(CsvWriter& csv, const RunParameters& p, const ProfilePlotGeometry& geometry,
-                       const ResultGrid& store, int position, int storedEnd) {
-  // A run that found no room for the spacing factor stored no table.
-  if (position >= storedEnd) return;
-  const double spacingFactor = store.values[static_cast<std::size_t>(position)];
-  const double transmissivity = p.transmissivity;
-  for (const StreamTableRows& rows : StoredStreamTable(p, geometry, store, position + 1, spacingFactor, storedEnd)) {
-    for (std::size_t n = 0; n < rows.heads.size(); ++n) {
-      const std::string distance = ExactNumber(rows.distances[n]);
-      csv.Value("stream", "HEAD AT 1 FOOT (FT)", rows.time, distance, rows.heads[n]);
-      csv.Value("stream", "DISCHARGE PER UNIT LENGTH (SQ.FT./DAY)", rows.time, distance,
-                rows.heads[n] * transmissivity);
-    }
-    csv.Value("stream", "TOTAL DISCHARGE (CUBIC FT./DAY)", rows.time, "", rows.total);
-  }
-}
 
 // The name READ FILES would have been given: the file's base name without ".DAT",
 // upper-cased as the program does it.
@@ -191,6 +117,15 @@ double PositiveNumberAfter(const OptionArgument& option, const std::vector<std::
   return value;
 }
 
+// The solution named after --method: "accurate" or "written".
+PlanMethod MethodAfter(const OptionArgument& option, const std::vector<std::string>& arguments, std::size_t& i) {
+  const std::string* given = ValueOf(option, arguments, i);
+  if (given != nullptr && *given == "accurate") return PlanMethod::Accurate;
+  if (given != nullptr && *given == "written") return PlanMethod::Written;
+  throw ExportUsageError("option --method needs accurate or written" +
+                         (given == nullptr ? std::string() : ", not '" + *given + "'"));
+}
+
 }  // namespace
 
 OptionArgument SplitOptionArgument(const std::string& argument) {
@@ -208,6 +143,7 @@ OptionArgument SplitOptionArgument(const std::string& argument) {
 
 ExportRequest ParseExportArguments(const std::vector<std::string>& arguments) {
   ExportRequest request;
+  bool methodGiven = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     const OptionArgument option = SplitOptionArgument(argument);
@@ -232,6 +168,9 @@ ExportRequest ParseExportArguments(const std::vector<std::string>& arguments) {
       request.map.gridFile = FileAfter(option, arguments, i);
     } else if (option.name == "--time") {
       request.map.time = PositiveNumberAfter(option, arguments, i, "days");
+    } else if (option.name == "--method") {
+      request.map.method = MethodAfter(option, arguments, i);
+      methodGiven = true;
     } else if (option.name == "--extent") {
       request.map.halfExtent = PositiveNumberAfter(option, arguments, i, "feet");
     } else if (!argument.empty() && argument[0] == '-') {
@@ -247,8 +186,8 @@ ExportRequest ParseExportArguments(const std::vector<std::string>& arguments) {
   if (!request.csv && request.pngFile.empty() && !plan) {
     throw ExportUsageError("export needs --csv [FILE], --png FILE, --map FILE or --grid FILE");
   }
-  if (!plan && (request.map.time || request.map.halfExtent)) {
-    throw ExportUsageError("--time and --extent go with --map FILE or --grid FILE");
+  if (!plan && (request.map.time || request.map.halfExtent || methodGiven)) {
+    throw ExportUsageError("--time, --extent and --method go with --map FILE or --grid FILE");
   }
   RefuseExtentWithoutSeparateNodes(request.map.halfExtent);
   RefuseOutputsOverTheRun(request);
@@ -258,15 +197,19 @@ ExportRequest ParseExportArguments(const std::vector<std::string>& arguments) {
 std::string ExportUsageText() {
   return "Usage: moundex export RUN.DAT [--csv [FILE]] [--png FILE] [--map FILE.png]\n"
          "                      [--grid FILE.csv] [--time T] [--extent FT]\n"
+         "                      [--method accurate|written]\n"
          "Reads the run file RUN.DAT, without menus, and writes\n"
-         "  --csv [FILE]  its parameters, results table and stream table as CSV\n"
-         "                to FILE (default, and for -: standard output)\n"
+         "  --csv [FILE]  its parameters, results table and stream table as CSV,\n"
+         "                each value beside the accurate solution's, to FILE\n"
+         "                (default, and for -: standard output)\n"
          "  --png FILE    its single graphic display to FILE as a PNG, 1280 x 960\n"
          "  --map FILE    its plan view at one output time as a PNG, 1280 x 960\n"
          "  --grid FILE   the heights of the map's 200 x 200 grid as CSV (x, y, value)\n"
          "  --time T      the output time of the map and grid (default: the last)\n"
          "  --extent FT   the map and grid reach FT feet each way from the source\n"
          "                (default: the profile, basin and line with a margin)\n"
+         "  --method M    the map and grid from the accurate solution (accurate, the\n"
+         "                default) or from the written method of the run (written)\n"
          "  --help        show this help and exit\n"
          "A value may also follow its option after '=', as in --csv=run.csv.\n"
          "Nothing is written unless every output can be; status 0 when all was\n"
@@ -297,17 +240,6 @@ void LoadRunFileForExport(const std::string& path) {
   PlaceHeldRun(record, ExportSlot);
   programState.heldRuns[ExportSlot].name = HeldRunName(path);
   RestoreHeldFile(ExportSlot);
-}
-
-std::string RunCsv(const RunParameters& run, const ProfilePlotGeometry& geometry, const ResultGrid& store,
-                   int firstValue, int valueCount) {
-  CsvWriter csv;
-  ParameterRows(csv, run);
-  const int storedEnd = StoredRunEnd(run, valueCount, firstValue);
-  int position = firstValue;
-  if (ProfileAsked(run)) position = ProfileValueRows(csv, run, geometry, store, firstValue, storedEnd);
-  if (StreamTableAsked(run)) StreamTableRowsOf(csv, run, geometry, store, position, storedEnd);
-  return csv.text;
 }
 
 std::vector<std::uint8_t> SingleGraphicPng() {

@@ -55,13 +55,6 @@ std::string ExportUsageText();
 // run record restored from it. Throws ExportRefused for a file READ FILES refuses.
 void LoadRunFileForExport(const std::string& path);
 
-// A run with its derived geometry, its values in `store` from `firstValue` and
-// the value count it keeps, as CSV (RFC 4180, CR LF, "." decimals, shortest
-// exact numbers): a header row, then its parameters, profile heights, and stream
-// table rows with their totals.
-std::string RunCsv(const RunParameters& run, const ProfilePlotGeometry& geometry, const ResultGrid& store,
-                   int firstValue, int valueCount);
-
 // Draws the single graphic display of that run on the page and returns it as a
 // PNG; throws ExportRefused when the run stored no profile.
 std::vector<std::uint8_t> SingleGraphicPng();

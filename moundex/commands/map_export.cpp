@@ -91,7 +91,7 @@ MapOutputs MakeMapOutputs(const MapRequest& request, const std::string& runName)
   const double time = MapTime(request.time);
   const double halfExtent = request.halfExtent.value_or(DefaultMapHalfExtent(p));
   const PlanGrid grid = SquarePlanGrid(halfExtent, DefaultPlanGridNodes);
-  const std::vector<double> heights = PlanHeights(p, grid, time);
+  const std::vector<double> heights = PlanHeights(p, grid, time, request.method);
   if (!PlanHeightsFinite(p, grid, heights)) {
     throw ExportRefused("the heights of the run cannot be computed as far as " + ExactNumber(halfExtent) +
                         " ft from the source: a map needs a smaller --extent");

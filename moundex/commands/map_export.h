@@ -17,6 +17,7 @@ struct MapRequest {
   std::string gridFile;              // empty: no grid CSV
   std::optional<double> time;        // days; default the last output time
   std::optional<double> halfExtent;  // ft either side of the source; default from the run
+  PlanMethod method = PlanMethod::Accurate;
 };
 
 struct MapOutputs {

@@ -1,7 +1,6 @@
 // Prompted line input: the prompt, the echoed and editable typed line, and the
 // reading of exactly one item from it, asking again until it can be read.
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -11,6 +10,7 @@
 #include <system_error>
 
 #include "moundex/console/console_state.h"
+#include "moundex/console/decimal_conversion.h"
 #include "moundex/console/text_console.h"
 
 namespace moundex {
@@ -145,9 +145,9 @@ LeadingNumber ReadLeadingNumber(std::string_view text) {
   number.length = i;
 
   const std::string digits = std::string(mantissa) + "e" + std::to_string(exponent);
-  double value = 0;
-  const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (result.ec == std::errc::result_out_of_range) {
+  const DecimalReading reading = ReadDecimal(digits);
+  double value = reading.value;
+  if (reading.outOfRange) {
     // Too small for a double is 0; too large is no number the program can use,
     // unless the program itself could have written it for the largest double.
     const bool tooLarge = MagnitudeOf(mantissa, exponent) > 0;

@@ -2,12 +2,12 @@
 // exact decimal value of the double, so a printed number never depends on how a
 // library happens to round its own conversions.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "moundex/console/decimal_conversion.h"
 #include "moundex/console/text_console.h"
 
 namespace moundex {
@@ -27,12 +27,13 @@ constexpr int ExactPrecision = 780;
 // digit, so the wanted digits are exact unless the extra ones are all 0 or all 9.
 constexpr int GuardDigits = 4;
 // The conversion text: the digits, a point after the first, "e", sign, exponent.
-constexpr int ConversionRoom = ExactPrecision + 16;
+constexpr int ConversionRoom = ScientificTextRoom;
+static_assert(ConversionRoom >= ExactPrecision + 16);
 
 // The scientific conversion of `magnitude` with `precision` digits after the
 // point, into `buffer`; returns its end.
 char* Convert(double magnitude, int precision, char* buffer) {
-  return std::to_chars(buffer, buffer + ConversionRoom, magnitude, std::chars_format::scientific, precision).ptr;
+  return WriteScientific(magnitude, precision, buffer);
 }
 
 // Significant digit i (from 0) of a conversion text; the point follows digit 0.

@@ -1,6 +1,12 @@
 #include "moundex/present/screen_image.h"
 
+// The browser build has no libpng: it writes the PNG with the program's own
+// small encoder.
+#ifdef MOUNDEX_PNG_WITHOUT_LIBPNG
+#include "moundex/present/indexed_png.h"
+#else
 #include <png.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -52,6 +58,11 @@ std::vector<std::uint8_t> PagePngBytes(const ScreenPage& page) {
     std::uint8_t* row = &indices[static_cast<std::size_t>(r) * PngWidth];
     for (int x = 0; x < PngWidth; ++x) row[x] = static_cast<std::uint8_t>(source[x / ColumnsPerPixel] & 15u);
   }
+#ifdef MOUNDEX_PNG_WITHOUT_LIBPNG
+  const int highest = *std::max_element(indices.begin(), indices.end());
+  return EncodeIndexedPng(PngWidth, PngHeight, indices,
+                          std::vector<Rgb>(StandardPalette.begin(), StandardPalette.begin() + highest + 1));
+#else
   // The program draws in colours 0 to 3; a palette of four keeps two bits a pixel.
   const int highest = *std::max_element(indices.begin(), indices.end());
   const int entries = std::max(4, highest + 1);
@@ -77,6 +88,7 @@ std::vector<std::uint8_t> PagePngBytes(const ScreenPage& page) {
   }
   png.resize(size);
   return png;
+#endif
 }
 
 }  // namespace moundex

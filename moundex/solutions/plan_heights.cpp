@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "moundex/solutions/accurate_solution.h"
 #include "moundex/solutions/groundwater.h"
 #include "moundex/solutions/mound_reach.h"
 
@@ -100,12 +101,18 @@ double PlanHeight(const RunParameters& p, double x, double y, double t) {
   return HeightWithinReach(p, PointHeight(p, x, y, xi, t), x, y, xi, t);
 }
 
-std::vector<double> PlanHeights(const RunParameters& p, const PlanGrid& grid, double t) {
+double AccuratePlanHeight(const RunParameters& p, double x, double y, double t) {
+  if (!InModelledAquifer(p, x)) return std::numeric_limits<double>::quiet_NaN();
+  return AccuratePointHeight(p, x, y, 2 * p.siteDistance - x, t);
+}
+
+std::vector<double> PlanHeights(const RunParameters& p, const PlanGrid& grid, double t, PlanMethod method) {
+  const auto height = method == PlanMethod::Accurate ? AccuratePlanHeight : PlanHeight;
   std::vector<double> heights;
   heights.reserve(static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(grid.rows));
   for (int row = 0; row < grid.rows; ++row) {
     const double y = grid.Y(row);
-    for (int column = 0; column < grid.columns; ++column) heights.push_back(PlanHeight(p, grid.X(column), y, t));
+    for (int column = 0; column < grid.columns; ++column) heights.push_back(height(p, grid.X(column), y, t));
   }
   return heights;
 }

@@ -47,8 +47,17 @@ bool InModelledAquifer(const RunParameters& p, double x);
 // the line.
 double PlanHeight(const RunParameters& p, double x, double y, double t);
 
-// PlanHeight at every node, row after row from row 0, each row from column 0.
-std::vector<double> PlanHeights(const RunParameters& p, const PlanGrid& grid, double t);
+// The height at (x, y) at time t from the accurate solution
+// (accurate_solution.h), the image mirrored as for PlanHeight; NaN beyond the line.
+double AccuratePlanHeight(const RunParameters& p, double x, double y, double t);
+
+// Which solution a plan's heights come from: the accurate one, or the written
+// method the run's profile is computed with.
+enum class PlanMethod { Accurate, Written };
+
+// AccuratePlanHeight or PlanHeight at every node, row after row from row 0, each
+// row from column 0.
+std::vector<double> PlanHeights(const RunParameters& p, const PlanGrid& grid, double t, PlanMethod method);
 
 // Whether every node of the grid in the aquifer has a finite height: far enough
 // from the source the squares of its distances are beyond the range of numbers.

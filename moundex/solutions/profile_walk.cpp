@@ -142,6 +142,16 @@ double PointDistance(const RunParameters& run, const ProfilePlotGeometry& geomet
                                            : static_cast<double>(point.distanceIndex) * run.distanceIncrement;
 }
 
+PointPlace ProfilePointPlace(const RunParameters& run, const ProfilePlotGeometry& geometry, const ProfilePoint& point,
+                             double sinAngle) {
+  const double t = static_cast<double>(point.timeIndex) * run.timeIncrement;
+  const double d = static_cast<double>(point.distanceIndex) * run.distanceIncrement;
+  const double x = d * geometry.cosAngle;
+  const double y = d * sinAngle;
+  const double xi = point.side == PointSide::Far ? 2 * run.siteDistance + x : 2 * run.siteDistance - x;
+  return {x, y, xi, t};
+}
+
 bool ValueReachesSurface(const RunParameters& run, double value) { return value >= run.depthOrThickness; }
 
 int StoredRunEnd(const RunParameters& run, int valueCount, int firstIndex) {

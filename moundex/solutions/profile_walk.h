@@ -65,6 +65,18 @@ bool NextProfilePoint(ProfileWalk& walk, ProfilePoint& point, ProfilePoint& prev
 // for the crossing, where the profile line meets the stream or boundary.
 double PointDistance(const RunParameters& run, const ProfilePlotGeometry& geometry, const ProfilePoint& point);
 
+// Where a height is evaluated for a point: x along the length axis, y across
+// it, the image at xi (mirrored across the line, beyond it for a far point), and
+// the time; sinAngle is the sine of the geometry's angle.
+struct PointPlace {
+  double x;
+  double y;
+  double xi;
+  double t;
+};
+PointPlace ProfilePointPlace(const RunParameters& run, const ProfilePlotGeometry& geometry, const ProfilePoint& point,
+                             double sinAngle);
+
 // Whether a stored profile value ends the profile block: the mound has reached
 // the surface. The run stores that value and nothing after it in the block.
 bool ValueReachesSurface(const RunParameters& run, double value);

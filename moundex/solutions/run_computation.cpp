@@ -44,31 +44,13 @@ double BoundaryCrossingValue(const RunParameters& p, double x, double y, double 
   return h;
 }
 
-// Where PointHeight is evaluated for a near or far point.
-struct HeightArguments {
-  double x;
-  double y;
-  double xi;
-  double t;
-};
-
-HeightArguments ArgumentsOf(const RunParameters& p, const ProfilePlotGeometry& geometry, const ProfilePoint& point,
-                            double sinAngle) {
-  const double t = static_cast<double>(point.timeIndex) * p.timeIncrement;
-  const double d = static_cast<double>(point.distanceIndex) * p.distanceIncrement;
-  const double x = d * geometry.cosAngle;
-  const double y = d * sinAngle;
-  const double xi = point.side == PointSide::Far ? 2 * p.siteDistance + x : 2 * p.siteDistance - x;
-  return {x, y, xi, t};
-}
-
 // The height stored for a point whose approximated height is given: a pit's
 // value above what its mound can reach there is the approximations' noise (far
 // from the basin the rectangle function of very unequal arguments errs by more
 // than the mound), and is stored as 0.
 double KeptHeight(const RunParameters& p, const ProfilePlotGeometry& geometry, const ProfilePoint& point,
                   double sinAngle, double approximated) {
-  const HeightArguments a = ArgumentsOf(p, geometry, point, sinAngle);
+  const PointPlace a = ProfilePointPlace(p, geometry, point, sinAngle);
   return HeightWithinReach(p, approximated, a.x, a.y, a.xi, a.t);
 }
 
@@ -76,7 +58,7 @@ double KeptHeight(const RunParameters& p, const ProfilePlotGeometry& geometry, c
 // stream (0) or boundary line, as KeptHeight keeps it.
 double ComputedHeight(const RunParameters& p, const ProfilePlotGeometry& geometry, const ProfilePoint& point,
                       double sinAngle) {
-  const HeightArguments a = ArgumentsOf(p, geometry, point, sinAngle);
+  const PointPlace a = ProfilePointPlace(p, geometry, point, sinAngle);
   double approximated = 0.0;
   if (point.side != PointSide::Crossing) {
     approximated = PointHeight(p, a.x, a.y, a.xi, a.t);
@@ -99,7 +81,7 @@ void ComputeHeightsAhead(const ProfileComputation& computation, const ProfilePoi
   ProfilePoint ignored;
   const int width = PointLaneWidth();
   do {
-    const HeightArguments a = ArgumentsOf(run, geometry, next, computation.sinAngle);
+    const PointPlace a = ProfilePointPlace(run, geometry, next, computation.sinAngle);
     x[ahead.count] = a.x;
     y[ahead.count] = a.y;
     xi[ahead.count] = a.xi;

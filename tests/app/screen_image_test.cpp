@@ -13,6 +13,7 @@
 #include "moundex/present/graphics.h"
 #include "moundex/present/profile_frame.h"
 #include "moundex/present/image_errors.h"
+#include "moundex/present/indexed_png.h"
 #include "moundex/present/screen_image.h"
 
 namespace moundex::testing {
@@ -136,6 +137,31 @@ TEST_F(ScreenImageTest, PngKeepsColoursAboveTheFourOfThePictures) {
   const auto decoded = DecodePng(PagePngBytes(Page()));
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->rgb, PageRgbAtReportSize(PageRgb(Page())));
+}
+
+// The browser build's PNG encoder, read back by libpng: the page in all 16
+// colours, and a picture of an odd width, whose last byte of a row is half used.
+TEST_F(ScreenImageTest, OwnPngEncoderWritesWhatLibpngReadsBack) {
+  for (int colour = 0; colour < 16; ++colour) {
+    const auto left = static_cast<float>(colour * 40);
+    DrawLine(left, 0, left + 39, 349, colour);
+  }
+  const std::vector<std::uint8_t> indices(Page().pixels.begin(), Page().pixels.end());
+  const std::vector<Rgb> palette(StandardPalette.begin(), StandardPalette.end());
+  const auto page = DecodePng(EncodeIndexedPng(PageWidth, PageHeight, indices, palette));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->width, PageWidth);
+  EXPECT_EQ(page->height, PageHeight);
+  EXPECT_EQ(page->rgb, PageRgb(Page()));
+
+  const auto odd = DecodePng(EncodeIndexedPng(3, 2, {1, 2, 3, 15, 15, 15}, palette));
+  ASSERT_TRUE(odd);
+  std::vector<std::uint8_t> expected;
+  for (const int colour : {1, 2, 3, 15, 15, 15}) {
+    const Rgb& shade = StandardPalette[static_cast<std::size_t>(colour)];
+    expected.insert(expected.end(), {shade.r, shade.g, shade.b});
+  }
+  EXPECT_EQ(odd->rgb, expected);
 }
 
 TEST(ImageErrorTable, EveryCodeInBothVariants) {

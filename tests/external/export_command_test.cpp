@@ -20,6 +20,7 @@
 
 #include "folder_listing.h"
 #include "process_runner.h"
+#include "test_files.h"
 
 namespace moundex::external {
 namespace {
@@ -45,13 +46,12 @@ std::future<std::string> ReadFifoLater(const std::string& path) {
 
 TEST(ExportCommand, CsvGoesToTheFileOrToStandardOutput) {
   const std::string folder = MakeTemporaryDirectory("export");
-  const std::string expected = ReadWholeFile(Data("export_pit_stream_two_times.csv"));
-
   const ProcessResult toFile = Export({Data("run_file_pit_stream_two_times.dat"), "--csv", "run.csv"}, folder);
   EXPECT_EQ(toFile.status, 0) << toFile.errors;
   EXPECT_EQ(toFile.output, "");
   EXPECT_EQ(toFile.errors, "");
-  EXPECT_EQ(ReadWholeFile(folder + "/run.csv"), expected);
+  const std::string expected = ReadWholeFile(folder + "/run.csv");
+  EXPECT_EQ(testing::CsvDifference(ReadWholeFile(Data("export_pit_stream_two_times.csv")), expected), "");
 
   const ProcessResult toOutput = Export({Data("run_file_pit_stream_two_times.dat"), "--csv"}, folder);
   EXPECT_EQ(toOutput.status, 0) << toOutput.errors;
@@ -64,7 +64,8 @@ TEST(ExportCommand, PngAndCsvInOneCall) {
   const ProcessResult both = Export({Data("run_file_pit_surface.dat"), "--png", "run.png", "--csv", "run.csv"}, folder);
   EXPECT_EQ(both.status, 0) << both.errors;
   EXPECT_EQ(both.output, "");
-  EXPECT_EQ(ReadWholeFile(folder + "/run.csv"), ReadWholeFile(Data("export_pit_surface.csv")));
+  EXPECT_EQ(testing::CsvDifference(ReadWholeFile(Data("export_pit_surface.csv")), ReadWholeFile(folder + "/run.csv")),
+            "");
   EXPECT_EQ(ReadWholeFile(folder + "/run.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
   fs::remove_all(folder);
 }
@@ -151,7 +152,9 @@ TEST(ExportCommand, NumbersTheMapCannotUseAreRefusedAndNothingIsWritten) {
       {{"--extent", "1e-323"}, 2, extent + "1e-323" + tryHelp},
       {{"--extent", "4.9e-324"}, 2, extent + "5e-324" + tryHelp},
       {{"--extent", "nan"}, 2, "moundex: option --extent needs a positive number of feet, not 'nan'" + tryHelp},
-      {{"--extent", "1e160"},
+      // The written method's squares of distances overflow there; the accurate
+      // solution's heights stay numbers (below).
+      {{"--extent", "1e160", "--method", "written"},
        1,
        "moundex: the heights of the run cannot be computed as far as 1e+160 ft from the source: a map needs a "
        "smaller --extent\n"},
@@ -174,6 +177,11 @@ TEST(ExportCommand, NumbersTheMapCannotUseAreRefusedAndNothingIsWritten) {
     EXPECT_FALSE(fs::exists(folder + "/map.png"));
     EXPECT_FALSE(fs::exists(folder + "/grid.csv"));
   }
+  const ProcessResult accurate = Export({surface, "--grid", "grid.csv", "--extent", "1e160"}, folder);
+  EXPECT_EQ(accurate.status, 0) << accurate.errors;
+  EXPECT_NE(ReadWholeFile(folder + "/grid.csv").find("9.899497487437186e+159,9.899497487437186e+159,0\r\n"),
+            std::string::npos);
+  fs::remove(folder + "/grid.csv");
   // The two ends of the range, for a well whose heights are numbers that far out.
   for (const char* end : {"2.47e-322", "8.988465674311579e+307"}) {
     SCOPED_TRACE(end);
@@ -406,8 +414,12 @@ TEST(ExportCommand, AFullDiskLeavesTheEarlierFileWhole) {
 // reached through a link is replaced, the link kept, its permissions too.
 TEST(ExportCommand, EachKindOfOutputGetsTheWholeExport) {
   const std::string folder = MakeTemporaryDirectory("export-kinds");
-  const std::string csv = ReadWholeFile(Data("export_pit_surface.csv"));
   WriteWholeFile(folder + "/RUN.DAT", ReadWholeFile(Data("run_file_pit_surface.dat")));
+  // Every kind of output gets the very bytes a plain file does.
+  ASSERT_EQ(Export({"RUN.DAT", "--csv", "plain.csv"}, folder).status, 0);
+  const std::string csv = ReadWholeFile(folder + "/plain.csv");
+  EXPECT_EQ(testing::CsvDifference(ReadWholeFile(Data("export_pit_surface.csv")), csv), "");
+  fs::remove(folder + "/plain.csv");
 
   ASSERT_EQ(::mkfifo((folder + "/pipe").c_str(), 0600), 0);
   std::future<std::string> fromFifo = ReadFifoLater(folder + "/pipe");
@@ -590,7 +602,7 @@ TEST(ExportCommand, WritesWhereTheFileSystemHasNoLinks) {
     tracing.insert(tracing.end(), noLinks.begin(), noLinks.end());
     const ProcessResult result = Export({"RUN.DAT", "--csv", output}, folder, tracing);
     EXPECT_EQ(result.status, 0) << result.errors;
-    EXPECT_EQ(ReadWholeFile(output), ReadWholeFile(Data("export_pit_surface.csv")));
+    EXPECT_EQ(testing::CsvDifference(ReadWholeFile(Data("export_pit_surface.csv")), ReadWholeFile(output)), "");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
     // The ways that failed were tried, and the last one took the name.
     const std::string calls = ReadWholeFile(log);

@@ -114,7 +114,7 @@ TEST(Saving, ARunOfTheLargestDoubleReadsBack) {
   EXPECT_NE(testing::ReadBytes(drive + "/BIG.DAT").find("\r\n 1.797693134862316D+308 \r\n"), std::string::npos);
   const ProcessResult exported = RunProcess({MOUNDEX_BINARY, "export", drive + "/BIG.DAT", "--csv"});
   EXPECT_EQ(exported.status, 0) << exported.errors;
-  EXPECT_NE(exported.output.find("parameter,TRANSMISSIVITY (SQ.FT/DAY),,,1.7976931348623157e+308\r\n"),
+  EXPECT_NE(exported.output.find("parameter,TRANSMISSIVITY (SQ.FT/DAY),,,1.7976931348623157e+308,\r\n"),
             std::string::npos)
       << exported.output;
 }

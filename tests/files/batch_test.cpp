@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -15,10 +16,12 @@
 #include "moundex/files/held_runs.h"
 #include "moundex/files/run_file_dialogs.h"
 #include "moundex/commands/export_command.h"
+#include "moundex/commands/run_csv.h"
 #include "moundex/commands/batch_command.h"
 #include "moundex/commands/case_table.h"
 #include "moundex/commands/csv_text.h"
 #include "moundex/params/checks.h"
+#include "moundex/solutions/accurate_solution.h"
 #include "moundex/solutions/profile_walk.h"
 
 namespace moundex {
@@ -308,9 +311,9 @@ TEST_F(Batch, RunFilesReadBackGiveThePrintoutsOfTheSameRunsTyped) {
     }
   }
   EXPECT_EQ(ReadBytes(Drive('A') / "results.csv"),
-            "run,section,quantity,time (days),distance (ft),value\r\n" + results);
-  testing::ExpectMatchesReference("batch_summary.csv", ReadBytes(Drive('A') / "summary.csv"));
-  testing::ExpectMatchesReference("batch_results.csv", ReadBytes(Drive('A') / "results.csv"));
+            "run,section,quantity,time (days),distance (ft),value,accurate value\r\n" + results);
+  testing::ExpectCsvMatchesReference("batch_summary.csv", ReadBytes(Drive('A') / "summary.csv"));
+  testing::ExpectCsvMatchesReference("batch_results.csv", ReadBytes(Drive('A') / "results.csv"));
 }
 
 // The fields of a CSV line without quotes, its CR LF left off.
@@ -322,6 +325,14 @@ std::vector<std::string> Fields(const std::string& line) {
   }
   fields.push_back(line.substr(start, line.find('\r', start) - start));
   return fields;
+}
+
+// The field of a summary line under the column of that name in the header.
+std::string FieldUnder(const std::vector<std::string>& header, const std::string& line, const std::string& column) {
+  const auto at = std::find(header.begin(), header.end(), column);
+  EXPECT_NE(at, header.end()) << column;
+  const std::vector<std::string> fields = Fields(line);
+  return at == header.end() ? std::string() : fields.at(static_cast<std::size_t>(at - header.begin()));
 }
 
 // Output times 1 to 5 days; on day 3 the mound at the centre reached the 8 ft
@@ -340,10 +351,7 @@ TEST_F(Batch, TheSummaryGivesTheDayTheMoundReachedTheSurface) {
   ASSERT_EQ(lines.size(), 3u);
   const std::vector<std::string> header = Fields(lines[0]);
   const auto field = [&](const std::string& line, const std::string& column) {
-    const auto at = std::find(header.begin(), header.end(), column);
-    EXPECT_NE(at, header.end()) << column;
-    const std::vector<std::string> fields = Fields(line);
-    return at == header.end() ? std::string() : fields.at(static_cast<std::size_t>(at - header.begin()));
+    return FieldUnder(header, line, column);
   };
   EXPECT_EQ(field(lines[1], "REACHED THE SURFACE"), "YES");
   EXPECT_EQ(field(lines[1], "SURFACE REACHED BY (DAYS)"), "3");
@@ -358,6 +366,71 @@ TEST_F(Batch, TheSummaryGivesTheDayTheMoundReachedTheSurface) {
     const std::string time = Fields(row)[3];
     EXPECT_TRUE(time == "1" || time == "2" || time == "3") << row;
   }
+}
+
+// The accurate columns, checked apart from the code that writes them: the time
+// the pit of run_file_pit_surface.dat first brings the accurate mound to the
+// depth to water lies between two evaluations of the mound around it; the
+// summary's accurate peak and largest difference are those of its results rows;
+// and the default well by a stream takes from the stream what Glover's
+// depletion says, Q erfc(sqrt(d^2 S / (4 T t))), to 1E-6.
+TEST_F(Batch, TheSummaryAndResultsGiveTheAccurateSolution) {
+  LoadRunFileForExport((testing::TestDataPath("run_file_pit_surface.dat")).string());
+  const RunParameters pit = runParameters;
+  RunParameters well;
+  SetDefaults(well);
+  well.sourceKind = DischargeWell;
+  well.siteOption = StreamInVicinity;
+  // Each run as a row of the table, its name left to the batch.
+  std::vector<std::string> columns = CaseColumnNames();
+  columns.erase(std::remove(columns.begin(), columns.end(), "name"), columns.end());
+  std::string table = CsvLine(columns);
+  for (const RunParameters& run : {pit, well}) table += CsvLine(CaseCells(run));
+  std::string errors;
+  ASSERT_EQ(RunOnDriveA(table, errors), 0) << errors;
+  const std::vector<std::string> lines = testing::Lines(ReadBytes(Drive('A') / "summary.csv"));
+  ASSERT_EQ(lines.size(), 3u);
+  const std::vector<std::string> header = Fields(lines[0]);
+  const auto field = [&](const std::string& line, const std::string& column) {
+    return FieldUnder(header, line, column);
+  };
+  const std::string reached = field(lines[1], "TIME TO REACH THE SURFACE (DAYS)");
+  ASSERT_FALSE(reached.empty());
+  const double t = std::stod(reached);
+  EXPECT_GT(t, pit.beginningTime);
+  EXPECT_LE(t, std::stod(field(lines[1], "SURFACE REACHED BY (DAYS)")));
+  EXPECT_LT(AccurateHighestMound(pit, t - 1e-7).height, pit.depthOrThickness);
+  EXPECT_GE(AccurateHighestMound(pit, t + 1e-7).height, pit.depthOrThickness);
+  EXPECT_EQ(field(lines[2], "TIME TO REACH THE SURFACE (DAYS)"), "");
+
+  // The first run's profile rows of the results: value and accurate value.
+  double accuratePeak = 0;
+  double largestDifference = 0;
+  std::vector<double> wellTotals;
+  const std::vector<std::string> results = testing::Lines(ReadBytes(Drive('A') / "results.csv"));
+  ASSERT_EQ(Fields(results[0]).back(), "accurate value");
+  const std::string pitName = Fields(lines[1])[0];
+  const std::string wellName = Fields(lines[2])[0];
+  for (const std::string& row : results) {
+    const std::vector<std::string> cells = testing::CsvFields(row.substr(0, row.size() - 1));
+    if (cells[0] == pitName && cells[1] == "profile") {
+      accuratePeak = std::max(accuratePeak, std::stod(cells[6]));
+      largestDifference = std::max(largestDifference, std::fabs(std::stod(cells[5]) - std::stod(cells[6])));
+    }
+    if (cells[0] == wellName && cells[2] == "TOTAL DISCHARGE (CUBIC FT./DAY)") {
+      const double time = std::stod(cells[3]);
+      // The well stands half a foot from the centre, towards the stream.
+      const double d = well.siteDistance - 0.5;
+      const double depletion = well.dischargeRate * ExactGpmToCubicFeetPerDay *
+                               std::erfc(std::sqrt(d * d * well.specificYield / (4 * well.transmissivity * time)));
+      EXPECT_NEAR(std::fabs(std::stod(cells[6])), depletion, 1e-6 * depletion) << row;
+      wellTotals.push_back(depletion);
+    }
+  }
+  EXPECT_EQ(std::stod(field(lines[1], "ACCURATE LARGEST HEIGHT OR DRAWDOWN (FT)")), accuratePeak);
+  EXPECT_EQ(std::stod(field(lines[1], "LARGEST DIFFERENCE FROM ACCURATE (FT)")), largestDifference);
+  EXPECT_GT(largestDifference, 0);
+  EXPECT_FALSE(wellTotals.empty());
 }
 
 TEST_F(Batch, ExistingFilesAreKeptUnlessReplaceIsGiven) {

@@ -20,6 +20,7 @@
 #include "moundex/commands/map/contours.h"
 #include "moundex/commands/map/plan_map.h"
 #include "moundex/solutions/plan_heights.h"
+#include "moundex/solutions/run_accurate_values.h"
 #include "moundex/solutions/profile_walk.h"
 #include "moundex/solutions/value_store.h"
 
@@ -183,7 +184,7 @@ TEST_F(PlanMap, GridCsvHoldsTheRunsValuesWhereTheProfileCrossesIt) {
     int compared = 0;
     while (NextProfilePoint(walk, point, previous)) {
       const double time = static_cast<double>(point.timeIndex) * p.timeIncrement;
-      const std::vector<std::string> rows = testing::Lines(PlanGridCsv(grid, PlanHeights(p, grid, time)));
+      const std::vector<std::string> rows = testing::Lines(PlanGridCsv(grid, PlanHeights(p, grid, time, PlanMethod::Written)));
       ASSERT_EQ(rows.size(), 82u);
       EXPECT_EQ(rows[0],
                 p.sourceKind == DischargeWell ? "x (ft),y (ft),drawdown (ft)\r" : "x (ft),y (ft),height (ft)\r");
@@ -198,6 +199,11 @@ TEST_F(PlanMap, GridCsvHoldsTheRunsValuesWhereTheProfileCrossesIt) {
       if (point.side == PointSide::Far && p.sourceKind == DischargeWell) continue;
       const double tolerance = point.side == PointSide::Far ? 1e-12 : 1e-15;
       EXPECT_NEAR(value, point.value, tolerance * std::fabs(point.value)) << row;
+      // The accurate grid holds the accurate value of the same point, as the
+      // export's accurate value column does.
+      const std::size_t node = static_cast<std::size_t>(4 * 9 + column);
+      const double accurate = PlanHeights(p, grid, time, PlanMethod::Accurate)[node];
+      EXPECT_NEAR(accurate, AccurateProfileValue(p, plotGeometry, point, 0), tolerance * std::fabs(accurate)) << row;
       ++compared;
     }
     EXPECT_GE(compared, 3);
@@ -279,7 +285,7 @@ TEST_F(PlanMap, LevelsLegendAndTheSurfaceMark) {
     const double time = MapTime(std::nullopt);
     const PlanGrid grid = SquarePlanGrid(DefaultPlanHalfExtent(p), DefaultPlanGridNodes);
     const PlanMapPicture picture =
-        DrawPlanMap(p, grid, PlanHeights(p, grid, time), time, SurfaceReachedDay(), c.run.heldName);
+        DrawPlanMap(p, grid, PlanHeights(p, grid, time, PlanMethod::Accurate), time, SurfaceReachedDay(), c.run.heldName);
     EXPECT_EQ(picture.contours.levels, c.levels);
     EXPECT_EQ(picture.surfaceReached, c.surface);
     bool legendSaysSo = false;
@@ -347,15 +353,15 @@ TEST_F(PlanMap, ARunStoppedAtTheSurfaceIsMappedAtTheLastTimeItComputed) {
   MapRequest request;
   request.gridFile = "grid.csv";
   const PlanGrid grid = SquarePlanGrid(DefaultPlanHalfExtent(p), DefaultPlanGridNodes);
-  EXPECT_EQ(MakeMapOutputs(request, "SURFACE").gridCsv, PlanGridCsv(grid, PlanHeights(p, grid, 3)));
-  const PlanMapPicture picture = DrawPlanMap(p, grid, PlanHeights(p, grid, 2), 2, SurfaceReachedDay(), "SURFACE");
+  EXPECT_EQ(MakeMapOutputs(request, "SURFACE").gridCsv, PlanGridCsv(grid, PlanHeights(p, grid, 3, PlanMethod::Accurate)));
+  const PlanMapPicture picture = DrawPlanMap(p, grid, PlanHeights(p, grid, 2, PlanMethod::Accurate), 2, SurfaceReachedDay(), "SURFACE");
   EXPECT_EQ(picture.title, "SURFACE: MOUND HEIGHT AFTER 2 DAYS; THE MOUND REACHED THE SURFACE BY DAY 3");
 
   Load(StreamRun);
   EXPECT_EQ(SurfaceReachedDay(), std::nullopt);
   const PlanGrid streamGrid = SquarePlanGrid(DefaultPlanHalfExtent(runParameters), 20);
   EXPECT_EQ(
-      DrawPlanMap(runParameters, streamGrid, PlanHeights(runParameters, streamGrid, 30), 30, std::nullopt, "PITSTRM")
+      DrawPlanMap(runParameters, streamGrid, PlanHeights(runParameters, streamGrid, 30, PlanMethod::Accurate), 30, std::nullopt, "PITSTRM")
           .title,
       "PITSTRM: MOUND HEIGHT AFTER 30 DAYS");
 }

@@ -12,6 +12,8 @@
 #include "moundex/console/screen_page.h"
 #include "moundex/files/disk_recovery.h"
 #include "moundex/commands/export_command.h"
+#include "moundex/commands/run_csv.h"
+#include "moundex/solutions/accurate_solution.h"
 #include "moundex/flow/program.h"
 #include "moundex/files/held_runs.h"
 #include "moundex/present/single_graphic.h"
@@ -52,8 +54,8 @@ TEST_F(RunExport, CsvOfEachRunFileIsTheExpectedOne) {
     SCOPED_TRACE(c.runFile);
     SetUp();
     LoadRunFileForExport(PutOnDriveA(c));
-    EXPECT_EQ(RunCsv(runParameters, plotGeometry, resultGrid, FirstProfileValue(), programState.valueCount),
-              TestData(c.csv));
+    testing::ExpectCsvMatchesReference(
+        c.csv, RunCsv(runParameters, plotGeometry, resultGrid, FirstProfileValue(), programState.valueCount));
   }
 }
 
@@ -91,8 +93,22 @@ TEST_F(RunExport, CsvOfTheStreamTableEndsWhereTheMoundDoes) {
   std::string total;
   for (const std::string& line :
        testing::Lines(RunCsv(runParameters, plotGeometry, resultGrid, FirstProfileValue(), programState.valueCount))) {
-    if (line.rfind("stream,HEAD AT 1 FOOT (FT),20,", 0) == 0) heads.push_back(line.substr(30));
-    if (line.rfind("stream,TOTAL DISCHARGE (CUBIC FT./DAY),20,", 0) == 0) total = line.substr(42);
+    // The written value and the distance without the accurate value after them,
+    // which is the accurate solution at the same distance and time.
+    const std::vector<std::string> fields = testing::CsvFields(line.substr(0, line.size() - 1));
+    const std::string written = fields.size() == 6 ? fields[3] + "," + fields[4] + "\r" : "";
+    if (line.rfind("stream,HEAD AT 1 FOOT (FT),20,", 0) == 0) {
+      heads.push_back(written);
+      EXPECT_EQ(std::stod(fields[5]), AccurateStreamHead(runParameters, std::stod(fields[3]), 20)) << line;
+    }
+    if (line.rfind("stream,DISCHARGE PER UNIT LENGTH (SQ.FT./DAY),20,", 0) == 0) {
+      EXPECT_DOUBLE_EQ(std::stod(fields[5]),
+                       AccurateStreamHead(runParameters, std::stod(fields[3]), 20) * runParameters.transmissivity) << line;
+    }
+    if (line.rfind("stream,TOTAL DISCHARGE (CUBIC FT./DAY),20,", 0) == 0) {
+      total = written;
+      EXPECT_EQ(std::stod(fields[5]), AccurateTotalStreamDischarge(runParameters, 20)) << line;
+    }
   }
   ASSERT_EQ(heads.size(), 11u);
   EXPECT_EQ(heads[9], "6400,1.063538641411788e-06\r");
@@ -144,6 +160,29 @@ TEST_F(RunExport, CommandLineOfTheExport) {
   for (const std::vector<std::string>& wrong : std::vector<std::vector<std::string>>{
            {}, {"RUN.DAT"}, {"--csv"}, {"RUN.DAT", "--png"}, {"RUN.DAT", "--csv", "A", "B"}, {"RUN.DAT", "--svg"}}) {
     EXPECT_THROW(ParseExportArguments(wrong), ExportUsageError) << wrong.size();
+  }
+}
+
+// The map and grid come from the accurate solution unless --method written asks
+// for the written method; --method names one of the two and goes with a map.
+TEST_F(RunExport, MethodOfTheMapAndGrid) {
+  EXPECT_EQ(ParseExportArguments({"RUN.DAT", "--map", "m.png"}).map.method, PlanMethod::Accurate);
+  EXPECT_EQ(ParseExportArguments({"RUN.DAT", "--grid", "g.csv", "--method", "written"}).map.method, PlanMethod::Written);
+  EXPECT_EQ(ParseExportArguments({"RUN.DAT", "--grid", "g.csv", "--method=written"}).map.method, PlanMethod::Written);
+  EXPECT_EQ(ParseExportArguments({"RUN.DAT", "--method=accurate", "--map", "m.png"}).map.method, PlanMethod::Accurate);
+  const std::pair<std::vector<std::string>, std::string> wrong[] = {
+      {{"RUN.DAT", "--map", "m.png", "--method", "exact"}, "option --method needs accurate or written, not 'exact'"},
+      {{"RUN.DAT", "--map", "m.png", "--method"}, "option --method needs accurate or written"},
+      {{"RUN.DAT", "--map", "m.png", "--method="}, "option --method needs accurate or written, not ''"},
+      {{"RUN.DAT", "--csv", "--method", "written"}, "--time, --extent and --method go with --map FILE or --grid FILE"},
+  };
+  for (const auto& [arguments, message] : wrong) {
+    try {
+      ParseExportArguments(arguments);
+      ADD_FAILURE() << message;
+    } catch (const ExportUsageError& error) {
+      EXPECT_EQ(error.what(), message);
+    }
   }
 }
 

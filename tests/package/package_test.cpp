@@ -279,7 +279,7 @@ TEST(ManualPage, ListsTheOptionsThatHelpLists) {
   const std::size_t batchAt = help.output.find("\nmoundex batch ");
   ASSERT_NE(batchAt, std::string::npos) << help.output;
   const std::set<std::string> exportOptions = HelpOptions(help.output.substr(0, batchAt), "    ");
-  EXPECT_EQ(exportOptions, (std::set<std::string>{"--csv", "--png", "--map", "--grid", "--time", "--extent"}))
+  EXPECT_EQ(exportOptions, (std::set<std::string>{"--csv", "--png", "--map", "--grid", "--time", "--extent", "--method"}))
       << help.output;
   EXPECT_EQ(ManualPageOptions(page, "EXPORT"), exportOptions);
   const std::set<std::string> batchOptions = HelpOptions(help.output.substr(batchAt), "    ");

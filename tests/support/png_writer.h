@@ -1,144 +1,19 @@
-// A small PNG encoder for test pictures of the page: 4-bit indexed colour with
-// the standard palette, compressed with fixed-Huffman deflate that codes runs of
-// equal bytes. The output depends only on the pixels, so two encodings can be
-// compared byte for byte.
+// The page as a PNG for the tests' pictures: the standard palette, 4 bits a
+// pixel (moundex/present/indexed_png.h).
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "moundex/console/screen_page.h"
+#include "moundex/present/indexed_png.h"
 
 namespace moundex::testing {
 
-namespace png_detail {
-
-inline std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0) {
-  crc = ~crc;
-  for (std::size_t n = 0; n < size; ++n) {
-    crc ^= data[n];
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-inline void PutBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-class BitWriter {
- public:
-  // Writes `count` bits of `value`, least significant first.
-  void Bits(std::uint32_t value, int count) {
-    for (int n = 0; n < count; ++n) {
-      if (used_ == 0) bytes.push_back(0);
-      if ((value >> n) & 1u) bytes.back() = static_cast<std::uint8_t>(bytes.back() | (1u << used_));
-      used_ = (used_ + 1) % 8;
-    }
-  }
-  // Huffman codes go most significant bit first.
-  void Code(std::uint32_t code, int length) {
-    for (int n = length - 1; n >= 0; --n) Bits((code >> n) & 1u, 1);
-  }
-  std::vector<std::uint8_t> bytes;
-
- private:
-  int used_ = 0;
-};
-
-inline void FixedLiteral(BitWriter& out, int symbol) {
-  if (symbol < 144)
-    out.Code(static_cast<std::uint32_t>(0x30 + symbol), 8);
-  else if (symbol < 256)
-    out.Code(static_cast<std::uint32_t>(0x190 + symbol - 144), 9);
-  else if (symbol < 280)
-    out.Code(static_cast<std::uint32_t>(symbol - 256), 7);
-  else
-    out.Code(static_cast<std::uint32_t>(0xC0 + symbol - 280), 8);
-}
-
-// A back reference of `length` (3 to 258) bytes at distance 1.
-inline void FixedRepeat(BitWriter& out, int length) {
-  static constexpr std::array<int, 29> base = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                               31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-  static constexpr std::array<int, 29> extra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                                2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-  int code = 28;
-  while (base[static_cast<std::size_t>(code)] > length) --code;
-  FixedLiteral(out, 257 + code);
-  out.Bits(static_cast<std::uint32_t>(length - base[static_cast<std::size_t>(code)]),
-           extra[static_cast<std::size_t>(code)]);
-  out.Code(0, 5);  // distance code 0: distance 1
-}
-
-inline std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& data) {
-  BitWriter out;
-  // The zlib header goes first into the writer's own bytes: copying the
-  // compressed bytes after a two-byte vector trips a false -Warray-bounds of
-  // g++ 12 at -O3.
-  out.bytes = {0x78, 0x01};
-  out.Bits(1, 1);  // final block
-  out.Bits(1, 2);  // fixed Huffman codes
-  std::size_t at = 0;
-  while (at < data.size()) {
-    const std::uint8_t byte = data[at];
-    FixedLiteral(out, byte);
-    ++at;
-    std::size_t run = 0;
-    while (at + run < data.size() && data[at + run] == byte) ++run;
-    while (run >= 3) {
-      const int length = static_cast<int>(run < 258 ? run : 258);
-      FixedRepeat(out, length);
-      run -= static_cast<std::size_t>(length);
-      at += static_cast<std::size_t>(length);
-    }
-  }
-  FixedLiteral(out, 256);
-  std::vector<std::uint8_t> zlib = std::move(out.bytes);
-  std::uint32_t a = 1, b = 0;
-  for (const std::uint8_t byte : data) {
-    a = (a + byte) % 65521;
-    b = (b + a) % 65521;
-  }
-  PutBigEndian(zlib, (b << 16) | a);
-  return zlib;
-}
-
-inline void Chunk(std::vector<std::uint8_t>& png, const char* type, const std::vector<std::uint8_t>& data) {
-  PutBigEndian(png, static_cast<std::uint32_t>(data.size()));
-  std::vector<std::uint8_t> typed(type, type + 4);
-  typed.insert(typed.end(), data.begin(), data.end());
-  png.insert(png.end(), typed.begin(), typed.end());
-  PutBigEndian(png, Crc32(typed.data(), typed.size()));
-}
-
-}  // namespace png_detail
-
 inline std::vector<std::uint8_t> EncodePagePng(const ScreenPage& page) {
-  using namespace png_detail;
-  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::vector<std::uint8_t> header;
-  PutBigEndian(header, PageWidth);
-  PutBigEndian(header, PageHeight);
-  header.insert(header.end(), {4, 3, 0, 0, 0});  // 4-bit palette, no interlace
-  Chunk(png, "IHDR", header);
-  std::vector<std::uint8_t> palette;
-  for (const Rgb& colour : StandardPalette) palette.insert(palette.end(), {colour.r, colour.g, colour.b});
-  Chunk(png, "PLTE", palette);
-  std::vector<std::uint8_t> raw;
-  raw.reserve(static_cast<std::size_t>(PageHeight) * (PageWidth / 2 + 1));
-  for (int y = 0; y < PageHeight; ++y) {
-    raw.push_back(0);  // no filter
-    for (int x = 0; x < PageWidth; x += 2) {
-      raw.push_back(static_cast<std::uint8_t>((page.Pixel(x, y) & 15) << 4 | (page.Pixel(x + 1, y) & 15)));
-    }
-  }
-  Chunk(png, "IDAT", Deflate(raw));
-  Chunk(png, "IEND", {});
-  return png;
+  std::vector<std::uint8_t> indices(page.pixels.begin(), page.pixels.end());
+  return EncodeIndexedPng(PageWidth, PageHeight, indices,
+                          std::vector<Rgb>(StandardPalette.begin(), StandardPalette.end()));
 }
 
 }  // namespace moundex::testing

@@ -6,6 +6,9 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,10 +72,80 @@ inline std::filesystem::path TestDataPath(const std::string& name) {
 
 inline std::string TestData(const std::string& name) { return ReadBytes(TestDataPath(name)); }
 
-// Compares the output with tests/data/NAME byte for byte. A differing output is
-// written as NAME with "-ACTUAL" before its extension in the working directory;
-// with MOUNDEX_UPDATE_GOLDEN=1 the reference is rewritten instead.
-inline void ExpectMatchesReference(const std::string& name, const std::string& actual) {
+
+// The fields of one CSV line (RFC 4180 quoting, no line end).
+inline std::vector<std::string> CsvFields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t n = 0; n < line.size(); ++n) {
+    const char c = line[n];
+    if (quoted && c == '"' && n + 1 < line.size() && line[n + 1] == '"') {
+      fields.back() += '"';
+      ++n;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+// Whether a column holds values of the accurate solution, which come from the C
+// library's erf and exp and may differ in the last bits between processors.
+inline bool AccurateColumn(const std::string& header) {
+  std::string lower = header;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("accurate") != std::string::npos || header == "TIME TO REACH THE SURFACE (DAYS)";
+}
+
+// The first difference of two CSV texts, or empty when they agree: byte for byte
+// but in the accurate columns (named in the first line), whose numbers agree to
+// 1E-12 relative; a difference from accurate to 1E-11 ft besides, since it
+// carries the error of a value many times its size.
+inline std::string CsvDifference(const std::string& expected, const std::string& actual) {
+  std::istringstream want(expected);
+  std::istringstream got(actual);
+  std::string wantLine;
+  std::string gotLine;
+  std::vector<bool> accurate;
+  std::vector<bool> differenceFromAccurate;
+  for (int line = 1;; ++line) {
+    const bool moreWanted = static_cast<bool>(std::getline(want, wantLine));
+    const bool moreGot = static_cast<bool>(std::getline(got, gotLine));
+    if (!moreWanted && !moreGot) return {};
+    const std::string where = "line " + std::to_string(line) + ": expected '" + wantLine + "', got '" + gotLine + "'";
+    if (moreWanted != moreGot) return where;
+    if (line == 1) {
+      if (wantLine != gotLine) return where;
+      for (const std::string& header : CsvFields(wantLine)) {
+        accurate.push_back(AccurateColumn(header));
+        differenceFromAccurate.push_back(header.find("DIFFERENCE FROM ACCURATE") != std::string::npos);
+      }
+      continue;
+    }
+    const std::vector<std::string> a = CsvFields(wantLine);
+    const std::vector<std::string> b = CsvFields(gotLine);
+    if (a.size() != b.size()) return where;
+    for (std::size_t n = 0; n < a.size(); ++n) {
+      if (a[n] == b[n]) continue;
+      if (n >= accurate.size() || !accurate[n] || a[n].empty() || b[n].empty()) return where;
+      const double x = std::strtod(a[n].c_str(), nullptr);
+      const double y = std::strtod(b[n].c_str(), nullptr);
+      const double tolerance = 1e-12 * std::max(std::fabs(x), std::fabs(y)) + (differenceFromAccurate[n] ? 1e-11 : 0);
+      if (!(std::fabs(x - y) <= tolerance)) return where;
+    }
+  }
+}
+
+// Compares the output with tests/data/NAME by `difference` (the first difference
+// of the expected and the actual text, empty when they agree). A differing output
+// is written as NAME with "-ACTUAL" before its extension in the working
+// directory; with MOUNDEX_UPDATE_GOLDEN=1 the reference is rewritten instead.
+inline void ExpectReferenceBy(const std::string& name, const std::string& actual,
+                              std::string (*difference)(const std::string&, const std::string&)) {
   const std::filesystem::path reference = TestDataPath(name);
   const char* update = std::getenv("MOUNDEX_UPDATE_GOLDEN");
   if (update != nullptr && std::string(update) == "1") {
@@ -80,13 +153,25 @@ inline void ExpectMatchesReference(const std::string& name, const std::string& a
     return;
   }
   const std::optional<std::string> expected = ReadFileBytes(reference);
-  if (expected && *expected == actual) return;
+  const std::string found = expected ? difference(*expected, actual) : "no reference file";
+  if (found.empty()) return;
   const std::filesystem::path file(name);
   const std::filesystem::path actualPath =
       std::filesystem::current_path() / (file.stem().string() + "-ACTUAL" + file.extension().string());
   WriteBytes(actualPath, actual);
-  ADD_FAILURE() << (expected ? "output differs from " : "no reference file ") << reference << "; the output is in "
-                << actualPath;
+  ADD_FAILURE() << reference << ": " << found << "; the output is in " << actualPath;
+}
+
+// Compares the output with tests/data/NAME byte for byte.
+inline void ExpectMatchesReference(const std::string& name, const std::string& actual) {
+  ExpectReferenceBy(name, actual, [](const std::string& expected, const std::string& output) {
+    return expected == output ? std::string() : std::string("the output differs");
+  });
+}
+
+// Compares a CSV output with tests/data/NAME as CsvDifference does.
+inline void ExpectCsvMatchesReference(const std::string& name, const std::string& actual) {
+  ExpectReferenceBy(name, actual, CsvDifference);
 }
 #endif
 

@@ -78,6 +78,10 @@ TEST(BatchOnThreads, OneAndEightJobsLeaveTheSameBytes) {
     EXPECT_TRUE(eight.files.count(name) == 1 && eight.files.at(name) == bytes) << name;
   }
   EXPECT_NE(one.errors.find("run ROW9: THE VALUES ARE TOO LARGE TO COMPUTE"), std::string::npos) << one.errors;
+  // The accurate values, computed on the threads too, are among those bytes.
+  EXPECT_EQ(one.files.at("results.csv").rfind("run,section,quantity,time (days),distance (ft),value,accurate value\r\n", 0),
+            0u);
+  EXPECT_NE(one.files.at("summary.csv").find("LARGEST DIFFERENCE FROM ACCURATE (FT)"), std::string::npos);
 }
 
 }  // namespace

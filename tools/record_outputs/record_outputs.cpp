@@ -29,6 +29,7 @@
 #include "moundex/files/held_runs.h"
 #include "moundex/files/platform/disk.h"
 #include "moundex/commands/export_command.h"
+#include "moundex/commands/run_csv.h"
 #include "moundex/flow/program.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/present/screen_image.h"

@@ -38,6 +38,15 @@ void TakeDriveFolder(const std::string& value, CommandLine& options) {
 
 }  // namespace
 
+// Here rather than beside the displays it names, so that a build with other
+// displays (the browser's) reads the same option.
+std::optional<DisplayKind> DisplayKindNamed(const std::string& name) {
+  if (name == "window") return DisplayKind::Window;
+  if (name == "terminal") return DisplayKind::Terminal;
+  if (name == "headless") return DisplayKind::Headless;
+  return std::nullopt;
+}
+
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine options;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -71,6 +80,7 @@ std::string HelpText(const CommandLine& options) {
   return "Usage: moundex [OPTION]...\n"
          "  or:  moundex export RUN.DAT [--csv [FILE]] [--png FILE] [--map FILE.png]\n"
          "                      [--grid FILE.csv] [--time T] [--extent FT]\n"
+         "                      [--method accurate|written]\n"
          "  or:  moundex batch CASES.csv --out DIR [--jobs N] [--replace]\n"
          "                      [--quiet | --verbose]\n"
          "Computes groundwater mounds under recharge pits and drawdowns around discharge\n"
@@ -90,8 +100,9 @@ std::string HelpText(const CommandLine& options) {
          "  --version         show the version and exit\n"
          "\n"
          "moundex export reads the run file RUN.DAT, without menus, and writes\n"
-         "    --csv [FILE]  its parameters, results table and stream table as CSV\n"
-         "                  to FILE (default, and for -: standard output)\n"
+         "    --csv [FILE]  its parameters, results table and stream table as CSV,\n"
+         "                  each value beside the accurate solution's, to FILE\n"
+         "                  (default, and for -: standard output)\n"
          "    --png FILE    its single graphic display to FILE as a PNG, 1280 x 960\n"
          "    --map FILE    its plan view at one output time as a PNG, 1280 x 960:\n"
          "                  height (pit) or drawdown (well) as colours and labelled\n"
@@ -102,6 +113,8 @@ std::string HelpText(const CommandLine& options) {
          "    --time T      the output time of the map and grid (default: the last)\n"
          "    --extent FT   the map and grid reach FT feet each way from the source\n"
          "                  (default: the profile, basin and line with a margin)\n"
+         "    --method M    the map and grid from the accurate solution (accurate, the\n"
+         "                  default) or from the written method of the run (written)\n"
          "A file that is not a run file is refused (status 1) and nothing is written.\n"
          "An output file takes the new contents whole, once every output is written,\n"
          "or keeps what it held; a folder or a read-only file is refused.\n"

@@ -75,13 +75,6 @@ std::unique_ptr<Display> OpenDisplay(DisplayKind kind) {
 
 }  // namespace
 
-std::optional<DisplayKind> DisplayKindNamed(const std::string& name) {
-  if (name == "window") return DisplayKind::Window;
-  if (name == "terminal") return DisplayKind::Terminal;
-  if (name == "headless") return DisplayKind::Headless;
-  return std::nullopt;
-}
-
 std::unique_ptr<Display> MakeDisplay(std::optional<DisplayKind> asked) {
   if (asked) {
     try {
