@@ -23,12 +23,14 @@
 #include "moundex/commands/run_csv.h"
 #include "moundex/solutions/accurate_solution.h"
 #include "moundex/solutions/run_accurate_values.h"
+#include "moundex/commands/units.h"
 #include "moundex/params/checks.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/platform/termination_signals.h"
 #include "moundex/solutions/profile_walk.h"
 #include "moundex/solutions/run_computation.h"
 #include "moundex/solutions/stream_discharge.h"
+#include "moundex/solutions/thickness_correction.h"
 #include "moundex/solutions/value_store.h"
 
 namespace moundex {
@@ -56,6 +58,11 @@ struct RunFacts {
   std::optional<double> accurateSurfaceTime;
   // Output time and total discharge, the total as the summary writes it.
   std::vector<std::pair<double, std::string>> streamTotals;
+  // The thickness correction of a pit given its conductivity: the corrected
+  // rise at the time of the largest height, as the summary writes it, and what
+  // kept a corrected value from being given.
+  std::string correctedPeak;
+  std::string correctionNote;
 };
 
 struct CaseOutcome {
@@ -113,7 +120,7 @@ const char* SideText(const RunParameters& p, const ProfilePoint& point) {
 // accurate value of each of its profile values; false when a discharge of its
 // stream table is beyond the range of numbers.
 bool FactsOfRun(const RunParameters& p, const ProfilePlotGeometry& geometry, const ResultGrid& store, int valueCount,
-                const std::vector<double>& accurateProfile, RunFacts& facts) {
+                Units units, const std::vector<double>& accurateProfile, RunFacts& facts) {
   facts.accurateSurfaceTime = AccurateTimeMoundReachesSurface(p);
   const int end = StoredRunEnd(p, valueCount, 0);
   int position = 0;
@@ -153,7 +160,7 @@ bool FactsOfRun(const RunParameters& p, const ProfilePlotGeometry& geometry, con
       if (!std::isfinite(head * p.transmissivity)) return false;
     }
     if (!std::isfinite(rows.total)) return false;
-    facts.streamTotals.emplace_back(rows.time, ExactNumber(rows.total));
+    facts.streamTotals.emplace_back(rows.time, NumberInUnits(Quantity::VolumeRate, units, rows.total));
   }
   return true;
 }
@@ -177,26 +184,87 @@ bool AllFinite(const std::vector<double>& values) {
 }
 
 // A run's row of the summary up to its stream totals, without its line end.
-std::string SummaryStart(const BatchCase& c, const RunParameters& run, const CaseOutcome& outcome) {
+std::string SummaryStart(const BatchCase& c, const RunParameters& run, const CaseOutcome& outcome, TableForm form) {
   std::vector<std::string> fields = {outcome.name, std::to_string(c.row), c.name};
-  for (std::string& cell : CaseCells(run)) fields.push_back(std::move(cell));
+  for (std::string& cell : CaseCells(run, form, c.aquifer)) fields.push_back(std::move(cell));
   const RunFacts& facts = outcome.facts;
+  const Units units = form.units;
   if (facts.profile) {
-    fields.push_back(ExactNumber(facts.peak));
+    fields.push_back(NumberInUnits(Quantity::Length, units, facts.peak));
     fields.push_back(ExactNumber(facts.peakTime));
-    fields.push_back(ExactNumber(facts.peakDistance));
+    fields.push_back(NumberInUnits(Quantity::Length, units, facts.peakDistance));
     fields.push_back(facts.peakSide);
     fields.emplace_back(facts.surface ? "YES" : "NO");
     fields.push_back(facts.surface ? ExactNumber(facts.surfaceTime) : "");
-    fields.push_back(ExactNumber(facts.accuratePeak));
+    fields.push_back(NumberInUnits(Quantity::Length, units, facts.accuratePeak));
   } else {
     fields.insert(fields.end(), 7, "");
   }
   fields.push_back(facts.accurateSurfaceTime ? ExactNumber(*facts.accurateSurfaceTime) : "");
-  fields.push_back(facts.profile ? ExactNumber(facts.largestDifference) : "");
+  fields.push_back(facts.profile ? NumberInUnits(Quantity::Length, units, facts.largestDifference) : "");
+  if (form.conductivity) {
+    fields.push_back(facts.correctedPeak);
+    fields.push_back(facts.correctionNote);
+  }
   std::string line = CsvLine(fields);
   line.resize(line.size() - 2);
   return line;
+}
+
+// Where a pit given its conductivity and initial thickness has its correction,
+// the corrected rise of every profile row in the order of the rows (empty
+// where none is given) and the facts of the summary.
+std::vector<std::string> CorrectedRises(const BatchCase& c, const RunParameters& run,
+                                        const ProfilePlotGeometry& geometry, const ResultGrid& store, int valueCount,
+                                        Units units, RunFacts& facts) {
+  std::vector<std::string> cells;
+  const double k = c.aquifer.conductivity;
+  const double hi = c.aquifer.initialThickness;
+  if (run.sourceKind != RechargePit || !(k > 0) || !(hi > 0) || !ProfileAsked(run)) return cells;
+  const auto noteOnce = [&](const std::string& note, double time) {
+    if (facts.correctionNote.empty()) facts.correctionNote = note + " AT " + ExactNumber(time) + " DAYS";
+  };
+  // The correction of the output time last met.
+  long long correctedTime = -1;
+  ThicknessCorrection correction;
+  RunParameters thick;
+  const double sinAngle = std::sin(geometry.angleRadians);
+  ProfileWalk walk = StartProfileWalk(run, geometry, &store, 0, StoredRunEnd(run, valueCount, 0));
+  ProfilePoint point;
+  ProfilePoint previous;
+  while (NextProfilePoint(walk, point, previous)) {
+    const PointPlace place = ProfilePointPlace(run, geometry, point, sinAngle);
+    if (point.timeIndex != correctedTime) {
+      correctedTime = point.timeIndex;
+      correction = CorrectHighestPoint(run, k, hi, place.t);
+      thick = RunWithMeanThickness(run, k, correction.meanThickness);
+      if (!correction.converged) noteOnce("NOT CONVERGED", place.t);
+    }
+    std::string cell;
+    if (correction.converged) {
+      const double rise = CorrectedRise(hi, correction.meanThickness, LinearRiseAt(thick, place, point.side));
+      if (!std::isfinite(rise)) {
+        noteOnce("NOT CONVERGED", place.t);
+      } else if (ValueReachesSurface(run, rise)) {
+        noteOnce("REACHES THE SURFACE", place.t);
+      } else {
+        cell = NumberInUnits(Quantity::Length, units, rise);
+      }
+    }
+    cells.push_back(std::move(cell));
+    if (ValueReachesSurface(run, point.value)) break;
+  }
+  if (facts.profile && facts.peakTime > 0) {
+    const ThicknessCorrection peak = CorrectHighestPoint(run, k, hi, facts.peakTime);
+    if (!peak.converged) {
+      noteOnce("NOT CONVERGED", facts.peakTime);
+    } else if (ValueReachesSurface(run, peak.rise)) {
+      noteOnce("REACHES THE SURFACE", facts.peakTime);
+    } else {
+      facts.correctedPeak = NumberInUnits(Quantity::Length, units, peak.rise);
+    }
+  }
+  return cells;
 }
 
 // The rest of the row, appended to `line`: the total of each output time of any
@@ -215,7 +283,7 @@ void AppendSummaryEnd(const RunFacts& facts, const std::vector<double>& streamTi
 // computes it, written as its run file, and read back as READ FILES reads that
 // file, from which its results and facts are taken as export takes them. Its
 // run file text is returned; nothing else is touched.
-std::string ComputeCase(const BatchCase& c, CaseOutcome& outcome, RunStores& stores) {
+std::string ComputeCase(const BatchCase& c, TableForm form, CaseOutcome& outcome, RunStores& stores) {
   const RunValues values = ComputeRunValues(c.run, stores.computed);
   const RunFileRecord computed =
       RecordOfRun(c.run, DeriveRunQuantities(c.run).basinHalfExtent, values.valueCount, stores.computed);
@@ -250,42 +318,55 @@ std::string ComputeCase(const BatchCase& c, CaseOutcome& outcome, RunStores& sto
   // The accurate values are pure functions of the run: computed here, on the
   // case's own thread, once for the facts and the results.
   const std::vector<double> accurate = AccurateProfileValues(run, geometry, stores.readBack, 0, valueCount);
-  if (!FactsOfRun(run, geometry, stores.readBack, valueCount, accurate, outcome.facts)) {
+  if (!FactsOfRun(run, geometry, stores.readBack, valueCount, form.units, accurate, outcome.facts)) {
     outcome.refusal = ValuesTooLargeMessage;
     return {};
   }
-  outcome.results = ResultRows(RunCsv(run, geometry, stores.readBack, 0, valueCount, accurate), outcome.name);
-  outcome.summary = SummaryStart(c, run, outcome);
+  if (form.conductivity) {
+    const std::vector<std::string> corrected =
+        CorrectedRises(c, run, geometry, stores.readBack, valueCount, form.units, outcome.facts);
+    outcome.results = ResultRows(
+        RunCsv(run, geometry, stores.readBack, 0, valueCount, accurate, form.units, &corrected), outcome.name);
+  } else {
+    outcome.results =
+        ResultRows(RunCsv(run, geometry, stores.readBack, 0, valueCount, accurate, form.units), outcome.name);
+  }
+  outcome.summary = SummaryStart(c, run, outcome, form);
   return runFile;
 }
 
-std::string SummaryHeader(const std::vector<double>& streamTimes) {
+std::string SummaryHeader(const std::vector<double>& streamTimes, TableForm form) {
   std::vector<std::string> fields = {"run", "row", "name"};
-  for (const std::string& column : CaseColumnNames()) {
+  for (const std::string& column : CaseColumnNames(form)) {
     if (column != "name") fields.push_back(column);
   }
   for (const char* column : {"LARGEST HEIGHT OR DRAWDOWN (FT)", "AT TIME (DAYS)", "AT DISTANCE (FT)", "ON SIDE",
                              "REACHED THE SURFACE", "SURFACE REACHED BY (DAYS)",
                              "ACCURATE LARGEST HEIGHT OR DRAWDOWN (FT)", "TIME TO REACH THE SURFACE (DAYS)",
                              "LARGEST DIFFERENCE FROM ACCURATE (FT)"}) {
-    fields.emplace_back(column);
+    fields.push_back(NameInUnits(column, form.units));
+  }
+  if (form.conductivity) {
+    fields.push_back(NameInUnits("CORRECTED LARGEST HEIGHT (FT)", form.units));
+    fields.emplace_back("THICKNESS CORRECTION");
   }
   for (const double time : streamTimes) {
-    fields.push_back("TOTAL DISCHARGE AT " + ExactNumber(time) + " DAYS (CUBIC FT./DAY)");
+    fields.push_back(NameInUnits("TOTAL DISCHARGE AT " + ExactNumber(time) + " DAYS (CUBIC FT./DAY)", form.units));
   }
   return CsvLine(fields);
 }
 
 // The summary of every run that ran, with a column for each output time of any
 // stream table.
-std::string SummaryText(const std::vector<BatchCase>& cases, const std::vector<CaseOutcome>& outcomes) {
+std::string SummaryText(const std::vector<BatchCase>& cases, const std::vector<CaseOutcome>& outcomes,
+                        TableForm form) {
   std::set<double> times;
   for (const CaseOutcome& outcome : outcomes) {
     if (!outcome.refusal.empty() || !outcome.writeFailure.empty()) continue;
     for (const auto& total : outcome.facts.streamTotals) times.insert(total.first);
   }
   const std::vector<double> streamTimes(times.begin(), times.end());
-  std::string summary = SummaryHeader(streamTimes);
+  std::string summary = SummaryHeader(streamTimes, form);
   std::size_t size = summary.size();
   for (const CaseOutcome& outcome : outcomes) {
     size += outcome.summary.size() + streamTimes.size() + 2;
@@ -358,7 +439,7 @@ void RunRow(const BatchInput& input, std::size_t n, BatchCase& c, CaseOutcome& o
                         outcome.name + ".DAT only in case)";
     }
     if (!outcome.refusal.empty()) return;
-    const std::string runFile = ComputeCase(c, outcome, stores);
+    const std::string runFile = ComputeCase(c, input.table.header.form, outcome, stores);
     if (!outcome.refusal.empty()) return;
     const DiskResult written = files.WriteRunFile(n, outcome.name + ".DAT", runFile);
     if (written.Failed()) outcome.writeFailure = written.Describe();
@@ -432,7 +513,9 @@ std::string BatchUsageText() {
          "A table is a regular file of at most 64 MiB, 1000000 rows and 1 MiB a row.\n"
          "Status: 0 when every row ran, 1 when a row was refused or a file could not be\n"
          "written, 2 for a wrong command line, a table that cannot be read or files of\n"
-         "an earlier batch in the way.\n";
+         "an earlier batch in the way.\n"
+         "\n" +
+         CaseColumnsHelp();
 }
 
 std::vector<std::string> RunFileBaseNames(const std::vector<BatchCase>& cases) {
@@ -455,8 +538,8 @@ std::vector<std::string> RunFileBaseNames(const std::vector<BatchCase>& cases) {
   return names;
 }
 
-std::string BatchResultsHeader() {
-  std::vector<std::string> columns = RunCsvColumns();
+std::string BatchResultsHeader(TableForm form) {
+  std::vector<std::string> columns = RunCsvColumns(form.units, form.conductivity);
   columns.insert(columns.begin(), "run");
   return CsvLine(columns);
 }
@@ -484,7 +567,7 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
   // the end: a termination signal then waits for the loop below to stop the
   // batch, and ends it once they are removed. The threads inherit the mask.
   if (request.replace && files.ResultsNamedAside()) signalsHeld.emplace();
-  written(files.AppendResults(BatchResultsHeader()));
+  written(files.AppendResults(BatchResultsHeader(input.table.header.form)));
 
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t jobs = std::clamp<std::size_t>(request.jobs > 0 ? static_cast<std::size_t>(request.jobs) : cores, 1,
@@ -549,7 +632,7 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
   progress.Update(cases.size(), refused, true);
   progress.Finish();
 
-  const DiskResult placed = files.PlaceAll(SummaryText(cases, outcomes));
+  const DiskResult placed = files.PlaceAll(SummaryText(cases, outcomes, input.table.header.form));
   if (placed.Failed()) {
     throw std::runtime_error(placed.Describe() + (request.replace ? "; " + nothingReplaced : ""));
   }

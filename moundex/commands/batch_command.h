@@ -43,8 +43,9 @@ std::string BatchUsageText();
 // FILES takes as the end of its dialogue.
 std::vector<std::string> RunFileBaseNames(const std::vector<BatchCase>& cases);
 
-// The header line of results.csv: that of export --csv after a "run" column.
-std::string BatchResultsHeader();
+// The header line of results.csv: that of export --csv after a "run" column, in
+// the units of the table, with "corrected value" for a table of conductivities.
+std::string BatchResultsHeader(TableForm form = {});
 
 // The whole command. Returns the exit status: 0 when every row ran, 1 when a
 // row was refused or a file could not be written; with --replace the files

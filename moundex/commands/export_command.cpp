@@ -15,6 +15,7 @@
 #include "moundex/files/run_file_dialogs.h"
 #include "moundex/commands/csv_text.h"
 #include "moundex/commands/export_outputs.h"
+#include "moundex/commands/units.h"
 #include "moundex/commands/run_csv.h"
 #include "moundex/present/program_reset.h"
 #include "moundex/present/screen_image.h"
@@ -75,8 +76,15 @@ void RefuseOutputsOverTheRun(const ExportRequest& request) {
     std::error_code ignored;
     return a == b || std::filesystem::equivalent(a, b, ignored);
   };
+  // The run as it will be read: a name in another case finds its file.
+  std::string runFile = request.runFile;
+  try {
+    runFile = RunFileInAnyCase(request.runFile);
+  } catch (const ExportRefused&) {
+    // Refused when the run is read, before anything is written.
+  }
   for (std::size_t i = 0; i < outputs.size(); ++i) {
-    if (sameFile(outputs[i].second, request.runFile)) {
+    if (sameFile(outputs[i].second, runFile) || sameFile(outputs[i].second, request.runFile)) {
       throw ExportUsageError("'" + outputs[i].second + "' is the run file itself: the run would be lost");
     }
     for (std::size_t k = 0; k < i; ++k) {
@@ -143,6 +151,7 @@ OptionArgument SplitOptionArgument(const std::string& argument) {
 
 ExportRequest ParseExportArguments(const std::vector<std::string>& arguments) {
   ExportRequest request;
+  bool unitsGiven = false;
   bool methodGiven = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
@@ -168,6 +177,14 @@ ExportRequest ParseExportArguments(const std::vector<std::string>& arguments) {
       request.map.gridFile = FileAfter(option, arguments, i);
     } else if (option.name == "--time") {
       request.map.time = PositiveNumberAfter(option, arguments, i, "days");
+    } else if (option.name == "--units") {
+      const std::string* units = ValueOf(option, arguments, i);
+      if (units == nullptr) throw ExportUsageError("option --units needs feet or metric");
+      if (*units != "feet" && *units != "metric") {
+        throw ExportUsageError("option --units needs feet or metric, not '" + *units + "'");
+      }
+      request.units.metric = *units == "metric";
+      unitsGiven = true;
     } else if (option.name == "--method") {
       request.map.method = MethodAfter(option, arguments, i);
       methodGiven = true;
@@ -189,6 +206,7 @@ ExportRequest ParseExportArguments(const std::vector<std::string>& arguments) {
   if (!plan && (request.map.time || request.map.halfExtent || methodGiven)) {
     throw ExportUsageError("--time, --extent and --method go with --map FILE or --grid FILE");
   }
+  if (unitsGiven && !request.csv) throw ExportUsageError("--units goes with --csv");
   RefuseExtentWithoutSeparateNodes(request.map.halfExtent);
   RefuseOutputsOverTheRun(request);
   return request;
@@ -197,6 +215,7 @@ ExportRequest ParseExportArguments(const std::vector<std::string>& arguments) {
 std::string ExportUsageText() {
   return "Usage: moundex export RUN.DAT [--csv [FILE]] [--png FILE] [--map FILE.png]\n"
          "                      [--grid FILE.csv] [--time T] [--extent FT]\n"
+         "                      [--units feet|metric]\n"
          "                      [--method accurate|written]\n"
          "Reads the run file RUN.DAT, without menus, and writes\n"
          "  --csv [FILE]  its parameters, results table and stream table as CSV,\n"
@@ -208,16 +227,44 @@ std::string ExportUsageText() {
          "  --time T      the output time of the map and grid (default: the last)\n"
          "  --extent FT   the map and grid reach FT feet each way from the source\n"
          "                (default: the profile, basin and line with a margin)\n"
+         "  --units U     the CSV in feet (the default) or metric: distance (m),\n"
+         "                HEIGHT (M), ... at 0.3048 m a foot, 3.785411784 litres a gallon\n"
          "  --method M    the map and grid from the accurate solution (accurate, the\n"
          "                default) or from the written method of the run (written)\n"
          "  --help        show this help and exit\n"
          "A value may also follow its option after '=', as in --csv=run.csv.\n"
+         "RUN.DAT not there is found in another case (basin1.dat: BASIN1.DAT) when\n"
+         "exactly one file of its folder differs from it only in case.\n"
          "Nothing is written unless every output can be; status 0 when all was\n"
          "written, 1 when the run file is refused or an output cannot be written,\n"
          "2 for a wrong command line.\n";
 }
 
-void LoadRunFileForExport(const std::string& path) {
+std::string RunFileInAnyCase(const std::string& path) {
+  std::error_code unknown;
+  if (path.empty() || std::filesystem::exists(std::filesystem::symlink_status(path, unknown))) return path;
+  const std::filesystem::path typed(path);
+  const std::string folder = typed.has_parent_path() ? typed.parent_path().string() : ".";
+  std::vector<std::string> names;
+  // A folder that cannot be searched leaves the name as typed, to be refused by
+  // the reading.
+  if (FilesNamedInAnyCase(folder, typed.filename().string(), names).Failed() || names.empty()) return path;
+  const auto inFolder = [&](const std::string& name) {
+    return typed.has_parent_path() ? (typed.parent_path() / name).string() : name;
+  };
+  if (names.size() > 1) {
+    std::string list;
+    for (std::size_t n = 0; n < names.size(); ++n) {
+      list += (n == 0 ? "" : n + 1 == names.size() ? " and " : ", ") + inFolder(names[n]);
+    }
+    throw ExportRefused(path + " is not there, and " + list +
+                        " differ from it only in case: name the one to export as it is written");
+  }
+  return inFolder(names.front());
+}
+
+void LoadRunFileForExport(const std::string& typedPath) {
+  const std::string path = RunFileInAnyCase(typedPath);
   std::string text;
   if (const DiskResult read = CurrentDisk().ReadFile(path, text); read.Failed()) {
     throw ExportRefused(read.Describe());
@@ -255,7 +302,8 @@ void ExportRunFile(const ExportRequest& request) {
   LoadRunFileForExport(request.runFile);
   // Both are made before anything is written.
   const std::string csv =
-      request.csv ? RunCsv(runParameters, plotGeometry, resultGrid, FirstProfileValue(), programState.valueCount)
+      request.csv ? RunCsv(runParameters, plotGeometry, resultGrid, FirstProfileValue(), programState.valueCount,
+                           request.units)
                   : std::string();
   std::string png;
   if (!request.pngFile.empty()) {

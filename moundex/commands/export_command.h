@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "moundex/commands/map_export.h"
+#include "moundex/commands/units.h"
 #include "moundex/solutions/value_store.h"
 
 namespace moundex {
@@ -18,6 +19,7 @@ struct ExportRequest {
   bool csv = false;
   std::string csvFile;  // empty: standard output
   std::string pngFile;  // empty: no picture
+  Units units;          // of the CSV
   MapRequest map;       // the plan view and its grid
 };
 
@@ -45,11 +47,17 @@ OptionArgument SplitOptionArgument(const std::string& argument);
 
 // The arguments after "export": RUN.DAT and one or more of --csv [FILE],
 // --png FILE, --map FILE and --grid FILE, with --time T and --extent FT for the
-// last two; each value after its option or after "=". --help alone is enough.
+// last two, and --units feet|metric for the CSV; each value after its option or
+// after "=". --help alone is enough.
 ExportRequest ParseExportArguments(const std::vector<std::string>& arguments);
 
 // What `moundex export --help` prints.
 std::string ExportUsageText();
+
+// The run file of the path, or, when no file has that name, the one file of its
+// folder whose name differs from it only in case, as READ FILES finds one.
+// Throws ExportRefused when several do: which one was meant is not guessed.
+std::string RunFileInAnyCase(const std::string& path);
 
 // The run file read as READ FILES reads it into held slot 1, with the current
 // run record restored from it. Throws ExportRefused for a file READ FILES refuses.

@@ -1,6 +1,6 @@
 #include "moundex/commands/run_csv.h"
 
-#include <initializer_list>
+#include <optional>
 
 #include "moundex/commands/csv_text.h"
 #include "moundex/present/tables.h"
@@ -13,21 +13,53 @@ namespace moundex {
 
 namespace {
 
+// The rows in the units asked for; with corrected values, each row has one
+// more cell, filled on the rows of a profile the correction gave.
 class CsvWriter {
  public:
-  CsvWriter() { text += CsvLine(RunCsvColumns()); }
+  CsvWriter(Units units, const std::vector<std::string>* corrected) : units_(units), corrected_(corrected) {
+    text += CsvLine(RunCsvColumns(units, corrected != nullptr));
+  }
 
-  void Parameter(const std::string& name, double value) { Line({"parameter", name, "", "", ExactNumber(value), ""}); }
+  void Parameter(const std::string& name, double value) {
+    Line({"parameter", NameInUnits(name, units_), "", "", NumberInUnits(QuantityOfName(name), units_, value), ""});
+  }
   void Parameter(const std::string& name, const std::string& value) { Line({"parameter", name, "", "", value, ""}); }
-  void Value(const char* section, const std::string& quantity, double time, const std::string& distance, double value,
-             double accurate) {
-    Line({section, quantity, ExactNumber(time), distance, ExactNumber(value), ExactNumber(accurate)});
+  // A row of the stream table; its distance along the stream, none for a total.
+  void Value(const char* section, const std::string& quantity, double time, const std::optional<double>& distance,
+             double value, double accurate) {
+    const Quantity measured = QuantityOfName(quantity);
+    Line({section, NameInUnits(quantity, units_), ExactNumber(time),
+          distance ? NumberInUnits(Quantity::Length, units_, *distance) : std::string(),
+          NumberInUnits(measured, units_, value), NumberInUnits(measured, units_, accurate)});
+  }
+  // A row of the profile, with the corrected value of its place in the profile.
+  void ProfileValue(const std::string& quantity, double time, double distance, double value, double accurate) {
+    const Quantity measured = QuantityOfName(quantity);
+    std::vector<std::string> fields = {"profile",
+                                       NameInUnits(quantity, units_),
+                                       ExactNumber(time),
+                                       NumberInUnits(Quantity::Length, units_, distance),
+                                       NumberInUnits(measured, units_, value),
+                                       NumberInUnits(measured, units_, accurate)};
+    if (corrected_ != nullptr) {
+      fields.push_back(profileRow_ < corrected_->size() ? (*corrected_)[profileRow_] : std::string());
+    }
+    ++profileRow_;
+    text += CsvLine(fields);
   }
 
   std::string text;
 
  private:
-  void Line(std::initializer_list<std::string> fields) { text += CsvLine(fields); }
+  void Line(std::vector<std::string> fields) {
+    if (corrected_ != nullptr) fields.emplace_back();
+    text += CsvLine(fields);
+  }
+
+  Units units_;
+  const std::vector<std::string>* corrected_;
+  std::size_t profileRow_ = 0;
 };
 
 // The parameters in the order and with the names of the data display.
@@ -67,7 +99,7 @@ int ProfileValueRows(CsvWriter& csv, const RunParameters& p, const ProfilePlotGe
   while (NextProfilePoint(walk, point, previous)) {
     const double time = static_cast<double>(point.timeIndex) * p.timeIncrement;
     const double distance = PointDistance(p, geometry, point);
-    csv.Value("profile", HeightQuantity(p, point), time, ExactNumber(distance), point.value, accurate.at(row++));
+    csv.ProfileValue(HeightQuantity(p, point), time, distance, point.value, accurate.at(row++));
     if (ValueReachesSurface(p, point.value)) break;
   }
   return walk.nextIndex;
@@ -82,32 +114,36 @@ void StreamTableRowsOf(CsvWriter& csv, const RunParameters& p, const ProfilePlot
   for (const StreamTableRows& rows : StoredStreamTable(p, geometry, store, position + 1, spacingFactor, storedEnd)) {
     for (std::size_t n = 0; n < rows.heads.size(); ++n) {
       const double y = rows.distances[n];
-      const std::string distance = ExactNumber(y);
+      const std::optional<double> distance = y;
       csv.Value("stream", "HEAD AT 1 FOOT (FT)", rows.time, distance, rows.heads[n],
                 AccurateStreamHead(p, y, rows.time));
       csv.Value("stream", "DISCHARGE PER UNIT LENGTH (SQ.FT./DAY)", rows.time, distance,
                 rows.heads[n] * transmissivity, AccurateDischargePerFoot(p, y, rows.time));
     }
-    csv.Value("stream", "TOTAL DISCHARGE (CUBIC FT./DAY)", rows.time, "", rows.total,
+    csv.Value("stream", "TOTAL DISCHARGE (CUBIC FT./DAY)", rows.time, std::nullopt, rows.total,
               AccurateTotalStreamDischarge(p, rows.time));
   }
 }
 
 }  // namespace
 
-std::vector<std::string> RunCsvColumns() {
-  return {"section", "quantity", "time (days)", "distance (ft)", "value", "accurate value"};
+std::vector<std::string> RunCsvColumns(Units units, bool corrected) {
+  std::vector<std::string> columns = {"section", "quantity", "time (days)", NameInUnits("distance (ft)", units),
+                                      "value", "accurate value"};
+  if (corrected) columns.emplace_back("corrected value");
+  return columns;
 }
 
 std::string RunCsv(const RunParameters& run, const ProfilePlotGeometry& geometry, const ResultGrid& store,
-                   int firstValue, int valueCount) {
+                   int firstValue, int valueCount, Units units) {
   return RunCsv(run, geometry, store, firstValue, valueCount,
-                AccurateProfileValues(run, geometry, store, firstValue, valueCount));
+                AccurateProfileValues(run, geometry, store, firstValue, valueCount), units);
 }
 
 std::string RunCsv(const RunParameters& run, const ProfilePlotGeometry& geometry, const ResultGrid& store,
-                   int firstValue, int valueCount, const std::vector<double>& accurateProfile) {
-  CsvWriter csv;
+                   int firstValue, int valueCount, const std::vector<double>& accurateProfile, Units units,
+                   const std::vector<std::string>* corrected) {
+  CsvWriter csv(units, corrected);
   ParameterRows(csv, run);
   const int storedEnd = StoredRunEnd(run, valueCount, firstValue);
   int position = firstValue;

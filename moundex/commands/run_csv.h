@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "moundex/commands/units.h"
 #include "moundex/params/run_parameters.h"
 #include "moundex/solutions/value_store.h"
 
@@ -17,15 +18,19 @@ namespace moundex {
 // table rows with their totals. Each profile and stream row holds the accurate
 // value of its quantity after the written one; a TOTAL DISCHARGE row the integral
 // along the whole stream (AccurateTotalStreamDischarge); parameter rows none.
+// Its names and numbers are in `units` (metres: "distance (m)", "HEIGHT (M)").
 std::string RunCsv(const RunParameters& run, const ProfilePlotGeometry& geometry, const ResultGrid& store,
-                   int firstValue, int valueCount);
+                   int firstValue, int valueCount, Units units = {});
 
 // The same, with the accurate profile values already computed
-// (AccurateProfileValues of the same run and store).
+// (AccurateProfileValues of the same run and store). With `corrected`, a last
+// column "corrected value" holds its cells on the profile rows, one a row in
+// order, and is empty on the others.
 std::string RunCsv(const RunParameters& run, const ProfilePlotGeometry& geometry, const ResultGrid& store,
-                   int firstValue, int valueCount, const std::vector<double>& accurateProfile);
+                   int firstValue, int valueCount, const std::vector<double>& accurateProfile, Units units = {},
+                   const std::vector<std::string>* corrected = nullptr);
 
 // The header row RunCsv begins with, without its line end.
-std::vector<std::string> RunCsvColumns();
+std::vector<std::string> RunCsvColumns(Units units = {}, bool corrected = false);
 
 }  // namespace moundex

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch_fixture.h"
 #include "files_fixture.h"
 #include "moundex/files/held_runs.h"
 #include "moundex/files/run_file_dialogs.h"
@@ -26,18 +27,6 @@
 
 namespace moundex {
 namespace {
-
-// The rows of a table as the batch reads them: its header and records first,
-// then each row's name and run.
-std::vector<BatchCase> ReadTableRows(std::string_view text) {
-  const CaseTable table = ReadCaseTable(text);
-  std::vector<BatchCase> cases;
-  for (std::size_t n = 0; n < table.rows.size(); ++n) {
-    cases.push_back(CaseNamed(table, n));
-    ReadCaseRun(table, n, cases.back());
-  }
-  return cases;
-}
 
 using testing::ReadBytes;
 using testing::WriteBytes;
@@ -117,8 +106,18 @@ TEST(CaseTableHeader, UnknownRepeatedAndMissingColumnsRefuseTheTable) {
   };
   const Case cases[] = {
       {"SOURCE,SITE,DEPTH,Colour",
-       "unknown columns 'DEPTH', 'Colour' (the columns are name, SOURCE, SITE and the parameter names of moundex "
-       "export --csv)"},
+       "unknown columns 'DEPTH' (it needs its unit: DEPTH (FT) or DEPTH (M)), 'Colour'; the columns are name, "
+       "SOURCE, SITE, RECHARGE RATE (FT/DAY), DISCHARGE RATE (GPM), TRANSMISSIVITY (SQ.FT/DAY), SPECIFIC YIELD, "
+       "BEGINNING TIME (DAYS), FINAL TIME (DAYS), TIME INCREMENT (DAYS), TIME OF CUT OFF (DAYS), BEGINNING "
+       "DISTANCE (FT), FINAL DISTANCE (FT), DISTANCE INCREMENT (FT), DEPTH (FT), SATURATED THICKNESS (FT), ANGLE "
+       "(DEGREES), STREAM DISTANCE (FT), BOUNDARY DISTANCE (FT), MOUND PROFILE, STREAM DISCHARGE, WIDTH (FT), "
+       "LENGTH (FT), HYDRAULIC CONDUCTIVITY (FT/DAY), INITIAL SATURATED THICKNESS (FT), in any case, in metres too "
+       "(moundex batch --help lists every name)"},
+      {"SOURCE,SITE,WIDHT (FT)",
+       "unknown column 'WIDHT (FT)' (the nearest is WIDTH (FT)) (moundex batch --help lists every name)"},
+      {"RECHARGE PIT,NO STREAM IN VICINITY,6",
+       "the first row names none of the columns: a table starts with a header row naming them, such as SOURCE and "
+       "SITE (moundex batch --help lists every name)"},
       {"SOURCE,SITE,ANGLE (DEGREES),angle (degrees)", "the column 'angle (degrees)' is given twice"},
       {"name,SOURCE,DEPTH (FT)", "the table needs the columns SOURCE and SITE"},
       {"", "the table has no header row"},
@@ -245,35 +244,6 @@ constexpr const char* SmallTable =
     "late,RECHARGE PIT,NO STREAM IN VICINITY,,17,,,,\r\n"
     "deep well,DISCHARGE WELL,IMPERMEABLE BOUNDARY,,45,,,250,800\r\n";
 
-class Batch : public testing::FilesTest {
- protected:
-  // The batch of the table into drive A; returns its exit status, with what it
-  // wrote on its error stream in `errors`.
-  int RunOnDriveA(const std::string& table, std::string& errors) {
-    const std::string cases = (root_ / "cases.csv").string();
-    WriteBytes(cases, table);
-    BatchRequest request;
-    request.casesFile = cases;
-    request.outFolder = Drive('A').string();
-    request.jobs = 1;
-    // Closed and freed also when the batch throws.
-    struct MemoryStream {
-      char* text = nullptr;
-      std::size_t size = 0;
-      std::FILE* file = open_memstream(&text, &size);
-      ~MemoryStream() {
-        if (file != nullptr) std::fclose(file);
-        std::free(text);
-      }
-    } stream;
-    const int status = RunBatch(request, stream.file);
-    std::fclose(stream.file);
-    stream.file = nullptr;
-    errors.assign(stream.text, stream.size);
-    return status;
-  }
-};
-
 TEST_F(Batch, RunFilesReadBackGiveThePrintoutsOfTheSameRunsTyped) {
   std::string errors;
   ASSERT_EQ(RunOnDriveA(SmallTable, errors), 1);
@@ -314,17 +284,6 @@ TEST_F(Batch, RunFilesReadBackGiveThePrintoutsOfTheSameRunsTyped) {
             "run,section,quantity,time (days),distance (ft),value,accurate value\r\n" + results);
   testing::ExpectCsvMatchesReference("batch_summary.csv", ReadBytes(Drive('A') / "summary.csv"));
   testing::ExpectCsvMatchesReference("batch_results.csv", ReadBytes(Drive('A') / "results.csv"));
-}
-
-// The fields of a CSV line without quotes, its CR LF left off.
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1) {
-    fields.push_back(line.substr(start, comma - start));
-  }
-  fields.push_back(line.substr(start, line.find('\r', start) - start));
-  return fields;
 }
 
 // The field of a summary line under the column of that name in the header.

@@ -98,6 +98,10 @@ std::unique_ptr<Disk> MakeFolderDisk(const DriveFolders& folders);
 void InstallDisk(std::unique_ptr<Disk> disk);
 Disk& CurrentDisk();
 
+// The regular files of `folder` whose names differ from `name` only in ASCII
+// case, sorted (the name itself among them when it is there).
+DiskResult FilesNamedInAnyCase(const std::string& folder, std::string_view name, std::vector<std::string>& names);
+
 // Whether `name` matches `pattern` ('*', '?') without regard to ASCII case.
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 

@@ -103,20 +103,11 @@ class FolderDisk : public Disk {
       path = wanted;
       return {};
     }
-    DirectoryStream listing(::opendir(folder.c_str()));
-    if (!listing.dir) return SystemFailure(errno, "search", folder);
-    const std::string upper = UpperAscii(name);
     std::vector<std::string> matches;
-    // readdir reports its own failure only through errno.
-    for (errno = 0; const dirent* entry = ::readdir(listing.dir); errno = 0) {
-      if (UpperAscii(entry->d_name) == upper && IsRegularFile(folder + "/" + entry->d_name)) {
-        matches.emplace_back(entry->d_name);
-      }
-    }
-    if (errno != 0) return SystemFailure(errno, "search", folder);
+    if (DiskResult searched = FilesNamedInAnyCase(folder, name, matches); searched.Failed()) return searched;
     if (matches.empty()) return Failure(DiskCondition::FileNotFound, "open", wanted, "no such file");
     // Several spellings: always the same one, whatever order the folder gives.
-    path = folder + "/" + *std::min_element(matches.begin(), matches.end());
+    path = folder + "/" + matches.front();
     return {};
   }
 
@@ -187,6 +178,22 @@ class FolderDisk : public Disk {
 };
 
 }  // namespace
+
+DiskResult FilesNamedInAnyCase(const std::string& folder, std::string_view name, std::vector<std::string>& names) {
+  names.clear();
+  DirectoryStream listing(::opendir(folder.c_str()));
+  if (!listing.dir) return SystemFailure(errno, "search", folder);
+  const std::string upper = UpperAscii(name);
+  // readdir reports its own failure only through errno.
+  for (errno = 0; const dirent* entry = ::readdir(listing.dir); errno = 0) {
+    if (UpperAscii(entry->d_name) == upper && IsRegularFile(folder + "/" + entry->d_name)) {
+      names.emplace_back(entry->d_name);
+    }
+  }
+  if (errno != 0) return SystemFailure(errno, "search", folder);
+  std::sort(names.begin(), names.end());
+  return {};
+}
 
 std::unique_ptr<Disk> MakeFolderDisk(const DriveFolders& folders) { return std::make_unique<FolderDisk>(folders); }
 
