@@ -1,27 +1,21 @@
 #include "moundex/commands/batch_command.h"
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
-#include <unordered_set>
 #include <thread>
+#include <unordered_set>
 
+#include "moundex/commands/batch_files.h"
+#include "moundex/commands/batch_pool.h"
+#include "moundex/commands/batch_reading.h"
 #include "moundex/files/held_runs.h"
-#include "moundex/files/platform/staged_file.h"
 #include "moundex/files/run_file.h"
 #include "moundex/files/run_file_dialogs.h"
 #include "moundex/commands/csv_text.h"
@@ -45,9 +39,6 @@ namespace {
 
 constexpr std::size_t LongestBaseName = 8;
 constexpr int MostJobs = 1024;
-constexpr const char* ResultsFileName = "results.csv";
-constexpr const char* SummaryFileName = "summary.csv";
-constexpr std::chrono::milliseconds LookInterval{1};
 
 // Where the largest height (or deepest drawdown) of a run's profile lies, and
 // its stream table's totals.
@@ -78,8 +69,6 @@ struct CaseOutcome {
   std::string name;     // base name of its run file
   std::string refusal;  // empty: it ran
   std::string writeFailure;
-  // With --replace: its run file aside, until every file of the batch is.
-  std::unique_ptr<StagedFile> staged;
   std::string results;
   std::string summary;  // its row of the summary up to the stream totals
   RunFacts facts;
@@ -115,13 +104,6 @@ std::string UpperName(std::string_view name) {
   return base;
 }
 
-std::string AsciiUpper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
 
 const char* SideText(const RunParameters& p, const ProfilePoint& point) {
   switch (point.side) {
@@ -353,155 +335,6 @@ std::string ComputeCase(const BatchCase& c, TableForm form, CaseOutcome& outcome
   return runFile;
 }
 
-std::string Joined(const std::vector<std::string>& names, std::size_t most) {
-  std::string text;
-  for (std::size_t n = 0; n < names.size() && n < most; ++n) text += (n == 0 ? "" : ", ") + names[n];
-  if (names.size() > most) text += " and " + std::to_string(names.size() - most) + " more";
-  return text;
-}
-
-// The entries of the batch's folder, listed once before anything is written.
-struct FolderEntries {
-  std::set<std::string> names;
-  // The names that end in .DAT in any case, by their ASCII upper case.
-  std::map<std::string, std::vector<std::string>> runFilesByUpper;
-};
-
-FolderEntries ListFolder(const std::string& folder) {
-  FolderEntries entries;
-  std::error_code failed;
-  for (std::filesystem::directory_iterator entry(folder, failed), end; !failed && entry != end;
-       entry.increment(failed)) {
-    std::string name = entry->path().filename().string();
-    std::string upper = AsciiUpper(name);
-    if (upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".DAT") == 0) {
-      entries.runFilesByUpper[std::move(upper)].push_back(name);
-    }
-    entries.names.insert(std::move(name));
-  }
-  if (failed) throw BatchUsageError("cannot list the folder " + folder + ": " + failed.message());
-  return entries;
-}
-
-bool IsRegularFile(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// The file CREATE FILE's existence test would find for `name` in another case
-// (the first in byte order), where no regular file has the name itself; "" for
-// none. A run file is never made beside it.
-std::string OtherCaseOf(const FolderEntries& entries, const std::string& folder, const std::string& name) {
-  const auto found = entries.runFilesByUpper.find(AsciiUpper(name));
-  if (found == entries.runFilesByUpper.end()) return {};
-  const std::string path = folder + "/" + name;
-  if (entries.names.count(name) != 0 && IsRegularFile(path)) return {};
-  std::vector<std::string> others = found->second;
-  std::sort(others.begin(), others.end());
-  for (const std::string& other : others) {
-    if (other != name && IsRegularFile(folder + "/" + other)) return other;
-  }
-  return {};
-}
-
-// Without --replace, no file the batch may write may exist already, in any
-// case for a run file: found before anything is computed or written.
-void RefuseExistingOutputs(const BatchRequest& request, const CaseTable& table,
-                           const std::vector<CaseOutcome>& outcomes, const FolderEntries& entries,
-                           const std::vector<std::string>& otherCases) {
-  if (request.replace) return;
-  std::vector<std::string> existing;
-  for (const char* name : {ResultsFileName, SummaryFileName}) {
-    if (entries.names.count(name) != 0) existing.emplace_back(name);
-  }
-  std::vector<std::string> beside;
-  for (std::size_t n = 0; n < outcomes.size(); ++n) {
-    const bool taken = entries.names.count(outcomes[n].name + ".DAT") != 0;
-    if (!taken && otherCases[n].empty()) continue;
-    // A row the table's own tests refuse writes no file.
-    BatchCase c;
-    ReadCaseRun(table, n, c);
-    if (!c.refusal.empty()) continue;
-    if (taken) {
-      existing.push_back(outcomes[n].name + ".DAT");
-    } else {
-      beside.push_back(outcomes[n].name + ".DAT beside " + otherCases[n]);
-    }
-  }
-  if (!existing.empty()) {
-    throw BatchUsageError("in " + request.outFolder + " " + Joined(existing, 5) +
-                          (existing.size() == 1 ? " exists" : " exist") + "; give --replace to replace them");
-  }
-  if (!beside.empty()) {
-    throw BatchUsageError("in " + request.outFolder + " " + Joined(beside, 5) +
-                          ": a run file is never made beside a file whose name differs from it only in case; "
-                          "rename or remove that file");
-  }
-}
-
-// The folder of the batch's files, made when it does not exist.
-void MakeOutFolder(const BatchRequest& request) {
-  const std::string& folder = request.outFolder;
-  std::error_code made;
-  std::filesystem::create_directories(folder, made);
-  if (std::filesystem::is_directory(folder)) return;
-  std::string reason = made ? ": " + made.message() : std::string();
-  struct stat link {};
-  struct stat target {};
-  if (::lstat(folder.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && ::stat(folder.c_str(), &target) != 0 &&
-      errno == ENOENT) {
-    std::error_code unread;
-    const std::string to = std::filesystem::read_symlink(folder, unread).string();
-    reason = ": it is a symbolic link to " + (unread ? std::string("a place") : "'" + EchoedCell(to) + "'") +
-             ", which does not exist";
-  }
-  throw BatchUsageError("cannot make the folder " + folder + reason);
-}
-
-// The table, read once, and which file it is.
-struct TableFile {
-  std::string text;
-  dev_t device = 0;
-  ino_t inode = 0;
-};
-
-// The table itself may be among the files replaced, under any of its names (a
-// symbolic link, a hard link, a name like an output's).
-void RefuseTableAmongOutputs(const BatchRequest& request, const TableFile& table, const FolderEntries& entries,
-                             const std::vector<std::string>& names) {
-  const auto refuseIfTable = [&](const std::string& name) {
-    if (entries.names.count(name) == 0) return;
-    struct stat info {};
-    const std::string path = request.outFolder + "/" + name;
-    if (::stat(path.c_str(), &info) == 0 && info.st_dev == table.device && info.st_ino == table.inode) {
-      throw BatchUsageError("the table " + request.casesFile + " is " + name +
-                            " of the batch's folder: it would be replaced");
-    }
-  };
-  refuseIfTable(ResultsFileName);
-  refuseIfTable(SummaryFileName);
-  for (const std::string& base : names) refuseIfTable(base + ".DAT");
-}
-
-// A --replace batch keeps each new file open, unnamed, until every one is
-// made, and once placed the file it replaces too, until all are placed: the
-// limit of open files is raised as far as the batch needs.
-void MakeRoomForOpenFiles(std::size_t files) {
-  constexpr rlim_t OtherFiles = 64;
-  const rlim_t needed = 2 * static_cast<rlim_t>(files) + OtherFiles;
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= needed) return;
-  rlimit raised = limit;
-  raised.rlim_cur = std::min(needed, limit.rlim_max);
-  if (::setrlimit(RLIMIT_NOFILE, &raised) != 0) raised = limit;
-  if (raised.rlim_cur < needed) {
-    throw BatchUsageError("a batch with --replace keeps every new file and the one it replaces open until all "
-                          "are placed: " +
-                          std::to_string(files) + " files need " + std::to_string(needed) + " open files, more than the " +
-                          std::to_string(raised.rlim_cur) + " this process may have");
-  }
-}
-
 std::string SummaryHeader(const std::vector<double>& streamTimes, TableForm form) {
   std::vector<std::string> fields = {"run", "row", "name"};
   for (const std::string& column : CaseColumnNames(form)) {
@@ -594,36 +427,25 @@ void Report(std::FILE* errors, const BatchCase& c, const std::string& name, cons
   std::fprintf(errors, "moundex: row %d, run %s: %s\n", c.row, name.c_str(), refusal.c_str());
 }
 
-// Read up to its bound: a table that is no regular file (a device, a FIFO)
-// or that is larger is refused before it takes any memory.
-TableFile ReadTable(const std::string& path) {
-  const std::string tooLarge =
-      "is larger than " + std::to_string(LargestCaseTableBytes >> 20) + " MiB, the most a table may hold";
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) throw CaseTableError(std::string("cannot be read: ") + std::strerror(errno));
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) throw CaseTableError(std::string("cannot be read: ") + std::strerror(errno));
-  if (!S_ISREG(info.st_mode)) throw CaseTableError("is not a regular file; a table is read from a file");
-  if (static_cast<std::uintmax_t>(info.st_size) > LargestCaseTableBytes) throw CaseTableError(tooLarge);
-  TableFile table;
-  table.device = info.st_dev;
-  table.inode = info.st_ino;
-  table.text.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw CaseTableError("cannot be read to its end");
-    if (got == 0) break;
-    // A file that grows while it is read.
-    if (table.text.size() + static_cast<std::size_t>(got) > LargestCaseTableBytes) throw CaseTableError(tooLarge);
-    table.text.append(buffer, static_cast<std::size_t>(got));
+// One row, on any thread: read and checked, computed, and its run file written.
+void RunRow(const BatchInput& input, std::size_t n, BatchCase& c, CaseOutcome& outcome, RunStores& stores,
+            BatchFiles& files) {
+  try {
+    ReadCaseRun(input.table, n, c);
+    outcome.refusal = c.refusal;
+    if (outcome.refusal.empty()) outcome.refusal = FirstCheckRefusal(c.run);
+    if (outcome.refusal.empty() && !input.otherCases[n].empty()) {
+      outcome.refusal = std::string(FileExistsMessage) + " (" + input.otherCases[n] + " differs from " +
+                        outcome.name + ".DAT only in case)";
+    }
+    if (!outcome.refusal.empty()) return;
+    const std::string runFile = ComputeCase(c, input.table.header.form, outcome, stores);
+    if (!outcome.refusal.empty()) return;
+    const DiskResult written = files.WriteRunFile(n, outcome.name + ".DAT", runFile);
+    if (written.Failed()) outcome.writeFailure = written.Describe();
+  } catch (const std::exception& failure) {
+    outcome.writeFailure = failure.what();
   }
-  return table;
 }
 
 }  // namespace
@@ -726,197 +548,93 @@ int RunBatch(const BatchRequest& request, std::FILE* errors) {
   // Where files aside have names, held from the first to the last; it ends
   // after every file aside is gone (declared before them).
   std::optional<TerminationSignalsDeferred> signalsHeld;
-  const TableFile tableFile = ReadTable(request.casesFile);
-  const CaseTable table = ReadCaseTable(tableFile.text);
-  // Each row's run is read, by the table's own tests and then by the checks of
-  // the parameter screen, on the thread that computes it.
-  std::vector<BatchCase> cases(table.rows.size());
-  for (std::size_t n = 0; n < cases.size(); ++n) cases[n] = CaseNamed(table, n);
-  const std::vector<std::string> names = RunFileBaseNames(cases);
+  BatchInput input = ReadBatchInput(request);
+  std::vector<BatchCase>& cases = input.cases;
   std::vector<CaseOutcome> outcomes(cases.size());
-  std::size_t refused = 0;
-  for (std::size_t n = 0; n < cases.size(); ++n) outcomes[n].name = names[n];
-  MakeOutFolder(request);
-  const std::string folder = request.outFolder;
-  const FolderEntries entries = ListFolder(folder);
-  // CREATE FILE makes no file beside one whose name differs only in case.
-  std::vector<std::string> otherCases(cases.size());
-  if (!entries.runFilesByUpper.empty()) {
-    for (std::size_t n = 0; n < cases.size(); ++n) otherCases[n] = OtherCaseOf(entries, folder, names[n] + ".DAT");
-  }
-  RefuseExistingOutputs(request, table, outcomes, entries, otherCases);
-  RefuseTableAmongOutputs(request, tableFile, entries, names);
-  if (request.replace) MakeRoomForOpenFiles(cases.size() + 2);
+  for (std::size_t n = 0; n < cases.size(); ++n) outcomes[n].name = input.names[n];
+  const std::string& folder = request.outFolder;
+  const WriteMode mode = request.replace ? WriteMode::ReplaceExisting : WriteMode::KeepExisting;
 
-  NewFilesFolder runFiles(folder);
-  // The results go to their file aside as the runs come, in the order of the
-  // rows.
-  auto results = std::make_unique<StagedFile>();
+  BatchFiles files(folder, mode, cases.size());
   const std::string nothingReplaced = "nothing in " + folder + " was replaced";
   const auto written = [&](const DiskResult& result) {
     if (result.Failed()) throw std::runtime_error(result.Describe() + (request.replace ? "; " + nothingReplaced : ""));
   };
-  written(results->Begin(folder, ResultsFileName));
+  // The results go to their file aside as the runs come, in the order of the
+  // rows.
+  written(files.BeginResults());
   // A file system without unnamed files gives every file aside a name until
   // the end: a termination signal then waits for the loop below to stop the
   // batch, and ends it once they are removed. The threads inherit the mask.
-  std::string asidePath;
-  struct stat asideIdentity {};
-  if (request.replace && results->NamedAside(asidePath, asideIdentity)) signalsHeld.emplace();
-  written(results->Append(BatchResultsHeader(table.header.form)));
+  if (request.replace && files.ResultsNamedAside()) signalsHeld.emplace();
+  written(files.AppendResults(BatchResultsHeader(input.table.header.form)));
 
-  // Each thread takes the next row and computes it into stores of its own; this
-  // thread takes the outcomes in the order of the rows, so that every file and
-  // message is the same whatever the number of threads. With one job this thread
-  // computes each row itself just before it takes it.
-  std::atomic<std::size_t> next{0};
-  // Set by the thread that computed the row, once its outcome is complete.
-  std::vector<std::atomic<bool>> done(cases.size());
-  const auto runRow = [&](std::size_t n, RunStores& stores) {
-    CaseOutcome& outcome = outcomes[n];
-    try {
-      ReadCaseRun(table, n, cases[n]);
-      outcome.refusal = cases[n].refusal;
-      if (outcome.refusal.empty()) outcome.refusal = FirstCheckRefusal(cases[n].run);
-      if (outcome.refusal.empty() && !otherCases[n].empty()) {
-        outcome.refusal = std::string(FileExistsMessage) + " (" + otherCases[n] + " differs from " + outcome.name +
-                          ".DAT only in case)";
-      }
-      if (outcome.refusal.empty()) {
-        const std::string runFile = ComputeCase(cases[n], table.header.form, outcome, stores);
-        if (outcome.refusal.empty() && request.replace) {
-          // Aside until every file of the batch is whole.
-          outcome.staged = std::make_unique<StagedFile>();
-          const DiskResult staged = outcome.staged->Write(folder, outcome.name + ".DAT", runFile);
-          if (staged.Failed()) {
-            outcome.writeFailure = staged.Describe();
-            outcome.staged.reset();
-          }
-        } else if (outcome.refusal.empty()) {
-          const DiskResult placed = runFiles.Write(outcome.name + ".DAT", runFile, WriteMode::KeepExisting);
-          if (placed.Failed()) outcome.writeFailure = placed.Describe();
-        }
-      }
-    } catch (const std::exception& failure) {
-      outcome.writeFailure = failure.what();
-    }
-  };
-  const auto work = [&] {
-    const auto stores = std::make_unique<RunStores>();
-    for (std::size_t n = next++; n < cases.size(); n = next++) {
-      runRow(n, *stores);
-      done[n].store(true, std::memory_order_release);
-    }
-  };
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t jobs = std::clamp<std::size_t>(request.jobs > 0 ? static_cast<std::size_t>(request.jobs) : cores, 1,
                                                    std::max<std::size_t>(cases.size(), 1));
-  std::vector<std::thread> threads;
-  // Whatever ends this function, the threads are stopped and joined first.
-  struct Joiner {
-    std::vector<std::thread>& threads;
-    std::atomic<std::size_t>& next;
-    std::size_t end;
-    ~Joiner() {
-      next = end;
-      for (std::thread& thread : threads) thread.join();
-    }
-  } joiner{threads, next, cases.size()};
-  // One job is this thread's own, with no thread to hand each row over.
-  if (jobs > 1) {
-    // Only this thread takes a termination signal, which waits while any
-    // thread holds a file aside under a name.
-    const TerminationSignalsBlockedInNewThreads blocked;
-    for (std::size_t t = 0; t < jobs; ++t) threads.emplace_back(work);
-  }
-  const std::unique_ptr<RunStores> ownStores = jobs > 1 ? nullptr : std::make_unique<RunStores>();
-
+  // The stores of each thread computing rows.
+  std::vector<std::unique_ptr<RunStores>> stores(jobs);
   Progress progress(errors, cases.size(), !request.quiet && ::isatty(::fileno(errors)) == 1);
   bool failed = false;
   std::size_t ran = 0;
+  std::size_t refused = 0;
   // Appended a megabyte at a time.
   std::string pending;
   constexpr std::size_t AppendSize = 1 << 20;
-  std::size_t taken = 0;
-  // With --replace a file that cannot be made ends the batch: none takes its name.
-  while (taken < cases.size() && !(failed && request.replace)) {
+  RowsInOrder calls;
+  calls.compute = [&](std::size_t n, std::size_t worker) {
+    if (!stores[worker]) stores[worker] = std::make_unique<RunStores>();
+    RunRow(input, n, cases[n], outcomes[n], *stores[worker], files);
+  };
+  calls.beforeRound = [&] {
     if (signalsHeld && TerminationSignalPending()) throw std::runtime_error("stopped; " + nothingReplaced);
-    // Every outcome done since the last look, in row order.
-    std::size_t ready = taken;
-    if (ownStores) {
-      runRow(taken, *ownStores);
-      ready = taken + 1;
+  };
+  // Each outcome in the order of the rows, so that every file and message is
+  // the same whatever the number of threads. With --replace a file that cannot
+  // be made ends the batch: none takes its name.
+  calls.take = [&](std::size_t n) {
+    CaseOutcome& outcome = outcomes[n];
+    if (!outcome.writeFailure.empty()) {
+      progress.Finish();
+      std::fprintf(errors, "moundex: row %d, run %s: %s\n", cases[n].row, outcome.name.c_str(),
+                   outcome.writeFailure.c_str());
+      failed = true;
+    } else if (!outcome.refusal.empty()) {
+      progress.Finish();
+      Report(errors, cases[n], outcome.name, outcome.refusal);
+      ++refused;
     } else {
-      // A look every millisecond takes the rows in batches: no thread is
-      // woken for each row, and a waking costs far less than the rows taken.
-      while (!done[taken].load(std::memory_order_acquire)) std::this_thread::sleep_for(LookInterval);
-      while (ready < cases.size() && done[ready].load(std::memory_order_acquire)) ++ready;
-    }
-    for (; taken < ready && !(failed && request.replace); ++taken) {
-      const std::size_t n = taken;
-      CaseOutcome& outcome = outcomes[n];
-      if (!outcome.writeFailure.empty()) {
-        progress.Finish();
-        std::fprintf(errors, "moundex: row %d, run %s: %s\n", cases[n].row, outcome.name.c_str(),
-                     outcome.writeFailure.c_str());
-        failed = true;
-      } else if (!outcome.refusal.empty()) {
-        progress.Finish();
-        Report(errors, cases[n], outcome.name, outcome.refusal);
-        ++refused;
-      } else {
-        pending += outcome.results;
-        ++ran;
-        if (request.verbose) {
-          std::fprintf(errors, "moundex: row %d, run %s: %s.DAT\n", cases[n].row, outcome.name.c_str(),
-                       outcome.name.c_str());
-        }
+      pending += outcome.results;
+      ++ran;
+      if (request.verbose) {
+        std::fprintf(errors, "moundex: row %d, run %s: %s.DAT\n", cases[n].row, outcome.name.c_str(),
+                     outcome.name.c_str());
       }
-      outcome.results.clear();
-      outcome.results.shrink_to_fit();
     }
+    outcome.results.clear();
+    outcome.results.shrink_to_fit();
+    return !(failed && request.replace);
+  };
+  calls.afterRound = [&](std::size_t taken) {
     if (pending.size() >= AppendSize) {
-      written(results->Append(pending));
+      written(files.AppendResults(pending));
       pending.clear();
     }
     progress.Update(taken, refused);
-  }
+  };
+  RunRowsInOrder(cases.size(), jobs, calls);
   if (failed && request.replace) {
     progress.Finish();
     throw std::runtime_error(nothingReplaced + ": the batch stopped at that run");
   }
-  written(results->Append(pending));
-  written(results->Seal());
+  written(files.AppendResults(pending));
+  written(files.SealResults());
   progress.Update(cases.size(), refused, true);
   progress.Finish();
 
-  const std::string summary = SummaryText(cases, outcomes, table.header.form);
-  if (request.replace) {
-    // Held back until the files named aside for their placement are placed
-    // or removed.
-    const TerminationSignalsDeferred deferred;
-    StagedFile summaryFile;
-    written(summaryFile.Write(folder, SummaryFileName, summary));
-    // Every file is whole aside: now all take their names, or, when one
-    // cannot, the names already taken get back what they held.
-    std::vector<Placement> placements;
-    for (const CaseOutcome& outcome : outcomes) {
-      if (outcome.staged) placements.push_back({outcome.staged.get(), WriteMode::ReplaceExisting});
-    }
-    placements.push_back({results.get(), WriteMode::ReplaceExisting});
-    placements.push_back({&summaryFile, WriteMode::ReplaceExisting});
-    std::size_t failedAt = 0;
-    if (const DiskResult placed = PutInPlaceTogether(placements, failedAt); placed.Failed()) {
-      // Every file aside goes while the signals still wait.
-      for (CaseOutcome& outcome : outcomes) outcome.staged.reset();
-      results.reset();
-      throw std::runtime_error(placed.Describe() + "; " + nothingReplaced);
-    }
-  } else {
-    runFiles.Flush();
-    written(results->PutInPlace(WriteMode::KeepExisting));
-    results->Finish();
-    written(WriteFileAside(folder, SummaryFileName, summary, WriteMode::KeepExisting));
+  const DiskResult placed = files.PlaceAll(SummaryText(cases, outcomes, input.table.header.form));
+  if (placed.Failed()) {
+    throw std::runtime_error(placed.Describe() + (request.replace ? "; " + nothingReplaced : ""));
   }
   if (request.verbose) {
     std::fprintf(errors, "moundex: %zu runs, %zu refused, in %s\n", ran, refused, request.outFolder.c_str());

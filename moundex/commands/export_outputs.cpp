@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "moundex/files/platform/disk.h"
-#include "moundex/files/platform/staged_file.h"
+#include "moundex/files/platform/write_aside.h"
 
 namespace moundex {
 

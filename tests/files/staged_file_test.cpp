@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "folder_listing.h"
-#include "moundex/files/platform/staged_file.h"
+#include "moundex/files/platform/write_aside.h"
 #include "test_files.h"
 
 namespace moundex {

@@ -81,7 +81,7 @@ class Disk {
   virtual DiskResult ReadFile(const std::string& path, std::string& contents) = 0;
   // Writes the whole file: written aside in the same folder and flushed to the
   // disk, it is put in place under `name` (KeepExisting: only if no entry of
-  // that name exists by then, else FileExists); see staged_file.h. After any
+  // that name exists by then, else FileExists); see write_aside.h. After any
   // failure nothing of it is left on the disk and no other file has changed.
   virtual DiskResult WriteFile(char drive, std::string_view name, std::string_view contents, WriteMode mode) = 0;
   virtual DiskResult RemoveFile(char drive, std::string_view name) = 0;

@@ -1,6 +1,6 @@
 // The real disk: each drive letter is a folder of the file system. Files are
 // written aside in the same folder, flushed and then put in place in one step
-// (staged_file.h), so that a run file is either whole or absent.
+// (write_aside.h), so that a run file is either whole or absent.
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -13,7 +13,7 @@
 #include <string>
 
 #include "moundex/files/platform/disk.h"
-#include "moundex/files/platform/staged_file.h"
+#include "moundex/files/platform/write_aside.h"
 
 namespace moundex {
 

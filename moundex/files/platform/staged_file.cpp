@@ -1,96 +1,28 @@
-// Files written aside and put in place whole. The file aside has no name at all
-// where the file system allows one (O_TMPFILE), so that a save killed at any
+// One file written aside and put in place whole. The file aside has no name at
+// all where the file system allows one (O_TMPFILE), so that a save killed at any
 // point leaves nothing; elsewhere it has an unpredictable name of its own,
 // taken exclusively. A name is only ever removed while it still holds the file
 // this process made there.
-#include "moundex/files/platform/staged_file.h"
-
 #include <fcntl.h>
-#include <stdio.h>
-#include <sys/random.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
-#include <utility>
+
+#include "moundex/files/platform/aside_parts.h"
+#include "moundex/files/platform/write_aside.h"
 
 namespace moundex {
 
-namespace {
-
-// Tries of a fresh name before the folder counts as one where none can be made.
-constexpr int NameTries = 100;
-
-DiskResult WriteAll(int fd, std::string_view contents, const std::string& path) {
-  while (!contents.empty()) {
-    const ssize_t written = ::write(fd, contents.data(), contents.size());
-    if (written < 0 && errno == EINTR) continue;
-    // A write that takes nothing would take nothing again: no room for it.
-    if (written <= 0) return SystemFailure(written < 0 ? errno : ENOSPC, "write", path);
-    contents.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return {};
-}
-
-// A folder that vanished while being written is a drive that is no longer there.
-DiskResult WriteFailure(int error, const std::string& operation, const std::string& path) {
-  if (error == ENOENT || error == ENOTDIR) {
-    return Failure(DiskCondition::DriveNotReady, operation, path, "the folder is gone");
-  }
-  return SystemFailure(error, operation, path);
-}
-
-// A name nobody can guess, so that no other process (not even one with our
-// process number) shares it.
-std::string FreshAsideName() {
-  unsigned long long bits = 0;
-  if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    static unsigned long long counter = 0;
-    bits = (static_cast<unsigned long long>(now.tv_nsec) << 20) ^ static_cast<unsigned long long>(now.tv_sec) ^
-           (static_cast<unsigned long long>(::getpid()) << 40) ^ ++counter * 0x9E3779B97F4A7C15ull;
-  }
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", bits);
-  return std::string(".moundex-") + text + ".tmp";
-}
-
-// The contents flushed to the disk, with the errors a full or failing disk
-// reports only then.
-DiskResult Flush(int fd, const std::string& path) {
-  if (::fsync(fd) != 0 && errno != EINVAL) return WriteFailure(errno, "write", path);
-  return {};
-}
-
-void CloseDescriptor(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
-}
-
-// A hard link to the open file `fd` (which may have no name) under `to`, a
-// path from `folderFd` (AT_FDCWD: from the working folder).
-int LinkOpenFile(int fd, int folderFd, const std::string& to) {
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  return ::linkat(AT_FDCWD, self.c_str(), folderFd, to.c_str(), AT_SYMLINK_FOLLOW);
-}
-
-// EISDIR: a kernel older than unnamed files.
-bool HasNoUnnamedFiles(int error) {
-  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
-}
-
-// Makes the new name itself durable; folders that cannot be flushed are left.
-void FlushFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-}  // namespace
+using aside::CloseDescriptor;
+using aside::FlushFile;
+using aside::FlushFolder;
+using aside::HasNoUnnamedFiles;
+using aside::LinkOpenFile;
+using aside::TakeFreshAsideName;
+using aside::WriteAll;
+using aside::WriteFailure;
 
 StagedFile::~StagedFile() {
   if (placed_) {
@@ -131,7 +63,7 @@ DiskResult StagedFile::Append(std::string_view bytes) {
 
 DiskResult StagedFile::Seal() {
   if (fd_ < 0) return WriteFailure(EBADF, "write", FinalPath());
-  DiskResult result = Flush(fd_, FinalPath());
+  DiskResult result = FlushFile(fd_, FinalPath());
   if (result.Failed()) DropAside();
   return result;
 }
@@ -149,16 +81,13 @@ DiskResult StagedFile::OpenUnnamed(bool& unsupported) {
 
 DiskResult StagedFile::OpenNamed() {
   DropAside();
-  for (int attempt = 0; attempt < NameTries && fd_ < 0; ++attempt) {
-    const std::string candidate = FreshAsideName();
-    fd_ = ::open(PathOf(candidate).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd_ >= 0) {
-      asideName_ = candidate;
-    } else if (errno != EEXIST) {
-      return WriteFailure(errno, "create", FinalPath());
-    }
-  }
-  if (fd_ < 0) return WriteFailure(EEXIST, "create", FinalPath());
+  const int error = TakeFreshAsideName(
+      [this](const std::string& candidate) {
+        fd_ = ::open(PathOf(candidate).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        return fd_ >= 0 ? 0 : errno;
+      },
+      asideName_);
+  if (error != 0) return WriteFailure(error, "create", FinalPath());
   if (permissions_ && ::fchmod(fd_, *permissions_) != 0) return WriteFailure(errno, "create", FinalPath());
   return {};
 }
@@ -180,17 +109,12 @@ DiskResult StagedFile::ReadBack(std::string& contents) const {
 // where it cannot be linked, it is written again under such a name.
 DiskResult StagedFile::NameTheUnnamed() {
   if (!asideName_.empty()) return {};
-  for (int attempt = 0; attempt < NameTries; ++attempt) {
-    const std::string candidate = FreshAsideName();
-    if (LinkOpenFile(fd_, AT_FDCWD, PathOf(candidate)) == 0) {
-      asideName_ = candidate;
-      return {};
-    }
-    if (errno == EEXIST) continue;
-    if (IsUnsupportedFileOperation(errno) || errno == ENOENT) return WriteAgainNamed();
-    return WriteFailure(errno, "create", FinalPath());
-  }
-  return WriteFailure(EEXIST, "create", FinalPath());
+  const int error = TakeFreshAsideName(
+      [this](const std::string& candidate) { return LinkOpenFile(fd_, AT_FDCWD, PathOf(candidate)) == 0 ? 0 : errno; },
+      asideName_);
+  if (error == 0) return {};
+  if (IsUnsupportedFileOperation(error) || error == ENOENT) return WriteAgainNamed();
+  return WriteFailure(error, "create", FinalPath());
 }
 
 // The unnamed file's bytes written again into a file aside with a name.
@@ -200,7 +124,7 @@ DiskResult StagedFile::WriteAgainNamed() {
   CloseDescriptor(fd_);
   if (DiskResult opened = OpenNamed(); opened.Failed()) return opened;
   if (DiskResult written = WriteAll(fd_, contents, FinalPath()); written.Failed()) return written;
-  return Flush(fd_, FinalPath());
+  return FlushFile(fd_, FinalPath());
 }
 
 DiskResult StagedFile::PutInPlace(WriteMode mode, Undoable undoable) {
@@ -257,7 +181,7 @@ DiskResult StagedFile::WriteFinalNameExclusively() {
   DiskResult result;
   if (permissions_ && ::fchmod(fd, *permissions_) != 0) result = WriteFailure(errno, "create", finalPath);
   if (!result.Failed()) result = WriteAll(fd, contents, finalPath);
-  if (!result.Failed()) result = Flush(fd, finalPath);
+  if (!result.Failed()) result = FlushFile(fd, finalPath);
   if (result.Failed()) {
     RemoveIfItHolds(name_, fd);
     CloseDescriptor(fd);
@@ -312,6 +236,8 @@ void StagedFile::Undo() {
   placed_ = false;
   createdName_ = false;
   CloseAll();
+  // The names given back are as durable as the ones given.
+  FlushFolder(folder_);
 }
 
 void StagedFile::Finish() {
@@ -347,88 +273,6 @@ void StagedFile::DropAside() {
 void StagedFile::CloseAll() {
   CloseDescriptor(fd_);
   CloseDescriptor(oldFd_);
-}
-
-bool IsUnsupportedFileOperation(int error) {
-  return error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS || error == EINVAL || error == EPERM ||
-         error == EXDEV;
-}
-
-DiskResult PutInPlaceTogether(const std::vector<Placement>& placements, std::size_t& failedAt) {
-  for (std::size_t i = 0; i < placements.size(); ++i) {
-    const DiskResult placed = placements[i].file->PutInPlace(placements[i].mode, Undoable::Yes);
-    if (placed.Failed()) {
-      // The last placed first, so that each name gets back what it held.
-      for (std::size_t j = i; j-- > 0;) placements[j].file->Undo();
-      failedAt = i;
-      return placed;
-    }
-  }
-  for (const Placement& placement : placements) placement.file->Finish();
-  return {};
-}
-
-DiskResult WriteFileAside(const std::string& folder, const std::string& name, std::string_view contents,
-                          WriteMode mode) {
-  const TerminationSignalsDeferred deferred;
-  StagedFile file;
-  if (DiskResult written = file.Write(folder, name, contents); written.Failed()) return written;
-  if (DiskResult placed = file.PutInPlace(mode); placed.Failed()) return placed;
-  file.Finish();
-  return {};
-}
-
-NewFilesFolder::NewFilesFolder(std::string folder)
-    : folder_(std::move(folder)), folderFd_(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-
-NewFilesFolder::~NewFilesFolder() {
-  if (folderFd_ >= 0) ::close(folderFd_);
-}
-
-DiskResult NewFilesFolder::Write(const std::string& name, std::string_view contents, WriteMode mode) {
-  if (folderFd_ >= 0 && mode == WriteMode::KeepExisting && unnamedWorks_.load(std::memory_order_relaxed)) {
-    bool otherWay = false;
-    DiskResult written = WriteUnnamed(name, contents, otherWay);
-    if (!otherWay) return written;
-    unnamedWorks_ = false;
-  }
-  return WriteFileAside(folder_, name, contents, mode);
-}
-
-DiskResult NewFilesFolder::WriteUnnamed(const std::string& name, std::string_view contents, bool& otherWay) {
-  const std::string path = folder_ + "/" + name;
-  const int fd = ::openat(folderFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    otherWay = HasNoUnnamedFiles(errno);
-    return WriteFailure(errno, "create", path);
-  }
-  DiskResult result = WriteAll(fd, contents, path);
-  if (!result.Failed()) result = moundex::Flush(fd, path);
-  if (!result.Failed() && LinkUnderName(fd, name) != 0) {
-    if (errno == EEXIST) {
-      result = SystemFailure(EEXIST, "create", path);
-    } else if (IsUnsupportedFileOperation(errno) || errno == ENOENT) {
-      // No /proc is as good as no links; a vanished folder fails again there.
-      otherWay = true;
-    } else {
-      result = WriteFailure(errno, "create", path);
-    }
-  }
-  ::close(fd);
-  return result;
-}
-
-void NewFilesFolder::Flush() const {
-  if (folderFd_ >= 0) ::fsync(folderFd_);
-}
-
-int NewFilesFolder::LinkUnderName(int fd, const std::string& name) {
-  if (emptyPathLinks_.load(std::memory_order_relaxed)) {
-    if (::linkat(fd, "", folderFd_, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
-    if (errno == EEXIST) return -1;
-    emptyPathLinks_ = false;
-  }
-  return LinkOpenFile(fd, folderFd_, name);
 }
 
 }  // namespace moundex

@@ -1,9 +1,12 @@
-// Writing a file whole: the contents go aside first, into a file of the
-// program's own in the folder of the final name, are flushed to the disk, and
-// only then take the final name, in one step. Until then the final name keeps
-// what it held, and after any failure nothing the program wrote is left. Used
-// by Disk::WriteFile (run files, screen images) and by moundex export; see
-// docs/run-files.md.
+// Writing files aside: the contents go first into a file of the program's own
+// in the folder of the final name, are flushed to the disk, and only then take
+// the final name, in one step, after which the folder is flushed. Until then
+// the final name keeps what it held, and after any failure nothing the program
+// wrote is left; every failure is a DiskResult. Used by Disk::WriteFile (run
+// files, screen images), moundex export and moundex batch; see
+// docs/run-files.md. The parts: the names aside (aside_names.cpp), one file
+// (staged_file.cpp), the all-or-none group (files_together.cpp), a folder of
+// many new files (new_files_folder.cpp).
 //
 // One file:
 //   WriteFileAside(folder, name, bytes, WriteMode::ReplaceExisting);
@@ -63,7 +66,7 @@ class StagedFile {
   DiskResult PutInPlace(WriteMode mode, Undoable undoable = Undoable::No);
 
   // After PutInPlace(..., Undoable::Yes): the name holds again what it held
-  // before, and the new file is removed.
+  // before, and the new file is removed; the folder is flushed again.
   void Undo();
   // Drops what PutInPlace kept for Undo.
   void Finish();
@@ -148,14 +151,10 @@ class NewFilesFolder {
   // The file written unnamed and linked under `name`; `otherWay` when this file
   // system can do neither, and nothing was made.
   DiskResult WriteUnnamed(const std::string& name, std::string_view contents, bool& otherWay);
-  int LinkUnderName(int fd, const std::string& name);
 
   std::string folder_;
   int folderFd_ = -1;
   std::atomic<bool> unnamedWorks_{true};
-  // Linking a descriptor itself needs a recent kernel or a privilege; the link
-  // through /proc works everywhere else.
-  std::atomic<bool> emptyPathLinks_{true};
 };
 
 }  // namespace moundex
