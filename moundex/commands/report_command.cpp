@@ -70,8 +70,6 @@ ReportBlock TableBlock(ReportTable table) {
   return block;
 }
 
-std::string Days(double days) { return InputNumber(days) + (days == 1 ? " day" : " days"); }
-
 std::string SourceInWords(const RunParameters& p) {
   return p.sourceKind == DischargeWell ? "a discharge well" : "a recharge pit (basin)";
 }
@@ -265,18 +263,18 @@ void SummaryBlocks(std::vector<ReportBlock>& blocks, const ReportRun& r, const R
                                 PlainNumber(u.Length(crest.x), 6) + " " + u.length() + " on the length axis"});
     const std::optional<double> reaches = AccurateTimeMoundReachesSurface(p);
     summary.rows.push_back({"time the mound reaches the surface, accurate",
-                            reaches ? PlainNumber(*reaches, 6) + " days" : "not by the final time"});
+                            reaches ? DaysText(PlainNumber(*reaches, 6)) : "not by the final time"});
     summary.rows.push_back({"output time the written run reached the surface",
                             r.surfaceDay ? Days(*r.surfaceDay) : "not reached"});
     if (r.surfaceDay) {
       warnings.push_back("Run " + r.name + ": the mound reached the ground surface by day " +
                          InputNumber(*r.surfaceDay) +
                          " and the run stopped computing there; later output times were not computed" +
-                         (reaches ? " (the accurate solution reaches it at " + PlainNumber(*reaches, 6) + " days)."
+                         (reaches ? " (the accurate solution reaches it at " + DaysText(PlainNumber(*reaches, 6)) + ")."
                                   : "."));
     } else if (reaches) {
       warnings.push_back("Run " + r.name + ": the accurate solution reaches the ground surface at " +
-                         PlainNumber(*reaches, 6) + " days, which the written run did not show at its output times.");
+                         DaysText(PlainNumber(*reaches, 6)) + ", which the written run did not show at its output times.");
     }
   }
   blocks.push_back(TableBlock(summary));

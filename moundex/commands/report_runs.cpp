@@ -94,6 +94,10 @@ std::string InputNumber(double value) {
   return std::string(text, written.ptr);
 }
 
+std::string DaysText(const std::string& number) { return number + (number == "1" ? " day" : " days"); }
+
+std::string Days(double days) { return DaysText(InputNumber(days)); }
+
 std::string UnitNumber(double value, const ReportUnits& units) {
   return units.metric ? PlainNumber(value, 7) : InputNumber(value);
 }
@@ -153,7 +157,9 @@ std::vector<std::string> RunDifferences(const std::vector<ReportRun>& runs, cons
       });
       if (same) continue;
       const UnitValue v = ParameterInUnits(shown, mine, units);
-      differences.push_back(ParameterName(shown) + " " + UnitNumber(v.value, units) + (v.unit.empty() ? "" : " " + v.unit));
+      const std::string number = UnitNumber(v.value, units);
+      differences.push_back(ParameterName(shown) + " " +
+                            (v.unit == "days" ? DaysText(number) : number + (v.unit.empty() ? "" : " " + v.unit)));
     }
     for (std::size_t i = 0; i < differences.size(); ++i) text += (i == 0 ? ": " : ", ") + differences[i];
     legend.push_back(text);
@@ -183,7 +189,7 @@ ProfileFigure ProfileFigureOf(const std::vector<ReportRun>& runs, const ReportUn
       if (lastTime < 0) return;
       FigureCurve curve;
       curve.run = static_cast<int>(r);
-      curve.label = InputNumber(static_cast<double>(lastTime) * run.run.timeIncrement) + " days";
+      curve.label = Days(static_cast<double>(lastTime) * run.run.timeIncrement);
       std::sort(far.begin(), far.end(), [](const FigurePoint& a, const FigurePoint& b) { return a.x < b.x; });
       curve.points = far;
       curve.points.insert(curve.points.end(), near.begin(), near.end());

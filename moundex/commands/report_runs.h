@@ -97,4 +97,8 @@ std::string PlainNumber(double value, int significant = 4);
 // The shortest plain decimals that read back as the same number (parameters).
 std::string InputNumber(double value);
 
+// A number of days as the report writes it: "1 day", "2.5 days".
+std::string DaysText(const std::string& number);
+std::string Days(double days);  // its shortest plain decimals
+
 }  // namespace moundex

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "moundex/commands/map/report_pages.h"
 #include "moundex/commands/report_command.h"
 #include "moundex/params/run_parameters.h"
 #include "test_files.h"
@@ -124,6 +125,67 @@ TEST(ReportDocument, ManyOutputTimesGoIntoTablesThatFitThePage) {
     }
   }
   EXPECT_EQ(widths, (std::vector<std::size_t>{7, 3}));  // six times, then two
+}
+
+bool Overlap(const LabelBox& a, const LabelBox& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// Every curve's time is written clear of every other label of the plot, or
+// named in its run's legend entry; never both, never neither.
+void ExpectCurveLabelsClear(const ProfileFigure& figure) {
+  const FigureLabels laidOut = ReportFigureLabels(figure);
+  std::vector<std::string> placed;
+  for (std::size_t a = 0; a < laidOut.labels.size(); ++a) {
+    const FigureLabel& label = laidOut.labels[a];
+    if (!label.atCurve) continue;
+    placed.push_back(label.text);
+    for (std::size_t b = 0; b < laidOut.labels.size(); ++b) {
+      if (b != a) {
+        EXPECT_FALSE(Overlap(label.box, laidOut.labels[b].box))
+            << "'" << label.text << "' over '" << laidOut.labels[b].text << "'";
+      }
+    }
+  }
+  ASSERT_EQ(laidOut.legend.size(), figure.runLegend.size());
+  for (const FigureCurve& curve : figure.curves) {
+    const std::string& entry = laidOut.legend[static_cast<std::size_t>(curve.run)];
+    const std::size_t dropped = entry.find("not labelled in the plot: ");
+    const bool named = dropped != std::string::npos && entry.find(curve.label, dropped) != std::string::npos;
+    const bool inPlot = std::count(placed.begin(), placed.end(), curve.label) > 0;
+    EXPECT_NE(named, inPlot) << curve.label;
+  }
+}
+
+TEST(ReportFigure, CurveLabelsOfRunsThatMeetKeepClearOfOneAnother) {
+  // The runs of the README's page: the curves of 1, 2 and 3 days meet the
+  // other run's and the ground surface of 8 ft.
+  std::vector<ReportRun> runs;
+  for (const char* name : {"run_file_pit_stream_two_times.dat", "run_file_pit_surface.dat"}) {
+    runs.push_back(ReadReportRun(testing::TestDataPath(name).string(), false));
+  }
+  const ProfileFigure figure = ProfileFigureOf(runs, ReportUnits{});
+  std::vector<std::string> labels;
+  for (const FigureCurve& curve : figure.curves) labels.push_back(curve.label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"15 days", "30 days", "1 day", "2 days", "3 days"}));
+  EXPECT_NE(figure.runLegend[1].find("BEGINNING TIME 1 day,"), std::string::npos) << figure.runLegend[1];
+  ExpectCurveLabelsClear(figure);
+
+  // Three runs of four times whose curves all cross in one place under a
+  // ground line and the stream's label.
+  ProfileFigure crowded = figure;
+  crowded.runLegend = {"A", "B", "C"};
+  crowded.curves.clear();
+  for (int run = 0; run < 3; ++run) {
+    for (int time = 1; time <= 4; ++time) {
+      FigureCurve curve;
+      curve.run = run;
+      curve.label = std::to_string(time * 10 + run) + " days";
+      for (int x = -2; x <= 2; ++x) curve.points.push_back({x * 100.0, 8 - 0.05 * time * x * x - 0.1 * run});
+      crowded.curves.push_back(curve);
+    }
+  }
+  ExpectCurveLabelsClear(crowded);
 }
 
 }  // namespace

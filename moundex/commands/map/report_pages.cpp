@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 #include "moundex/commands/map/platform/font_files.h"
@@ -64,6 +65,19 @@ double Width(cairo_t* cr, const std::string& text, double size, bool bold) {
 }
 
 enum class Align { Left, Centre, Right };
+
+bool Overlap(const LabelBox& a, const LabelBox& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// The box of `text` written from (x, y) on its baseline, with `pad` points
+// about it.
+LabelBox TextBox(cairo_t* cr, const std::string& text, double x, double y, double size, double pad) {
+  Font(cr, size, false);
+  cairo_font_extents_t font;
+  cairo_font_extents(cr, &font);
+  return {x - pad, y - font.ascent - pad, x + Width(cr, text, size, false) + pad, y + font.descent + pad};
+}
 
 void Text(cairo_t* cr, const std::string& text, double x, double y, double size, bool bold = false,
           Align align = Align::Left, Colour colour = Black) {
@@ -149,8 +163,94 @@ void Dashes(cairo_t* cr, int style) {
   }
 }
 
+constexpr double CurveLabelSize = 7;
+// The clear room kept about a label.
+constexpr double LabelGap = 1;
+
+// A straight piece of a line drawn in the plot, in page points.
+struct PageSegment {
+  double x0, y0, x1, y1;
+};
+
+// Whether the segment passes through the box (Liang and Barsky's clipping).
+bool Crosses(const PageSegment& s, const LabelBox& box) {
+  const double dx = s.x1 - s.x0, dy = s.y1 - s.y0;
+  double from = 0, to = 1;
+  for (const auto& [p, q] : {std::pair{-dx, s.x0 - box.x0}, {dx, box.x1 - s.x0}, {-dy, s.y0 - box.y0},
+                             {dy, box.y1 - s.y0}}) {
+    if (p == 0) {
+      if (q < 0) return false;
+      continue;
+    }
+    const double r = q / p;
+    if (p < 0) {
+      from = std::max(from, r);
+    } else {
+      to = std::min(to, r);
+    }
+    if (from > to) return false;
+  }
+  return true;
+}
+
+// Where a curve's label is written (its left end on its baseline): beside a
+// place along the curve (`points`, in page points), the preferred point first,
+// then the places nearest it, above or below, right or left of it; inside the
+// plot, clear of every label in `taken` (to which its box is added) and, where
+// any place allows, clear of every line. None where no place has room.
+std::optional<std::pair<double, double>> CurveLabelPlace(cairo_t* cr, const std::string& label,
+                                                         const std::vector<std::pair<double, double>>& points,
+                                                         std::size_t preferred, const LabelBox& plot,
+                                                         std::vector<FigureLabel>& taken,
+                                                         const std::vector<PageSegment>& lines) {
+  constexpr int PlacesPerSegment = 4;
+  Font(cr, CurveLabelSize, false);
+  cairo_font_extents_t font;
+  cairo_font_extents(cr, &font);
+  const double width = Width(cr, label, CurveLabelSize, false);
+  const double above = -font.descent - 2, below = font.ascent + 2;
+  const int last = static_cast<int>(points.size() - 1) * PlacesPerSegment;
+  const int first = static_cast<int>(preferred) * PlacesPerSegment;
+  for (const bool clearOfLines : {true, false}) {
+    for (int step = 0; step <= 2 * last; ++step) {
+      // The preferred place, then one after it, one before, two after, ...
+      const int place = first + (step % 2 == 1 ? (step + 1) / 2 : -(step / 2));
+      if (place < 0 || place > last) continue;
+      const std::size_t segment = static_cast<std::size_t>(place / PlacesPerSegment);
+      const double share = static_cast<double>(place % PlacesPerSegment) / PlacesPerSegment;
+      const auto& from = points[segment];
+      const auto& to = share > 0 ? points[segment + 1] : from;
+      const double x = from.first + (to.first - from.first) * share;
+      const double y = from.second + (to.second - from.second) * share;
+      for (const auto& [dx, dy] : {std::pair{2.0, above}, {2.0, below}, {-2.0 - width, above}, {-2.0 - width, below}}) {
+        const LabelBox box = TextBox(cr, label, x + dx, y + dy, CurveLabelSize, LabelGap);
+        if (box.x0 < plot.x0 || box.x1 > plot.x1 || box.y0 < plot.y0 || box.y1 > plot.y1) continue;
+        if (std::any_of(taken.begin(), taken.end(),
+                        [&](const FigureLabel& other) { return Overlap(box, other.box); })) {
+          continue;
+        }
+        if (clearOfLines &&
+            std::any_of(lines.begin(), lines.end(), [&](const PageSegment& line) { return Crosses(line, box); })) {
+          continue;
+        }
+        taken.push_back({label, true, box});
+        return std::pair{x + dx, y + dy};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// A curve's colour: its run's where there are several, else its own.
+Colour CurveColour(const ProfileFigure& f, std::size_t curve) {
+  return f.runLegend.size() > 1 ? RunColours[static_cast<std::size_t>(f.curves[curve].run) % RunColours.size()]
+                                : CurveColours[curve % CurveColours.size()];
+}
+
 // The figure in the box (x, y, w, h) of points.
-void DrawProfileFigure(cairo_t* cr, const ProfileFigure& f, double x, double y, double w, double h) {
+// `laidOut`, when given, receives the labels placed in the plot and the legend.
+void DrawProfileFigure(cairo_t* cr, const ProfileFigure& f, double x, double y, double w, double h,
+                       FigureLabels* laidOut = nullptr) {
   const bool severalRuns = f.runLegend.size() > 1;
   double xLow = std::min(0.0, f.sourceFrom), xHigh = std::max(0.0, f.sourceTo);
   double yLow = 0, yHigh = 0;
@@ -235,7 +335,10 @@ void DrawProfileFigure(cairo_t* cr, const ProfileFigure& f, double x, double y, 
   cairo_save(cr);
   cairo_rectangle(cr, left, top, right - left, bottom - top);
   cairo_clip(cr);
-  // The water table, the ground, the source and the line.
+  // The water table, the ground, the source and the line; the room their labels
+  // take is kept from the curves' labels.
+  std::vector<FigureLabel> taken;
+  std::vector<PageSegment> drawn{{left, py(0), right, py(0)}};
   SetColour(cr, Grey);
   cairo_set_line_width(cr, 0.6);
   cairo_move_to(cr, left, py(0));
@@ -247,20 +350,28 @@ void DrawProfileFigure(cairo_t* cr, const ProfileFigure& f, double x, double y, 
     cairo_move_to(cr, left, py(ground.height));
     cairo_line_to(cr, right, py(ground.height));
     cairo_stroke(cr);
+    drawn.push_back({left, py(ground.height), right, py(ground.height)});
     Text(cr, ground.label, left + 4, py(ground.height) - 3, 7.5, false, Align::Left, Ground);
+    taken.push_back({ground.label, false, TextBox(cr, ground.label, left + 4, py(ground.height) - 3, 7.5, LabelGap)});
   }
   SetColour(cr, Grey);
   if (f.sourceTo > f.sourceFrom) {
     const double base = f.grounds.empty() ? top + 2 : py(f.grounds.front().height);
     cairo_rectangle(cr, px(f.sourceFrom), base, px(f.sourceTo) - px(f.sourceFrom), 5);
     cairo_fill(cr);
-    Text(cr, f.sourceLabel, (px(f.sourceFrom) + px(f.sourceTo)) / 2, base + 14, 7.5, false, Align::Centre, Grey);
+    taken.push_back({"", false, {px(f.sourceFrom), base, px(f.sourceTo), base + 5}});
+    const double labelX = (px(f.sourceFrom) + px(f.sourceTo)) / 2 - Width(cr, f.sourceLabel, 7.5, false) / 2;
+    Text(cr, f.sourceLabel, labelX, base + 14, 7.5, false, Align::Left, Grey);
+    taken.push_back({f.sourceLabel, false, TextBox(cr, f.sourceLabel, labelX, base + 14, 7.5, LabelGap)});
   } else {
     cairo_set_line_width(cr, 2.5);
     cairo_move_to(cr, px(f.sourceFrom), top);
     cairo_line_to(cr, px(f.sourceFrom), py(0));
     cairo_stroke(cr);
+    drawn.push_back({px(f.sourceFrom), top, px(f.sourceFrom), py(0)});
     Text(cr, f.sourceLabel, px(f.sourceFrom) + 4, py(0) + 11, 7.5, false, Align::Left, Grey);
+    taken.push_back(
+        {f.sourceLabel, false, TextBox(cr, f.sourceLabel, px(f.sourceFrom) + 4, py(0) + 11, 7.5, LabelGap)});
   }
   if (f.hasLine) {
     SetColour(cr, Water);
@@ -268,6 +379,7 @@ void DrawProfileFigure(cairo_t* cr, const ProfileFigure& f, double x, double y, 
     cairo_move_to(cr, px(f.lineAt), top);
     cairo_line_to(cr, px(f.lineAt), bottom);
     cairo_stroke(cr);
+    drawn.push_back({px(f.lineAt), top, px(f.lineAt), bottom});
     // Left of the line, or right of it where there is not room on the left;
     // in lines as wide as the plot.
     const std::vector<std::string> lines = Wrapped(cr, f.lineLabel, 7.5, false, right - left - 4);
@@ -278,25 +390,42 @@ void DrawProfileFigure(cairo_t* cr, const ProfileFigure& f, double x, double y, 
                             : px(f.lineAt) + 3 + width <= right - 2 ? px(f.lineAt) + 3
                                                                      : left + 2;
       Text(cr, line, labelX, lineY, 7.5, false, Align::Left, Water);
+      taken.push_back({line, false, TextBox(cr, line, labelX, lineY, 7.5, LabelGap)});
       lineY += 9;
     }
   }
-  // The curves, each labelled with its time at a place of its own along it.
+  // The curves, each labelled with its time at a place of its own along it
+  // where the label is clear of every other; a label with no such place is
+  // named in its run's legend entry instead.
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  std::vector<std::vector<std::pair<double, double>>> onPage(f.curves.size());
   for (std::size_t c = 0; c < f.curves.size(); ++c) {
     const FigureCurve& curve = f.curves[c];
     if (curve.points.empty()) continue;
-    const Colour colour = severalRuns ? RunColours[static_cast<std::size_t>(curve.run) % RunColours.size()]
-                                      : CurveColours[c % CurveColours.size()];
-    SetColour(cr, colour);
+    SetColour(cr, CurveColour(f, c));
     cairo_set_line_width(cr, 1.2);
     Dashes(cr, severalRuns ? curve.run : static_cast<int>(c / CurveColours.size()));
-    cairo_move_to(cr, px(curve.points[0].x), py(curve.points[0].y));
-    for (const FigurePoint& p : curve.points) cairo_line_to(cr, px(p.x), py(p.y));
+    for (const FigurePoint& p : curve.points) onPage[c].emplace_back(px(p.x), py(p.y));
+    cairo_move_to(cr, onPage[c][0].first, onPage[c][0].second);
+    for (const auto& [pageX, pageY] : onPage[c]) cairo_line_to(cr, pageX, pageY);
     cairo_stroke(cr);
-    if (severalRuns) {
-      const std::size_t at = std::min(curve.points.size() - 1, curve.points.size() * (c % 5 + 1) / 7);
-      Text(cr, curve.label, px(curve.points[at].x) + 2, py(curve.points[at].y) - 2, 7, false, Align::Left, colour);
+    for (std::size_t n = 1; n < onPage[c].size(); ++n) {
+      drawn.push_back({onPage[c][n - 1].first, onPage[c][n - 1].second, onPage[c][n].first, onPage[c][n].second});
+    }
+  }
+  cairo_set_dash(cr, nullptr, 0, 0);
+  std::vector<std::string> unlabelled(f.runLegend.size());
+  for (std::size_t c = 0; severalRuns && c < f.curves.size(); ++c) {
+    const FigureCurve& curve = f.curves[c];
+    if (curve.points.empty()) continue;
+    const std::size_t preferred = std::min(curve.points.size() - 1, curve.points.size() * (c % 5 + 1) / 7);
+    const std::optional<std::pair<double, double>> place =
+        CurveLabelPlace(cr, curve.label, onPage[c], preferred, {left, top, right, bottom}, taken, drawn);
+    const std::size_t run = static_cast<std::size_t>(curve.run);
+    if (place) {
+      Text(cr, curve.label, place->first, place->second, CurveLabelSize, false, Align::Left, CurveColour(f, c));
+    } else if (run < unlabelled.size()) {
+      unlabelled[run] += (unlabelled[run].empty() ? "" : ", ") + curve.label;
     }
   }
   cairo_set_dash(cr, nullptr, 0, 0);
@@ -307,6 +436,9 @@ void DrawProfileFigure(cairo_t* cr, const ProfileFigure& f, double x, double y, 
     noteY += 11;
   }
 
+  for (std::size_t r = 0; r < unlabelled.size() && r < legend.size(); ++r) {
+    if (!unlabelled[r].empty()) legend[r].first += "; not labelled in the plot: " + unlabelled[r];
+  }
   // The legend: the runs, or the output times of the one run, in the largest
   // size at which it fits beside the plot.
   const double room = legendWidth - 30;
@@ -321,6 +453,10 @@ void DrawProfileFigure(cairo_t* cr, const ProfileFigure& f, double x, double y, 
   const double lx = right + 12;
   Text(cr, severalRuns ? "Runs" : "Output times", lx, ly, 8.5, true);
   ly += 13;
+  if (laidOut != nullptr) {
+    laidOut->labels = taken;
+    for (const auto& entry : legend) laidOut->legend.push_back(entry.first);
+  }
   for (const auto& [text, index] : legend) {
     const Colour colour = severalRuns ? RunColours[static_cast<std::size_t>(index) % RunColours.size()]
                                       : CurveColours[static_cast<std::size_t>(index) % CurveColours.size()];
@@ -577,6 +713,24 @@ std::string DrawReportPdf(const ReportDocument& document) {
     throw std::runtime_error(std::string("cannot draw the report: ") + cairo_status_to_string(status));
   }
   return pdf;
+}
+
+FigureLabels ReportFigureLabels(const ProfileFigure& figure) {
+  FigureLabels laidOut;
+  cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+  cairo_t* cr = cairo_create(surface);
+  PlainFontOptions(cr);
+  try {
+    DrawProfileFigure(cr, figure, Margin, BodyTop, BodyWidth, ReportFigureHeight, &laidOut);
+    Check(cr, "the profile figure");
+  } catch (...) {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    throw;
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  return laidOut;
 }
 
 std::string DrawProfileFigureFile(const ProfileFigure& figure, FigureFormat format) {
