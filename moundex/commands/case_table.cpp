@@ -240,24 +240,6 @@ bool IsEmptyRecord(const CsvRecord& record) {
                      [](const std::string& cell) { return Trimmed(cell).empty(); });
 }
 
-// A decimal number with "." whatever the locale, or with "," in a table whose
-// cells are separated by ";"; nothing for any other text. The other mark is
-// refused rather than guessed: "1.000" may be a thousand where "," is decimal.
-std::optional<double> NumberIn(std::string_view text, char separator) {
-  text = Trimmed(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  std::string decimal(text);
-  if (separator == ';') {
-    if (decimal.find('.') != std::string::npos) return std::nullopt;
-    std::replace(decimal.begin(), decimal.end(), ',', '.');
-  }
-  double value = 0;
-  const auto read = std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
-  if (decimal.empty() || read.ec != std::errc() || read.ptr != decimal.data() + decimal.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
-}
 
 bool AppliesTo(Applies applies, const RunParameters& run) {
   switch (applies) {
@@ -633,6 +615,24 @@ void ReadRun(const CaseHeader& header, const CsvRecord& record, BatchCase& c) {
 }
 
 }  // namespace
+
+// The other decimal mark is refused rather than guessed: "1.000" may be a
+// thousand where "," is decimal.
+std::optional<double> NumberIn(std::string_view text, char separator) {
+  text = Trimmed(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  std::string decimal(text);
+  if (separator == ';') {
+    if (decimal.find('.') != std::string::npos) return std::nullopt;
+    std::replace(decimal.begin(), decimal.end(), ',', '.');
+  }
+  double value = 0;
+  const auto read = std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
+  if (decimal.empty() || read.ec != std::errc() || read.ptr != decimal.data() + decimal.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
 
 std::vector<CsvRecord> ReadCsvRecords(std::string_view text, char separator) {
   std::vector<CsvRecord> records;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -48,6 +49,11 @@ std::vector<CsvRecord> ReadCsvRecords(std::string_view text, char separator = ',
 // The mark between the cells of a table: ";" when its first line has one
 // outside quotes and no ",", else ",".
 char CellSeparatorOf(std::string_view text);
+
+// A decimal number with "." whatever the locale, or with "," where `separator`
+// is ";", leading and trailing blanks and a "+" allowed; nothing for any other
+// text, or for a number beyond the range of numbers.
+std::optional<double> NumberIn(std::string_view text, char separator);
 
 // What a table's outputs are written in: its units, and whether it gives a
 // conductivity (its summary and results then have the columns of the

@@ -8,11 +8,14 @@
 #include <map>
 #include <tuple>
 
+#include "moundex/commands/case_table.h"
+#include "moundex/commands/csv_text.h"
 #include "moundex/commands/export_command.h"
 #include "moundex/commands/export_outputs.h"
 #include "moundex/commands/map_drawing.h"
 #include "moundex/present/tables.h"
 #include "moundex/solutions/accurate_solution.h"
+#include "moundex/solutions/thickness_correction.h"
 
 #ifndef MOUNDEX_VERSION
 #define MOUNDEX_VERSION "unknown"
@@ -56,6 +59,96 @@ bool SameFile(const std::string& a, const std::string& b) {
   return a == b || std::filesystem::equivalent(a, b, ignored);
 }
 
+// The values of --thickness or --conductivity: one for each run file, each a
+// number more than 0, in feet (ft/day) from the report's units.
+std::vector<double> AquiferValues(const std::string& option, const std::string& list, Quantity quantity,
+                                  const ReportRequest& request) {
+  std::vector<std::string> texts;
+  for (std::size_t from = 0;;) {
+    const std::size_t comma = list.find(',', from);
+    texts.push_back(list.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+    if (comma == std::string::npos) break;
+    from = comma + 1;
+  }
+  const std::size_t runs = request.runFiles.size();
+  if (texts.size() != runs) {
+    throw ReportUsageError("option " + option + " gives " + std::to_string(texts.size()) +
+                           (texts.size() == 1 ? " value" : " values") + " for " + std::to_string(runs) +
+                           (runs == 1 ? " run file" : " run files") + ": one for each, in the order of the run files");
+  }
+  std::vector<double> values;
+  for (const std::string& text : texts) {
+    const std::optional<double> value = NumberIn(text, ',');
+    const std::string echoed = "'" + EchoedCell(text) + "'";
+    if (!value) throw ReportUsageError("option " + option + ": " + echoed + " is not a number");
+    if (!(*value > 0)) throw ReportUsageError("option " + option + ": " + echoed + " must be more than 0");
+    const double inFeet = request.metric ? ToProgramUnit(quantity, PumpingUnit::LitresPerSecond, *value) : *value;
+    if (!std::isfinite(inFeet)) {
+      throw ReportUsageError("option " + option + ": " + echoed + " is beyond the range of numbers in feet");
+    }
+    values.push_back(inFeet);
+  }
+  return values;
+}
+
+// Whether a transmissivity made from K and hi is the run file's, to the 16
+// significant digits the file keeps it in: within a unit of the last.
+bool AgreesWithRunFile(double made, double stored) {
+  const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(stored))) - 15);
+  return std::fabs(made - stored) <= unit;
+}
+
+std::string RunNamed(const ReportRun& r) {
+  return "run " + r.name + " (file " + std::filesystem::path(r.path).filename().string() + ")";
+}
+
+// The finite-thickness correction of a pit's run at the time of its largest
+// height written (of its crest without a profile), as the batch makes it.
+struct ReportCorrection {
+  bool given = false;  // a thickness was given for the run
+  double conductivity = 0;      // ft/day: given, or T / hi
+  double initialThickness = 0;  // hi (ft)
+  bool conductivityGiven = false;
+  double time = 0;
+  ThicknessCorrection highest;  // at `time`; not converged when not computed
+  bool computed = false;        // false for a largest height at time 0, which has no rise
+  bool reachesSurface = false;
+  bool beyondRange = false;
+};
+
+// The output time of the run's largest height written (deepest drawdown),
+// or none without a profile.
+const ReportPoint* LargestWritten(const ReportRun& r) {
+  if (r.profile.empty()) return nullptr;
+  const bool well = r.run.sourceKind == DischargeWell;
+  const ReportPoint* top = &r.profile.front();
+  for (const ReportPoint& point : r.profile) {
+    if (well ? point.value < top->value : point.value > top->value) top = &point;
+  }
+  return top;
+}
+
+double CrestTime(const ReportRun& r) {
+  return r.surfaceDay.value_or(static_cast<double>(r.geometry.lastTimeIndex) * r.run.timeIncrement);
+}
+
+ReportCorrection CorrectionOf(const ReportRun& r, const ReportRequest& request, std::size_t n) {
+  ReportCorrection c;
+  if (n >= request.initialThickness.size() || r.run.sourceKind != RechargePit) return c;
+  c.given = true;
+  c.initialThickness = request.initialThickness[n];
+  c.conductivityGiven = n < request.conductivity.size();
+  c.conductivity = c.conductivityGiven ? request.conductivity[n] : r.run.transmissivity / c.initialThickness;
+  const ReportPoint* top = LargestWritten(r);
+  c.time = top != nullptr ? PointTime(r, *top) : CrestTime(r);
+  if (!(c.time > 0)) return c;
+  c.computed = true;
+  c.highest = CorrectHighestPoint(r.run, c.conductivity, c.initialThickness, c.time);
+  c.reachesSurface = c.highest.converged && ValueReachesSurface(r.run, c.highest.rise);
+  c.beyondRange = CorrectionBeyondItsRange(c.highest, c.initialThickness);
+  return c;
+}
+
 ReportBlock Block(ReportBlock::Kind kind, const std::string& text) {
   ReportBlock block;
   block.kind = kind;
@@ -96,7 +189,8 @@ bool Notable(const ReportPoint& point, double largest) {
   return std::fabs(point.value - point.accurate) > NotableShare * largest;
 }
 
-void InputBlocks(std::vector<ReportBlock>& blocks, const ReportRun& r, const ReportUnits& u) {
+void InputBlocks(std::vector<ReportBlock>& blocks, const ReportRun& r, const ReportCorrection& c,
+                 const ReportUnits& u) {
   const RunParameters& p = r.run;
   blocks.push_back(Block(ReportBlock::Kind::Text, "Run " + r.name + " (file " +
                                                       std::filesystem::path(r.path).filename().string() +
@@ -112,6 +206,13 @@ void InputBlocks(std::vector<ReportBlock>& blocks, const ReportRun& r, const Rep
     }
     const UnitValue value = ParameterInUnits(shown, p.*shown.number, u);
     table.rows.push_back({name, UnitNumber(value.value, u), value.unit});
+  }
+  // The aquifer of the correction, named as a table of the batch names it.
+  if (c.given) {
+    table.rows.push_back({"INITIAL SATURATED THICKNESS", UnitNumber(u.Length(c.initialThickness), u), u.length()});
+    if (c.conductivityGiven) {
+      table.rows.push_back({"HYDRAULIC CONDUCTIVITY", UnitNumber(u.Length(c.conductivity), u), u.rate()});
+    }
   }
   blocks.push_back(TableBlock(table));
 
@@ -133,6 +234,22 @@ void InputBlocks(std::vector<ReportBlock>& blocks, const ReportRun& r, const Rep
     derived.rows.push_back({"volume recharged by the end of the period",
                             PlainNumber(u.Volume(p.rechargeRate * area * p.periodEnd), 6),
                             u.metric ? "m³" : "cubic ft"});
+  }
+  if (c.given) {
+    if (c.conductivityGiven) {
+      derived.rows.push_back({"transmissivity K x hi (the run file's T)",
+                              PlainNumber(u.Area(c.conductivity * c.initialThickness), 6), u.area()});
+    } else {
+      derived.rows.push_back({"hydraulic conductivity K = T / hi", PlainNumber(u.Length(c.conductivity), 6), u.rate()});
+    }
+    if (c.computed) {
+      const std::string steps = std::to_string(c.highest.steps) +
+                                (c.highest.steps == 1 ? " approximation" : " approximations");
+      derived.rows.push_back({"average saturated thickness of the correction at " + Days(c.time) + " (" + steps + ")",
+                              c.highest.converged ? PlainNumber(u.Length(c.highest.meanThickness), 6)
+                                                  : "did not settle",
+                              c.highest.converged ? u.length() : ""});
+    }
   }
   blocks.push_back(TableBlock(derived));
 }
@@ -229,17 +346,53 @@ void StreamTables(std::vector<ReportBlock>& blocks, const ReportRun& r, const Re
   blocks.push_back(TableBlock(totals));
 }
 
-void SummaryBlocks(std::vector<ReportBlock>& blocks, const ReportRun& r, const ReportUnits& u,
-                   std::vector<std::string>& warnings) {
+// The summary's lines of the correction, and its warnings.
+void CorrectionSummary(ReportTable& summary, const ReportRun& r, const ReportCorrection& c, const ReportUnits& u,
+                       std::vector<std::string>& warnings) {
+  if (!c.given) return;
+  const std::string name = "corrected largest height (finite thickness), at " + Days(c.time);
+  if (!c.computed) {
+    summary.rows.push_back({name, "not computed: no rise at the time of the largest height"});
+    return;
+  }
+  const std::string beyond = c.beyondRange ? " (correction beyond its range)" : "";
+  const std::string start = "Run " + r.name + ": correction beyond its range: at " + Days(c.time);
+  if (!c.highest.converged) {
+    summary.rows.push_back({name, "not given" + beyond});
+    warnings.push_back(start + " the average saturated thickness of the finite-thickness correction did not settle "
+                               "within " + std::to_string(MostCorrectionSteps) +
+                       " approximations (or left the range of numbers), and no corrected height is given.");
+    return;
+  }
+  const std::string rise = PlainNumber(u.Length(c.highest.rise), 4) + " " + u.length();
+  if (c.reachesSurface) {
+    summary.rows.push_back({name, "not given: the corrected mound reaches the ground surface" + beyond});
+    warnings.push_back("Run " + r.name + ": at " + Days(c.time) + " the corrected rise of " + rise +
+                       " reaches the ground surface (depth to water " + UnitNumber(u.Length(r.run.depthOrThickness), u) +
+                       " " + u.length() + "), and no corrected height is given.");
+  } else {
+    summary.rows.push_back({name, rise + " at the crest" + beyond});
+  }
+  summary.rows.push_back({"average saturated thickness of the correction",
+                          PlainNumber(u.Length(c.highest.meanThickness), 6) + " " + u.length() + " after " +
+                              std::to_string(c.highest.steps) +
+                              (c.highest.steps == 1 ? " approximation" : " approximations")});
+  if (c.beyondRange) {
+    warnings.push_back(start + " the corrected rise of " + rise + " is more than half the initial saturated "
+                               "thickness of " + UnitNumber(u.Length(c.initialThickness), u) + " " + u.length() +
+                       ". The finite-thickness correction holds for a mound well below the aquifer's thickness (a "
+                       "rise up to about half of it); beyond that the Dupuit assumptions under it no longer hold, "
+                       "and the corrected height is a rough guide only.");
+  }
+}
+
+void SummaryBlocks(std::vector<ReportBlock>& blocks, const ReportRun& r, const ReportCorrection& c,
+                   const ReportUnits& u, std::vector<std::string>& warnings) {
   const RunParameters& p = r.run;
   const bool well = p.sourceKind == DischargeWell;
   ReportTable summary;
   summary.header = {"Summary", "Value"};
-  if (!r.profile.empty()) {
-    const ReportPoint* top = &r.profile.front();
-    for (const ReportPoint& point : r.profile) {
-      if (well ? point.value < top->value : point.value > top->value) top = &point;
-    }
+  if (const ReportPoint* top = LargestWritten(r); top != nullptr) {
     summary.rows.push_back({well ? "largest drawdown written" : "largest height written",
                             PlainNumber(u.Length(top->value), 4) + " " + u.length() + " at " +
                                 PlainNumber(u.Length(top->distance), 6) + " " + u.length() + ", " +
@@ -255,8 +408,7 @@ void SummaryBlocks(std::vector<ReportBlock>& blocks, const ReportRun& r, const R
     }
   }
   if (!well) {
-    const double last = static_cast<double>(r.geometry.lastTimeIndex) * p.timeIncrement;
-    const double crestTime = r.surfaceDay.value_or(last);
+    const double crestTime = CrestTime(r);
     const HighestMound crest = AccurateHighestMound(p, crestTime);
     summary.rows.push_back({"crest of the mound, accurate, at " + Days(crestTime),
                             PlainNumber(u.Length(crest.height), 4) + " " + u.length() + " at " +
@@ -277,6 +429,7 @@ void SummaryBlocks(std::vector<ReportBlock>& blocks, const ReportRun& r, const R
                          DaysText(PlainNumber(*reaches, 6)) + ", which the written run did not show at its output times.");
     }
   }
+  CorrectionSummary(summary, r, c, u, warnings);
   blocks.push_back(TableBlock(summary));
 }
 
@@ -285,6 +438,8 @@ void SummaryBlocks(std::vector<ReportBlock>& blocks, const ReportRun& r, const R
 ReportRequest ParseReportArguments(const std::vector<std::string>& arguments) {
   ReportRequest request;
   bool titled = false;
+  std::optional<std::string> thickness;
+  std::optional<std::string> conductivity;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     const OptionArgument option = SplitOptionArgument(argument);
@@ -307,6 +462,10 @@ ReportRequest ParseReportArguments(const std::vector<std::string>& arguments) {
         throw ReportUsageError("option --units needs feet or metric");
       }
       request.metric = *units == "metric";
+    } else if (option.name == "--thickness" || option.name == "--conductivity") {
+      const std::string* list = ValueAfter(option, arguments, i);
+      if (list == nullptr) throw ReportUsageError("option " + option.name + " needs a value for each run file");
+      (option.name == "--thickness" ? thickness : conductivity) = *list;
     } else if (!argument.empty() && argument[0] == '-' && argument != "-") {
       throw ReportUsageError("unknown report option '" + argument + "'");
     } else {
@@ -327,6 +486,12 @@ ReportRequest ParseReportArguments(const std::vector<std::string>& arguments) {
                              " characters, at most " + std::to_string(LongestReportTitle));
     }
   }
+  if (conductivity && !thickness) {
+    throw ReportUsageError("option --conductivity needs --thickness: a pit's conductivity goes with its initial "
+                           "saturated thickness");
+  }
+  if (thickness) request.initialThickness = AquiferValues("--thickness", *thickness, Quantity::Length, request);
+  if (conductivity) request.conductivity = AquiferValues("--conductivity", *conductivity, Quantity::Rate, request);
   for (const std::string& run : request.runFiles) {
     if (request.pdfFile != "-" && SameFile(request.pdfFile, run)) {
       throw ReportUsageError("'" + request.pdfFile + "' is a run file: the run would be lost");
@@ -383,8 +548,11 @@ ReportDocument ReportDocumentOf(const std::vector<ReportRun>& runs, const Report
   std::vector<ReportBlock>& blocks = document.blocks;
   std::vector<std::string> warnings;
 
+  std::vector<ReportCorrection> corrections;
+  for (std::size_t n = 0; n < runs.size(); ++n) corrections.push_back(CorrectionOf(runs[n], request, n));
+
   blocks.push_back(Block(ReportBlock::Kind::Heading, "1. Inputs"));
-  for (const ReportRun& run : runs) InputBlocks(blocks, run, units);
+  for (std::size_t n = 0; n < runs.size(); ++n) InputBlocks(blocks, runs[n], corrections[n], units);
 
   blocks.push_back(Block(ReportBlock::Kind::Heading, "2. Profile"));
   const bool anyProfile =
@@ -406,11 +574,12 @@ ReportDocument ReportDocumentOf(const std::vector<ReportRun>& runs, const Report
   }
 
   blocks.push_back(Block(ReportBlock::Kind::Heading, "3. Tables"));
-  for (const ReportRun& run : runs) {
+  for (std::size_t n = 0; n < runs.size(); ++n) {
+    const ReportRun& run = runs[n];
     if (runs.size() > 1) blocks.push_back(Block(ReportBlock::Kind::Text, "Run " + run.name + "."));
     HeightTables(blocks, run, units);
     StreamTables(blocks, run, units, warnings);
-    SummaryBlocks(blocks, run, units, warnings);
+    SummaryBlocks(blocks, run, corrections[n], units, warnings);
   }
 
   blocks.push_back(Block(ReportBlock::Kind::Heading, "4. Notes"));
@@ -445,6 +614,30 @@ ReportDocument ReportDocumentOf(const std::vector<ReportRun>& runs, const Report
   return document;
 }
 
+void CheckReportAquifer(const std::vector<ReportRun>& runs, const ReportRequest& request) {
+  const ReportUnits units{request.metric};
+  for (std::size_t n = 0; n < runs.size() && n < request.initialThickness.size(); ++n) {
+    const ReportRun& r = runs[n];
+    if (r.run.sourceKind == DischargeWell) {
+      throw ReportUsageError("option --thickness: the initial saturated thickness is not a parameter of a discharge "
+                             "well, and " + RunNamed(r) + " is one");
+    }
+    if (n >= request.conductivity.size()) continue;
+    const double product = request.conductivity[n] * request.initialThickness[n];
+    if (!std::isfinite(product)) {
+      throw ReportUsageError("option --conductivity: K times the thickness of " + RunNamed(r) +
+                             " is beyond the range of numbers");
+    }
+    if (!AgreesWithRunFile(product, r.run.transmissivity)) {
+      const Units shown{request.metric, PumpingUnit::LitresPerSecond};
+      throw ReportUsageError("option --conductivity: K x hi of " + RunNamed(r) + " is " +
+                             NumberInUnits(Quantity::AreaRate, shown, product) + " " + units.area() +
+                             ", not the run file's TRANSMISSIVITY of " +
+                             NumberInUnits(Quantity::AreaRate, shown, r.run.transmissivity) + " " + units.area());
+    }
+  }
+}
+
 void WriteReport(const ReportRequest& request) {
   const std::string date = ReportDate(std::getenv("SOURCE_DATE_EPOCH"), std::time(nullptr));
   std::vector<ReportRun> runs;
@@ -453,6 +646,7 @@ void WriteReport(const ReportRequest& request) {
   } catch (const ExportRefused& refused) {
     throw ReportUsageError(refused.what());  // bad input, as a wrong command line is
   }
+  CheckReportAquifer(runs, request);
   const std::string pdf = DrawReportLoadingModule(ReportDocumentOf(runs, request, date));
   WriteExportOutputs({{request.pdfFile, pdf, "the report"}});
 }

@@ -23,6 +23,11 @@ struct ReportRequest {
   std::string pdfFile;
   std::string title;  // empty: the default title
   bool metric = false;
+  // A pit's aquifer for the finite-thickness correction, one value per run in
+  // the order of runFiles, in feet (ft/day), converted from metres with
+  // --units metric; empty when not given. A conductivity goes with a thickness.
+  std::vector<double> initialThickness;
+  std::vector<double> conductivity;
 };
 
 // A report command line that cannot be understood, or a title that cannot be
@@ -33,7 +38,8 @@ class ReportUsageError : public std::runtime_error {
 };
 
 // The arguments after "report": RUN.DAT [RUN2.DAT [RUN3.DAT]] --pdf FILE
-// [--title TEXT] [--units feet|metric].
+// [--title TEXT] [--units feet|metric] [--thickness B[,B[,B]]
+// [--conductivity K[,K[,K]]]].
 ReportRequest ParseReportArguments(const std::vector<std::string>& arguments);
 
 std::string ReportUsageText();
@@ -42,6 +48,12 @@ std::string ReportUsageText();
 // set (seconds since 1970), the clock `now` otherwise. Throws ReportUsageError
 // for a SOURCE_DATE_EPOCH that is not a number of seconds.
 std::string ReportDate(const char* sourceDateEpoch, std::time_t now);
+
+// Throws ReportUsageError where the aquifer of the request does not fit the
+// runs read: a thickness given for a discharge well, or a conductivity whose
+// product with the thickness is not the run file's transmissivity to the 16
+// significant digits a run file keeps (within a unit of the last).
+void CheckReportAquifer(const std::vector<ReportRun>& runs, const ReportRequest& request);
 
 // The report's pages of the runs read back, dated `date`.
 ReportDocument ReportDocumentOf(const std::vector<ReportRun>& runs, const ReportRequest& request,

@@ -28,6 +28,10 @@ double CorrectedRise(double initialThickness, double meanThickness, double linea
   return raised / (std::sqrt(initialThickness * initialThickness + raised) + initialThickness);
 }
 
+bool CorrectionBeyondItsRange(const ThicknessCorrection& correction, double initialThickness) {
+  return !correction.converged || correction.rise > LargestValidRiseShare * initialThickness;
+}
+
 ThicknessCorrection CorrectHighestPoint(const RunParameters& run, double conductivity, double initialThickness,
                                         double t) {
   ThicknessCorrection correction;

@@ -27,6 +27,10 @@ struct ThicknessCorrection {
   int steps = 0;             // approximations made
 };
 
+// The correction is the first-order account of a mound well below the
+// aquifer's thickness: it holds for a rise up to about this share of hi.
+inline constexpr double LargestValidRiseShare = 0.5;
+
 // The linear rise (ft) of the pit's mound at its highest point at t, the run's
 // transmissivity as it is: the accurate solution (accurate_solution.h), not the
 // written approximations, whose error far from the basin is larger than the
@@ -49,6 +53,10 @@ ThicknessCorrection CorrectHighestPoint(const RunParameters& run, double conduct
 // transmissivity K b, is `linearRise`: sqrt(hi^2 + 2 b dh) - hi, formed so that
 // a small rise keeps its precision.
 double CorrectedRise(double initialThickness, double meanThickness, double linearRise);
+
+// Whether a correction at the highest point is no longer to be stood behind:
+// it did not converge, or its rise passes LargestValidRiseShare of hi.
+bool CorrectionBeyondItsRange(const ThicknessCorrection& correction, double initialThickness);
 
 // The run with the transmissivity K b of a mean thickness b.
 RunParameters RunWithMeanThickness(const RunParameters& run, double conductivity, double meanThickness);
