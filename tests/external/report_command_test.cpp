@@ -3,7 +3,10 @@
 // against references, and what bad input leaves behind.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,8 +54,13 @@ int PageCount(const std::string& pdf, const std::string& folder) {
 
 // The words of the PDF in reading order, each run of spaces and line ends as
 // one space, so that a sentence wrapped over lines is found whole.
-std::string PdfText(const std::string& pdf, const std::string& folder) {
-  const std::string text = Tool({ProgramPath("pdftotext"), pdf, "-"}, folder).output;
+// With `rows`, a table's row is read across as one line (pdftotext -layout).
+std::string PdfText(const std::string& pdf, const std::string& folder, bool rows = false) {
+  const std::string text =
+      Tool(rows ? std::vector<std::string>{ProgramPath("pdftotext"), "-layout", pdf, "-"}
+                : std::vector<std::string>{ProgramPath("pdftotext"), pdf, "-"},
+           folder)
+          .output;
   std::string words;
   for (const char c : text) {
     const bool space = c == ' ' || c == '\n' || c == '\f' || c == '\r';
@@ -150,7 +158,7 @@ TEST_F(Report, MetricUnitsConvertEveryLength) {
   const ProcessResult made =
       Moundex({"report", Data("run_file_pit_stream_two_times.dat"), "--pdf", "m.pdf", "--units", "metric"}, folder);
   ASSERT_EQ(made.status, 0) << made.errors;
-  const std::string text = PdfText(folder + "/m.pdf", folder);
+  const std::string text = PdfText(folder + "/m.pdf", folder, true);
   // 6.625 ft, 200 ft, 6 ft/day and 10000 sq ft/day in metres.
   for (const char* expected : {"Units: metres", "2.019 m at 0 m", "60.96 (stream)", "1.8288", "m/day", "929.0304"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
@@ -190,6 +198,25 @@ TEST_F(Report, BadInputIsRefusedWithStatusTwoAndNoFile) {
       {{"report", run, "--pdf", "r.pdf", "--units", "furlongs"}, "feet or metric"},
       {{"report", run}, "needs --pdf FILE"},
       {{"report", run, "--pdf", run}, "is a run file"},
+      // The aquifer of the finite-thickness correction, as the batch refuses it.
+      {{"report", run, "--pdf", "r.pdf", "--conductivity", "50"}, "option --conductivity needs --thickness"},
+      {{"report", run, "--pdf", "r.pdf", "--thickness", "40,30"}, "gives 2 values for 1 run file"},
+      {{"report", run, run, "--pdf", "r.pdf", "--thickness", "40"}, "gives 1 value for 2 run files"},
+      {{"report", run, "--pdf", "r.pdf", "--thickness", "40", "--conductivity", "5,5"}, "gives 2 values for 1"},
+      {{"report", run, "--pdf", "r.pdf", "--thickness", "0"}, "--thickness: '0' must be more than 0"},
+      {{"report", run, "--pdf", "r.pdf", "--thickness", "40", "--conductivity", "-2"}, "'-2' must be more than 0"},
+      {{"report", run, "--pdf", "r.pdf", "--thickness", "forty"}, "'forty' is not a number"},
+      {{"report", run, "--pdf", "r.pdf", "--thickness", "inf"}, "'inf' is not a number"},
+      {{"report", run, "--pdf", "r.pdf", "--thickness", "nan"}, "'nan' is not a number"},
+      {{"report", run, "--pdf", "r.pdf", "--thickness", ""}, "'' is not a number"},
+      {{"report", run, "--pdf", "r.pdf", "--units", "metric", "--thickness", "1e308"}, "beyond the range of numbers"},
+      {{"report", run, "--pdf", "r.pdf", "--thickness", "1e300", "--conductivity", "1e300"},
+       "beyond the range of numbers"},
+      {{"report", Data("run_file_default_well_boundary.dat"), "--pdf", "r.pdf", "--thickness", "25"},
+       "not a parameter of a discharge well, and run RUN_FILE_DEFAULT_WELL_BOUNDARY"},
+      // 250 ft/day times 40 ft is not the run's 10000 sq ft/day.
+      {{"report", run, "--pdf", "r.pdf", "--thickness", "40", "--conductivity", "250.5"},
+       "is 10020 sq ft/day, not the run file's TRANSMISSIVITY of 10000 sq ft/day"},
   };
   for (const Case& c : cases) {
     const ProcessResult refused = Moundex(c.arguments, folder);
@@ -197,6 +224,117 @@ TEST_F(Report, BadInputIsRefusedWithStatusTwoAndNoFile) {
     EXPECT_NE(refused.errors.find(c.message), std::string::npos) << refused.errors;
     EXPECT_FALSE(fs::exists(folder + "/r.pdf")) << c.message;
   }
+}
+
+// The cells of each line of a CSV without quoted cells, by its first cell.
+std::map<std::string, std::map<std::string, std::string>> CsvRows(const std::string& text, const std::string& key) {
+  std::vector<std::vector<std::string>> lines;
+  std::stringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> cells;
+    std::stringstream cellsIn(line);
+    for (std::string cell; std::getline(cellsIn, cell, ',');) cells.push_back(cell);
+    lines.push_back(cells);
+  }
+  std::map<std::string, std::map<std::string, std::string>> rows;
+  for (std::size_t n = 1; n < lines.size(); ++n) {
+    std::map<std::string, std::string> row;
+    for (std::size_t c = 0; c < lines[0].size() && c < lines[n].size(); ++c) row[lines[0][c]] = lines[n][c];
+    rows[row[key]] = row;
+  }
+  return rows;
+}
+
+// A number with `significant` figures, trailing zeros dropped, as the report writes it.
+std::string Figures(double value, int significant) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*g", significant, value);
+  return text;
+}
+
+TEST_F(Report, TheAquiferOfAPitGivesTheBatchsThicknessCorrection) {
+  // The same pits run by the batch from their conductivity and thickness.
+  WriteWholeFile(folder + "/cases.csv",
+                 "name,SOURCE,SITE,RECHARGE RATE (FT/DAY),SPECIFIC YIELD,WIDTH (FT),LENGTH (FT),BEGINNING TIME "
+                 "(DAYS),FINAL TIME (DAYS),TIME INCREMENT (DAYS),TIME OF CUT OFF (DAYS),HYDRAULIC CONDUCTIVITY "
+                 "(FT/DAY),INITIAL SATURATED THICKNESS (FT)\n"
+                 "thick,RECHARGE PIT,NO STREAM IN VICINITY,2,0.2,200,100,10,30,10,30,50,40\n"
+                 "thin,RECHARGE PIT,NO STREAM IN VICINITY,2,0.2,200,100,10,30,10,30,50,8\n");
+  const ProcessResult batch = Moundex({"batch", "cases.csv", "--out", "study", "--quiet"}, folder);
+  ASSERT_EQ(batch.status, 0) << batch.errors;
+  auto rows = CsvRows(ReadWholeFile(folder + "/study/summary.csv"), "name");
+  ASSERT_EQ(rows.count("thick"), 1u);
+  auto& thick = rows["thick"];
+  const double k = std::stod(thick["HYDRAULIC CONDUCTIVITY (FT/DAY)"]);
+  const double hi = std::stod(thick["INITIAL SATURATED THICKNESS (FT)"]);
+  const double corrected = std::stod(thick["CORRECTED LARGEST HEIGHT (FT)"]);
+  ASSERT_EQ(thick["THICKNESS CORRECTION"], "");
+  const std::string height = "corrected largest height (finite thickness), at " + thick["AT TIME (DAYS)"] + " days ";
+  // b = (hi + h) / 2 with h = hi + the corrected rise.
+  const std::string mean = "average saturated thickness of the correction " + Figures(hi + corrected / 2, 6) + " ft";
+
+  // The thickness alone: the conductivity is T / hi.
+  ASSERT_EQ(Moundex({"report", "study/THICK.DAT", "--thickness", thick["INITIAL SATURATED THICKNESS (FT)"], "--pdf",
+                     "t.pdf"},
+                    folder)
+                .status,
+            0);
+  std::string text = PdfText(folder + "/t.pdf", folder, true);
+  for (const std::string& expected :
+       {"INITIAL SATURATED THICKNESS " + Figures(hi, 6) + " ft", "hydraulic conductivity K = T / hi " + Figures(k, 6),
+        height + Figures(corrected, 4) + " ft at the crest", mean + " after"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  }
+  EXPECT_EQ(text.find("beyond its range"), std::string::npos);
+
+  // With the conductivity: the transmissivity K x hi, in metres too.
+  ASSERT_EQ(Moundex({"report", "study/THICK.DAT", "--thickness", thick["INITIAL SATURATED THICKNESS (FT)"],
+                     "--conductivity", thick["HYDRAULIC CONDUCTIVITY (FT/DAY)"], "--pdf", "k.pdf"},
+                    folder)
+                .status,
+            0);
+  text = PdfText(folder + "/k.pdf", folder, true);
+  for (const std::string& expected :
+       {"HYDRAULIC CONDUCTIVITY " + Figures(k, 6) + " ft/day",
+        "transmissivity K x hi (the run file's T) " + Figures(std::stod(thick["TRANSMISSIVITY (SQ.FT/DAY)"]), 6),
+        height + Figures(corrected, 4) + " ft at the crest", mean + " after"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  }
+  const std::string metres = Figures(hi * 0.3048, 7), metresPerDay = Figures(k * 0.3048, 7);
+  ASSERT_EQ(Moundex({"report", "study/THICK.DAT", "--units", "metric", "--thickness", metres, "--conductivity",
+                     metresPerDay, "--pdf", "m.pdf"},
+                    folder)
+                .status,
+            0);
+  text = PdfText(folder + "/m.pdf", folder, true);
+  for (const std::string& expected : {"INITIAL SATURATED THICKNESS " + metres + " m", height +
+                                          Figures(corrected * 0.3048, 4) + " m at the crest"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  }
+
+  // A rise past half the thickness: the summary line and a note say so.
+  auto& thin = rows["thin"];
+  ASSERT_EQ(Moundex({"report", "study/THIN.DAT", "--thickness", thin["INITIAL SATURATED THICKNESS (FT)"], "--pdf",
+                     "b.pdf"},
+                    folder)
+                .status,
+            0);
+  text = PdfText(folder + "/b.pdf", folder, true);
+  const std::string rise = Figures(std::stod(thin["CORRECTED LARGEST HEIGHT (FT)"]), 4) + " ft";
+  for (const std::string& expected :
+       {rise + " at the crest (correction beyond its range)",
+        "Run THIN: correction beyond its range: at " + thin["AT TIME (DAYS)"] + " days the corrected rise of " + rise +
+            " is more than half the initial saturated thickness of 8 ft",
+        std::string("rough guide only")}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  }
+
+  // Without the options, no word of the correction.
+  ASSERT_EQ(Moundex({"report", "study/THICK.DAT", "--pdf", "plain.pdf"}, folder).status, 0);
+  text = PdfText(folder + "/plain.pdf", folder, true);
+  EXPECT_EQ(text.find("saturated thickness"), std::string::npos);
+  EXPECT_EQ(text.find("corrected"), std::string::npos);
 }
 
 TEST_F(Report, AReportThatCannotBeWrittenLeavesNothingBehind) {

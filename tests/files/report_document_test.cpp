@@ -57,6 +57,16 @@ TEST(ReportArguments, RunsOptionsAndRefusals) {
   EXPECT_EQ(request.title, "Trial");
   EXPECT_TRUE(request.metric);
   EXPECT_TRUE(ParseReportArguments({"--help"}).help);
+  // The aquifer in the report's units, whatever the order of the options.
+  const ReportRequest aquifer = ParseReportArguments(
+      {"A.DAT", "B.DAT", "--thickness", "3.048, +6.096", "--conductivity=0.3048,1", "--units", "metric", "--pdf", "r"});
+  ASSERT_EQ(aquifer.initialThickness.size(), 2u);
+  EXPECT_DOUBLE_EQ(aquifer.initialThickness[0], 10);
+  EXPECT_DOUBLE_EQ(aquifer.initialThickness[1], 20);
+  ASSERT_EQ(aquifer.conductivity.size(), 2u);
+  EXPECT_DOUBLE_EQ(aquifer.conductivity[0], 1);
+  EXPECT_DOUBLE_EQ(aquifer.conductivity[1], 1 / 0.3048);
+  EXPECT_TRUE(ParseReportArguments({"A.DAT", "--pdf", "r"}).initialThickness.empty());
   // Sixty characters fit, counted as characters, not bytes.
   std::string sixty;
   for (int i = 0; i < 60; ++i) sixty += "\xC3\xA9";  // é

@@ -288,7 +288,8 @@ TEST(ManualPage, ListsTheOptionsThatHelpLists) {
   EXPECT_EQ(ManualPageOptions(page, "EXPORT"), exportOptions);
   const std::set<std::string> reportOptions =
       HelpOptions(help.output.substr(reportAt, batchAt - reportAt), "    ");
-  EXPECT_EQ(reportOptions, (std::set<std::string>{"--pdf", "--title", "--units"})) << help.output;
+  EXPECT_EQ(reportOptions, (std::set<std::string>{"--pdf", "--title", "--units", "--thickness", "--conductivity"}))
+      << help.output;
   EXPECT_EQ(ManualPageOptions(page, "REPORT"), reportOptions);
   const std::set<std::string> batchOptions = HelpOptions(help.output.substr(batchAt), "    ");
   EXPECT_EQ(batchOptions, (std::set<std::string>{"--jobs", "--replace", "--quiet", "--verbose"})) << help.output;
