@@ -687,6 +687,23 @@ void PlainFontOptions(cairo_t* cr) {
   cairo_font_options_destroy(options);
 }
 
+// `draw` on a context of the surface with plain glyphs, checked as `what`; the
+// surface is destroyed where drawing fails.
+template <typename Draw>
+void DrawOn(cairo_surface_t* surface, const char* what, const Draw& draw) {
+  cairo_t* cr = cairo_create(surface);
+  PlainFontOptions(cr);
+  try {
+    draw(cr);
+    Check(cr, what);
+  } catch (...) {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    throw;
+  }
+  cairo_destroy(cr);
+}
+
 }  // namespace
 
 std::string DrawReportPdf(const ReportDocument& document) {
@@ -694,18 +711,10 @@ std::string DrawReportPdf(const ReportDocument& document) {
   cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendBytes, &pdf, PageWidth, PageHeight);
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, document.title.c_str());
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "moundex");
-  cairo_t* cr = cairo_create(surface);
-  PlainFontOptions(cr);
-  try {
+  DrawOn(surface, "the report", [&](cairo_t* cr) {
     const int total = LayOut(cr, document, false, 0);
     LayOut(cr, document, true, total);
-    Check(cr, "the report");
-  } catch (...) {
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    throw;
-  }
-  cairo_destroy(cr);
+  });
   cairo_surface_finish(surface);
   const cairo_status_t status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
@@ -718,17 +727,9 @@ std::string DrawReportPdf(const ReportDocument& document) {
 FigureLabels ReportFigureLabels(const ProfileFigure& figure) {
   FigureLabels laidOut;
   cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
-  cairo_t* cr = cairo_create(surface);
-  PlainFontOptions(cr);
-  try {
+  DrawOn(surface, "the profile figure", [&](cairo_t* cr) {
     DrawProfileFigure(cr, figure, Margin, BodyTop, BodyWidth, ReportFigureHeight, &laidOut);
-    Check(cr, "the profile figure");
-  } catch (...) {
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    throw;
-  }
-  cairo_destroy(cr);
+  });
   cairo_surface_destroy(surface);
   return laidOut;
 }
@@ -750,20 +751,12 @@ std::string DrawProfileFigureFile(const ProfileFigure& figure, FigureFormat form
                                            static_cast<int>(FigureHeight * scale));
       break;
   }
-  cairo_t* cr = cairo_create(surface);
-  PlainFontOptions(cr);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_scale(cr, scale, scale);
-  try {
+  DrawOn(surface, "the profile figure", [&](cairo_t* cr) {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_scale(cr, scale, scale);
     DrawProfileFigure(cr, figure, 10, 10, FigureWidth - 20, FigureHeight - 20);
-    Check(cr, "the profile figure");
-  } catch (...) {
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    throw;
-  }
-  cairo_destroy(cr);
+  });
   if (format == FigureFormat::Png) cairo_surface_write_to_png_stream(surface, AppendBytes, &bytes);
   cairo_surface_finish(surface);
   const cairo_status_t status = cairo_surface_status(surface);
