@@ -382,7 +382,7 @@ void CorrectionSummary(ReportTable& summary, const ReportRun& r, const ReportCor
                                "thickness of " + UnitNumber(u.Length(c.initialThickness), u) + " " + u.length() +
                        ". The finite-thickness correction holds for a mound well below the aquifer's thickness (a "
                        "rise up to about half of it); beyond that the Dupuit assumptions under it no longer hold, "
-                       "and the corrected height is a rough guide only.");
+                       "and the correction is a rough guide only.");
   }
 }
 

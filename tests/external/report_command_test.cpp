@@ -258,9 +258,10 @@ TEST_F(Report, TheAquiferOfAPitGivesTheBatchsThicknessCorrection) {
   WriteWholeFile(folder + "/cases.csv",
                  "name,SOURCE,SITE,RECHARGE RATE (FT/DAY),SPECIFIC YIELD,WIDTH (FT),LENGTH (FT),BEGINNING TIME "
                  "(DAYS),FINAL TIME (DAYS),TIME INCREMENT (DAYS),TIME OF CUT OFF (DAYS),HYDRAULIC CONDUCTIVITY "
-                 "(FT/DAY),INITIAL SATURATED THICKNESS (FT)\n"
+                 "(FT/DAY),INITIAL SATURATED THICKNESS (FT),DEPTH (FT)\n"
                  "thick,RECHARGE PIT,NO STREAM IN VICINITY,2,0.2,200,100,10,30,10,30,50,40\n"
-                 "thin,RECHARGE PIT,NO STREAM IN VICINITY,2,0.2,200,100,10,30,10,30,50,8\n");
+                 "thin,RECHARGE PIT,NO STREAM IN VICINITY,2,0.2,200,100,10,30,10,30,50,8\n"
+                 "shallow,RECHARGE PIT,NO STREAM IN VICINITY,2,0.2,200,100,10,30,10,30,50,8,10\n");
   const ProcessResult batch = Moundex({"batch", "cases.csv", "--out", "study", "--quiet"}, folder);
   ASSERT_EQ(batch.status, 0) << batch.errors;
   auto rows = CsvRows(ReadWholeFile(folder + "/study/summary.csv"), "name");
@@ -327,6 +328,15 @@ TEST_F(Report, TheAquiferOfAPitGivesTheBatchsThicknessCorrection) {
         "Run THIN: correction beyond its range: at " + thin["AT TIME (DAYS)"] + " days the corrected rise of " + rise +
             " is more than half the initial saturated thickness of 8 ft",
         std::string("rough guide only")}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  }
+
+  // A corrected rise past the depth to water: no height, as the batch gives none.
+  ASSERT_EQ(rows["shallow"]["THICKNESS CORRECTION"].rfind("REACHES THE SURFACE AT 10 DAYS", 0), 0u);
+  ASSERT_EQ(Moundex({"report", "study/SHALLOW.DAT", "--thickness", "8", "--pdf", "s.pdf"}, folder).status, 0);
+  text = PdfText(folder + "/s.pdf", folder, true);
+  for (const char* expected : {"at 10 days not given: the corrected mound reaches the ground surface",
+                               "reaches the ground surface (depth to water 10 ft), and no corrected height is given"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
   }
 
