@@ -145,23 +145,19 @@ MOUNDEX_LANE_INLINE V LogOfNormal(V x, V extra) {
   // of signed 64-bit lanes, which AVX2 lacks).
   const IntOf<V> exponentField = SplatInt<V>(static_cast<std::int64_t>(0xFFF0000000000000u));
   const IntOf<V> mHigh = (bits - BitsOf(Splat<V>(LogFloor))) & exponentField;
-  const V y = DoubleOf<V>(bits - mHigh);
-  const V scaled = (y - LogFloor) * 128.0;  // y - LogFloor is exact; below 127.5
-  // j = floor(scaled). One double converts at once; in lanes it is rounded to
-  // the nearest whole number, one less where that is above.
+  const IntOf<V> yBits = bits - mHigh;
+  const V y = DoubleOf<V>(yBits);
+  // j = floor((y - LogFloor) 128), the nearest table point: y - 1 in units of
+  // 2^-52 (the bits of y less those of 1) rounded to units of 2^-7; 0 where y
+  // is below 1. c = 1 + j/128 is made in its bits, j the top 7 of its fraction.
+  const IntOf<V> fromOne = yBits - BitsOf(Splat<V>(1.0)) + SplatInt<V>(std::int64_t{1} << 44);
   IntOf<V> j;
-  V jd;
   if constexpr (Lane<V>::Width == 1) {
-    j = static_cast<std::int64_t>(scaled);
-    jd = static_cast<double>(j);
+    j = fromOne < 0 ? 0 : fromOne >> 45;
   } else {
-    const V shifted = scaled + RoundingShift;
-    const V nearest = shifted - RoundingShift;
-    const auto above = nearest > scaled;
-    j = BitsOf(shifted) - BitsOf(Splat<V>(RoundingShift)) - Select(above, SplatInt<V>(1), SplatInt<V>(0));
-    jd = nearest - Select(above, Splat<V>(1.0), Splat<V>(0.0));
+    j = ShiftRightLogical<V>(fromOne, 45) & (fromOne >= SplatInt<V>(0));
   }
-  const V c = 1.0 + jd * 0.0078125;
+  const V c = DoubleOf<V>(BitsOf(Splat<V>(1.0)) + (j << 45));
   // 1 / c rounded: the table's value, made in the lanes, where a division costs
   // less than reading one more value in each lane.
   V inverse;

@@ -10,19 +10,24 @@
 #include <cmath>
 
 #include "moundex/params/run_parameters.h"
-#include "moundex/solutions/exp_log.h"
+#include "moundex/solutions/exp_log_kernels.h"
 #include "moundex/solutions/approximation_constants.h"
 #include "moundex/solutions/groundwater.h"
 
 namespace moundex {
 namespace {
 
+// The kernels of Exp and Log inline (the same bits): the calls would cost about
+// as much as the arithmetic around them.
+using lanes::ExpOf;
+using lanes::LogOf;
+
 double WellSeries(double u) {
   const double u2 = u * u;
   const double u3 = u2 * u;
   const double u4 = u3 * u;
   const double u5 = u4 * u;
-  return -Log(u) + WellC0 + WellC1 * u + WellC2 * u2 + WellC3 * u3 + WellC4 * u4 + WellC5 * u5;
+  return -LogOf(u) + WellC0 + WellC1 * u + WellC2 * u2 + WellC3 * u3 + WellC4 * u4 + WellC5 * u5;
 }
 
 double WellRational(double u) {
@@ -31,7 +36,7 @@ double WellRational(double u) {
   const double u4 = u3 * u;
   const double numerator = u4 + WellK1 * u3 + WellK2 * u2 + WellK3 * u + WellK4;
   const double denominator = u4 + WellM1 * u3 + WellM2 * u2 + WellM3 * u + WellM4;
-  return numerator / (denominator * u * Exp(u));
+  return numerator / (denominator * u * ExpOf(u));
 }
 
 // The six-point rule of the Owen integral over [0, rho] for the rectangle function,
@@ -63,7 +68,7 @@ ErrorFunctionTerms ErrorFunctionWithGaussian(double z) {
   const double t4 = t3 * t;
   const double t5 = t4 * t;
   const double polynomial = ErfA1 * t + ErfA2 * t2 + ErfA3 * t3 + ErfA4 * t4 + ErfA5 * t5;
-  const double gaussian = Exp(-(a * a));
+  const double gaussian = ExpOf(-(a * a));
   const double e = 1.0 - polynomial * gaussian;
   return {z < 0 ? -e : e, gaussian};
 }
@@ -76,7 +81,7 @@ double ErrorFunction(double z) { return ErrorFunctionWithGaussian(z).value; }
 // just below 0.001), and its cut-off at 20 drops at most E1(20) = 9.8E-11.
 double WellFunction(double u, WellVariant variant) {
   if (variant == WellVariant::Mound) {
-    if (u < MoundLogOnlyLimit) return -Log(u) + WellC0;
+    if (u < MoundLogOnlyLimit) return -LogOf(u) + WellC0;
     if (u < 1.0) return WellSeries(u);
     if (u <= MoundCutoff) return WellRational(u);
     return 0.0;
@@ -99,7 +104,7 @@ double OwenIntegral(double rho, double a2) {
     const double q = 1.0 + v * v;
     // A node so far out that q overflows adds nothing (decay / q is 0), also when
     // a2 has underflowed to 0, where q x a2 would be inf x 0.
-    const double decay = std::isinf(q) ? 0.0 : Exp(-q * a2);
+    const double decay = std::isinf(q) ? 0.0 : ExpOf(-q * a2);
     s = s + GaussWeights[k] * decay / q;
   }
   return s * rho / Pi;
@@ -109,7 +114,7 @@ RectangleTerms RectangleTermsOf(double z) {
   RectangleTerms terms{ErrorFunctionWithGaussian(z), {}};
   for (int k = 0; k < 6; ++k) {
     const double cz = (GaussNodes[k] + 1.0) * z / 2.0;
-    terms.nodeGaussian[k] = Exp(-(cz * cz));
+    terms.nodeGaussian[k] = ExpOf(-(cz * cz));
   }
   return terms;
 }

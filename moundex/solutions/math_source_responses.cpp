@@ -6,6 +6,7 @@
 
 #include "moundex/params/run_parameters.h"
 #include "moundex/solutions/groundwater.h"
+#include "moundex/solutions/point_height_kernels.h"
 
 namespace moundex {
 namespace {
@@ -79,27 +80,10 @@ double SourceResponse(const RunParameters& p, double x, double y, double t) {
   return PitMound(p, x, y, t);
 }
 
-// A stream is a line of fixed head, so its image source has the opposite sign; an
-// impermeable boundary passes no flow, so its image has the same sign. The end of the
-// period is a source of opposite sign starting then, together with its own image.
+// The kernel of the lanes for one double: the same bits, every response inlined.
 double PointHeight(const RunParameters& p, double x, double y, double xi, double t) {
-  double h = SourceResponse(p, x, y, t);
-  if (p.siteOption == StreamInVicinity) h = h - SourceResponse(p, xi, y, t);
-  if (p.siteOption == ImpermeableBoundary) h = h + SourceResponse(p, xi, y, t);
-  if (t > p.periodEnd) {
-    const double t2 = t - p.periodEnd;
-    if (p.siteOption == ImpermeableBoundary) h = h - SourceResponse(p, xi, y, t2);
-    if (p.siteOption == StreamInVicinity) h = h + SourceResponse(p, xi, y, t2);
-    h = h - SourceResponse(p, x, y, t2);
-  }
-  // The superposition may overshoot past the undisturbed level; the water table
-  // does not move against its source.
-  if (p.sourceKind == DischargeWell) {
-    if (h > 0.0) h = 0.0;
-  } else if (h < 0.0) {
-    h = 0.0;
-  }
-  return h;
+  if (p.sourceKind == DischargeWell) return point_kernels::PointHeightOf<double, true>(p, x, y, xi, t);
+  return point_kernels::PointHeightOf<double, false>(p, x, y, xi, t);
 }
 
 }  // namespace moundex

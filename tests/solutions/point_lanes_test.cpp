@@ -1,6 +1,7 @@
-// The heights of a batch of points, evaluated 8, 4 or 1 at a time, are the bits
-// PointHeight gives for each point, at every width this processor has, and in
-// 8 lanes of the instructions every processor has.
+// The heights of a batch of points, evaluated 8, 4 or 1 at a time, and
+// PointHeight's, are the bits of the superposition of the one-point source
+// responses for each point, at every width this processor has, and in 8 lanes
+// of the instructions every processor has.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -79,7 +80,24 @@ Points PointsFor(const RunParameters& p) {
 
 std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 
-TEST(PointLanes, EveryWidthGivesThePointHeightBits) {
+// The height from SourceResponse, in the order of PointHeight's sums: a stream's
+// image of opposite sign, a boundary's of the same sign, the end of the period a
+// source of opposite sign with its own image, clamped to the source's sign.
+double HeightOfResponses(const RunParameters& p, double x, double y, double xi, double t) {
+  double h = SourceResponse(p, x, y, t);
+  if (p.siteOption == StreamInVicinity) h = h - SourceResponse(p, xi, y, t);
+  if (p.siteOption == ImpermeableBoundary) h = h + SourceResponse(p, xi, y, t);
+  if (t > p.periodEnd) {
+    const double t2 = t - p.periodEnd;
+    if (p.siteOption == ImpermeableBoundary) h = h - SourceResponse(p, xi, y, t2);
+    if (p.siteOption == StreamInVicinity) h = h + SourceResponse(p, xi, y, t2);
+    h = h - SourceResponse(p, x, y, t2);
+  }
+  if (p.sourceKind == DischargeWell) return h > 0.0 ? 0.0 : h;
+  return h < 0.0 ? 0.0 : h;
+}
+
+TEST(PointLanes, EveryWidthGivesTheBitsOfTheResponses) {
   const LaneRun runs[] = {
       {"pit, stream", RechargePit, StreamInVicinity, 10000, 0.15, 15, 200},
       {"pit, no stream", RechargePit, NoStream, 10000, 0.15, 15, 200},
@@ -90,8 +108,8 @@ TEST(PointLanes, EveryWidthGivesThePointHeightBits) {
       {"well, boundary", DischargeWell, ImpermeableBoundary, 10000, 0.15, 15, 1},
   };
   // Width 0 stands for the 8 lanes in the instructions of every processor,
-  // the 8-lane kernels' check where AVX-512 is missing.
-  std::vector<int> widths = {0};
+  // the 8-lane kernels' check where AVX-512 is missing; -1 for PointHeight.
+  std::vector<int> widths = {-1, 0};
   for (int width : {1, 4, 8}) {
     if (width <= PointLaneWidth()) widths.push_back(width);
   }
@@ -102,14 +120,16 @@ TEST(PointLanes, EveryWidthGivesThePointHeightBits) {
     const PointBatch batch{points.x.data(), points.y.data(), points.xi.data(), points.t.data(), count};
     for (int width : widths) {
       std::vector<double> heights(points.x.size(), -1.0);
-      if (width == 0) {
+      if (width == -1) {
+        for (int i = 0; i < count; ++i) heights[i] = PointHeight(p, points.x[i], points.y[i], points.xi[i], points.t[i]);
+      } else if (width == 0) {
         PointHeightsInEightPortableLanes(p, batch, heights.data());
       } else {
         PointHeights(p, batch, heights.data(), width);
       }
       int differing = 0;
       for (int i = 0; i < count; ++i) {
-        const double expected = PointHeight(p, points.x[i], points.y[i], points.xi[i], points.t[i]);
+        const double expected = HeightOfResponses(p, points.x[i], points.y[i], points.xi[i], points.t[i]);
         if (Bits(heights[i]) != Bits(expected)) {
           if (++differing <= 3) {
             ADD_FAILURE() << run.name << ", width " << width << ", point " << i << " (" << points.x[i] << ", "
