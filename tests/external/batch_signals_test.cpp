@@ -28,8 +28,9 @@ constexpr const char* OldBytes = "the bytes before the batch\r\n";
 
 std::string CasesTable(int rows) {
   std::string table = "SOURCE,SITE,FINAL TIME (DAYS),TIME INCREMENT (DAYS),BEGINNING TIME (DAYS)\r\n";
-  // Runs of about 1400 values each.
-  for (int n = 0; n < rows; ++n) table += "RECHARGE PIT,IMPERMEABLE BOUNDARY,200,1,1\r\n";
+  // Runs of about 350 values each: files of some size, written by every
+  // thread, and a whole batch cheap enough to be run thirty times over.
+  for (int n = 0; n < rows; ++n) table += "RECHARGE PIT,IMPERMEABLE BOUNDARY,50,1,1\r\n";
   return table;
 }
 
