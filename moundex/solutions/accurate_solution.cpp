@@ -540,6 +540,8 @@ double AccurateTotalStreamDischarge(const RunParameters& run, double t) {
   return rate * OverTime(kernel, from, t, settled);
 }
 
+constexpr int CrestBits = 24;
+
 HighestMound AccurateHighestMound(const RunParameters& run, double t) {
   const double d = run.siteDistance;
   auto height = [&](double x) { return AccuratePointHeight(run, x, 0, 2 * d - x, t); };
@@ -548,9 +550,11 @@ HighestMound AccurateHighestMound(const RunParameters& run, double t) {
   // the crest's height is single-peaked on either range.
   const double lo = run.siteOption == StreamInVicinity ? -(d + run.basinLength / 2) : 0.0;
   const double hi = run.siteOption == StreamInVicinity ? 0.0 : d;
+  // To 2^-23 of x: the height, flat at its crest, is then within 1E-14 of its
+  // top, and nearer than that its last-place noise would only steer the search.
   std::uintmax_t iterations = 200;
-  const auto crest = boost::math::tools::brent_find_minima([&](double x) { return -height(x); }, lo, hi,
-                                                           std::numeric_limits<double>::digits / 2, iterations);
+  const auto crest =
+      boost::math::tools::brent_find_minima([&](double x) { return -height(x); }, lo, hi, CrestBits, iterations);
   return {-crest.second, crest.first};
 }
 
