@@ -39,11 +39,14 @@ constexpr double SqrtPi = boost::math::constants::root_pi<double>();
 // WellDrawdown.
 constexpr double WellPointRadiusSquared = 0.25 * 0.25;
 
-// The integrals over time are held to 1E-9 of their value by the error
-// estimates of the Gauss-Kronrod rule (the difference from its embedded Gauss
-// rule, far above the error itself); TheisPairOverRange's last resort keeps
-// Boost's adaptive rule at depth 15, relative to its first estimate.
-constexpr double TimeTolerance = 1e-9;
+// The integrals over time are held to 1E-8 of their value by the error
+// estimates of the Gauss-Kronrod rule: the difference from its embedded Gauss
+// rule, about the Gauss rule's error, while the Kronrod rule's own is near its
+// 1.5th power (measured against 80-digit values, 1E-9 instead moves no value
+// by more than 1.3E-15). TheisPairOverRange's last resort keeps Boost's
+// adaptive rule at depth 15 to 1E-9 of its first estimate.
+constexpr double TimeTolerance = 1e-8;
+constexpr double TheisPairTolerance = 1e-9;
 constexpr unsigned TimePoints = 31;
 constexpr unsigned TimeDepth = 15;
 
@@ -261,6 +264,12 @@ double NearLessFarMass(double half, double near, double far, double sigma) {
   const double nearEnd = WindowMass(near - half, near - half + width, sigma);
   const double farEnd = WindowMass(near + half, near + half + width, sigma);
   if (KeepsDigits(nearEnd - farEnd, nearEnd)) return nearEnd - farEnd;
+  // Ends that cancel because both reach far into the tail (a short basin, its
+  // image far off): the windows themselves then differ, the far one's mass
+  // small beside the near one's, and the kernel would need hundreds of panels.
+  const double nearMass = WindowMass(near - half, near + half, sigma);
+  const double windows = nearMass - WindowMass(far - half, far + half, sigma);
+  if (KeepsDigits(windows, nearMass)) return windows;
   return ShiftedWindowDifference(near - half, width, 2 * half, sigma);
 }
 
@@ -420,7 +429,7 @@ double TheisPairOverRange(double rho, double drho, double from, double t) {
   const double imageOverRange = TheisOverRange(rho + drho, from, t);
   if (KeepsDigits(wellOverRange - imageOverRange, wellOverRange)) return wellOverRange - imageOverRange;
   return boost::math::quadrature::gauss_kronrod<double, TimePoints>::integrate(kernel, 0.0, length, TimeDepth,
-                                                                               TimeTolerance);
+                                                                               TheisPairTolerance);
 }
 
 double WellRate(const RunParameters& run) {
