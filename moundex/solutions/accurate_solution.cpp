@@ -194,11 +194,16 @@ double RangeStart(const RunParameters& run, double t) { return t > run.periodEnd
 // changes on the scale `scale` or slower), by Gauss-Legendre: over panels on
 // which the integrand changes by at most a factor e (its logarithm's slope, up
 // to 2 |w| / sigma^2 in the tail, times the panel's width is at most 1), ten
-// points a panel, five where the whole range changes by less than e^0.3.
+// points a panel. Where the whole range changes by a factor e^c, c at most 0.3,
+// one rule of n points, whose error is about c^2n (n!)^4 / ((2n + 1) (2n)!^3)
+// times the growth of the Gaussian's 2n-th derivative, below 1E-16 of the
+// integral: five points up to c = 0.3, four up to 0.05, three up to 0.005.
 template <typename F>
 double OverGaussianWidth(const F& f, double a, double b, double sigma, double scale) {
   const double slope = std::max({2 * std::max(std::fabs(a), std::fabs(b)) / (sigma * sigma), 1 / sigma, 1 / scale});
   const double change = (b - a) * slope;
+  if (change <= 0.005) return boost::math::quadrature::gauss<double, 3>::integrate(f, a, b);
+  if (change <= 0.05) return boost::math::quadrature::gauss<double, 4>::integrate(f, a, b);
   if (change <= 0.3) return boost::math::quadrature::gauss<double, 5>::integrate(f, a, b);
   const int panels = static_cast<int>(std::clamp(std::ceil(change), 1.0, 256.0));
   double sum = 0;
@@ -244,7 +249,10 @@ double ShiftedWindowDifference(double p, double width, double shift, double sigm
   const double hi = std::min(p + width, std::max(p, 0.0) + tail);
   if (!(hi > lo)) return 0;
   const double s2 = sigma * sigma;
-  auto kernel = [=](double w) { return std::exp(-(w * w) / s2) * -std::expm1(-shift * (2 * w + shift) / s2); };
+  const double inverse = 1 / s2;
+  auto kernel = [=](double w) {
+    return std::exp(-(w * w) * inverse) * -std::expm1(-shift * (2 * w + shift) * inverse);
+  };
   // The factor 1 - exp(-E(w)), E rising with slope 2 shift / sigma^2, bends on
   // the scale exp(E) / that slope (E taken at the window's start).
   const double rise = 2 * shift / s2;
