@@ -115,10 +115,12 @@ void StreamTableRowsOf(CsvWriter& csv, const RunParameters& p, const ProfilePlot
     for (std::size_t n = 0; n < rows.heads.size(); ++n) {
       const double y = rows.distances[n];
       const std::optional<double> distance = y;
-      csv.Value("stream", "HEAD AT 1 FOOT (FT)", rows.time, distance, rows.heads[n],
-                AccurateStreamHead(p, y, rows.time));
+      // The accurate discharge is AccurateDischargePerFoot, this head times the
+      // transmissivity: the head's integral is taken once for both rows.
+      const double accurateHead = AccurateStreamHead(p, y, rows.time);
+      csv.Value("stream", "HEAD AT 1 FOOT (FT)", rows.time, distance, rows.heads[n], accurateHead);
       csv.Value("stream", "DISCHARGE PER UNIT LENGTH (SQ.FT./DAY)", rows.time, distance,
-                rows.heads[n] * transmissivity, AccurateDischargePerFoot(p, y, rows.time));
+                rows.heads[n] * transmissivity, transmissivity * accurateHead);
     }
     csv.Value("stream", "TOTAL DISCHARGE (CUBIC FT./DAY)", rows.time, std::nullopt, rows.total,
               AccurateTotalStreamDischarge(p, rows.time));

@@ -13,6 +13,7 @@
 #include "moundex/solutions/accurate_solution.h"
 
 #include <algorithm>
+#include <array>
 #include <boost/math/constants/constants.hpp>
 #include <boost/math/policies/policy.hpp>
 #include <boost/math/quadrature/gauss.hpp>
@@ -38,12 +39,15 @@ constexpr double SqrtPi = boost::math::constants::root_pi<double>();
 // WellDrawdown.
 constexpr double WellPointRadiusSquared = 0.25 * 0.25;
 
-// The integrals over time: relative to the first estimate over the whole range,
-// halved with every halving of an interval (Boost's adaptive Gauss-Kronrod).
-constexpr double TimeTolerance = 1e-9;
+// The integrals over time are held to 1E-8 of their value by the error
+// estimates of the Gauss-Kronrod rule: the difference from its embedded Gauss
+// rule, about the Gauss rule's error, while the Kronrod rule's own is near its
+// 1.5th power (measured against 80-digit values, 1E-9 instead moves no value
+// by more than 1.3E-15). TheisPairOverRange's last resort keeps Boost's
+// adaptive rule at depth 15 to 1E-9 of its first estimate.
+constexpr double TimeTolerance = 1e-8;
+constexpr double TheisPairTolerance = 1e-9;
 constexpr unsigned TimePoints = 31;
-// At most 15 halvings: the kernels need 3 or 4, and no input can make the rule
-// spin on rounding noise for long.
 constexpr unsigned TimeDepth = 15;
 
 // The C library's erf and erfc are within an ulp and faster than Boost's.
@@ -55,29 +59,110 @@ double E1(double u) { return boost::math::expint(1, u, Policy()); }
 // s = 0 to a double's precision there (erfc(6.5) = 4E-20).
 constexpr double SettledWidths = 6.5;
 
+// A source's integral and its image's (signed) summed on the same nodes of time,
+// so that the two share the width and the basin's mass across; the height is
+// their sum.
+struct SourceAndImage {
+  double source = 0;
+  double image = 0;
+};
+SourceAndImage operator+(SourceAndImage a, SourceAndImage b) { return {a.source + b.source, a.image + b.image}; }
+SourceAndImage operator*(SourceAndImage a, double w) { return {a.source * w, a.image * w}; }
+double Combined(double v) { return v; }
+double Combined(SourceAndImage v) { return v.source + v.image; }
+
+template <typename Value>
+struct Panel {
+  double from = 0, to = 0;
+  Value value{};
+  double error = 0;  // of Combined(value)
+};
+
+// The 31-point Kronrod rule over one panel, its error estimated by the
+// difference from the 15-point Gauss rule on the same nodes.
+template <typename Value, typename F>
+Panel<Value> KronrodPanel(const F& f, double from, double to) {
+  using Kronrod = boost::math::quadrature::gauss_kronrod<double, TimePoints>;
+  using Gauss = boost::math::quadrature::gauss<double, (TimePoints - 1) / 2>;
+  const auto& nodes = Kronrod::abscissa();
+  const auto& kronrodWeights = Kronrod::weights();
+  const auto& gaussWeights = Gauss::weights();
+  const double mean = (from + to) / 2;
+  const double scale = (to - from) / 2;
+  const Value centre = f(mean);
+  Value kronrod = centre * kronrodWeights[0];
+  Value gauss = centre * gaussWeights[0];
+  // The Gauss nodes are the Kronrod nodes of even index (15 is odd: 0 is one).
+  for (std::size_t i = 1; i < nodes.size(); ++i) {
+    const Value pair = f(mean + scale * nodes[i]) + f(mean - scale * nodes[i]);
+    kronrod = kronrod + pair * kronrodWeights[i];
+    if (i % 2 == 0) gauss = gauss + pair * gaussWeights[i / 2];
+  }
+  const double error = std::max(std::fabs(Combined(kronrod) - Combined(gauss)),
+                                2 * std::numeric_limits<double>::epsilon() * std::fabs(Combined(kronrod)));
+  return {from, to, kronrod * scale, error * scale};
+}
+
+// Panels of at most this many units of z to begin with: the kernels change on
+// a scale of a unit or two, so one Kronrod rule over the whole range would
+// only be refined.
+constexpr double FirstPanelLength = 6;
+// The most panels: a kernel that still misses the tolerance then is integrated
+// to what they give (a depth of 15 halvings about one point is 30 panels).
+constexpr int MostPanels = 64;
+
+// The integral of f over from..to: panels of Kronrod's rule, the one of largest
+// error halved until the errors together are within TimeTolerance of the sum.
+template <typename Value, typename F>
+Value AdaptiveKronrod(const F& f, double from, double to) {
+  std::array<Panel<Value>, MostPanels> panels;
+  const int first = static_cast<int>(std::clamp(std::ceil((to - from) / FirstPanelLength), 1.0, 16.0));
+  int count = 0;
+  for (int k = 0; k < first; ++k) {
+    const double a = from + (to - from) * k / first;
+    const double b = k + 1 == first ? to : from + (to - from) * (k + 1) / first;
+    panels[count++] = KronrodPanel<Value>(f, a, b);
+  }
+  for (;;) {
+    Value sum{};
+    double error = 0;
+    int worst = 0;
+    for (int k = 0; k < count; ++k) {
+      sum = sum + panels[k].value;
+      error += panels[k].error;
+      if (panels[k].error > panels[worst].error) worst = k;
+    }
+    if (error <= TimeTolerance * std::fabs(Combined(sum)) || count == MostPanels) return sum;
+    const Panel<Value> halved = panels[worst];
+    const double middle = (halved.from + halved.to) / 2;
+    panels[worst] = KronrodPanel<Value>(f, halved.from, middle);
+    panels[count++] = KronrodPanel<Value>(f, middle, halved.to);
+  }
+}
+
 // The integral of kernel(s) over s from `from` to `to`. Below `settled` days the
 // kernel is its limit at s = 0 to a double's precision, so that part is the
 // kernel there times its length; the rest is integrated in z = ln s, in which
 // the kernels, functions of d / sigma(s) = d exp(-z / 2) / sqrt(4 T / Sy), are
 // analytic in a strip about the real axis, as Gauss-Kronrod wants.
 template <typename Kernel>
-double OverTime(const Kernel& kernel, double from, double to, double settled) {
-  if (!(to > from)) return 0;
+auto OverTime(const Kernel& kernel, double from, double to, double settled) {
+  using Value = decltype(kernel(to));
+  if (!(to > from)) return Value{};
   // A kernel with no settled start falls at least like 1 / sqrt(s) times s in
   // z: 1E-32 of the range leaves out less than 1E-16 of it.
   if (from <= 0 && settled <= 0) from = to * 1e-32;
   if (settled >= to) return kernel(to) * (to - from);
-  double flat = 0;
+  Value flat{};
   if (settled > from) {
     flat = kernel(settled) * (settled - from);
     from = settled;
   }
   auto inLog = [&kernel](double z) {
     const double s = std::exp(z);
-    return s * kernel(s);
+    return kernel(s) * s;
   };
-  return flat + boost::math::quadrature::gauss_kronrod<double, TimePoints>::integrate(inLog, std::log(from), std::log(to),
-                                                                               TimeDepth, TimeTolerance);
+  return flat + AdaptiveKronrod<Value>(inLog, std::log(from), std::log(to));
 }
 
 // The time at which a Gaussian's width is the smallest of the distances given
@@ -109,11 +194,16 @@ double RangeStart(const RunParameters& run, double t) { return t > run.periodEnd
 // changes on the scale `scale` or slower), by Gauss-Legendre: over panels on
 // which the integrand changes by at most a factor e (its logarithm's slope, up
 // to 2 |w| / sigma^2 in the tail, times the panel's width is at most 1), ten
-// points a panel, five where the whole range changes by less than e^0.3.
+// points a panel. Where the whole range changes by a factor e^c, c at most 0.3,
+// one rule of n points, whose error is about c^2n (n!)^4 / ((2n + 1) (2n)!^3)
+// times the growth of the Gaussian's 2n-th derivative, below 1E-16 of the
+// integral: five points up to c = 0.3, four up to 0.05, three up to 0.005.
 template <typename F>
 double OverGaussianWidth(const F& f, double a, double b, double sigma, double scale) {
   const double slope = std::max({2 * std::max(std::fabs(a), std::fabs(b)) / (sigma * sigma), 1 / sigma, 1 / scale});
   const double change = (b - a) * slope;
+  if (change <= 0.005) return boost::math::quadrature::gauss<double, 3>::integrate(f, a, b);
+  if (change <= 0.05) return boost::math::quadrature::gauss<double, 4>::integrate(f, a, b);
   if (change <= 0.3) return boost::math::quadrature::gauss<double, 5>::integrate(f, a, b);
   const int panels = static_cast<int>(std::clamp(std::ceil(change), 1.0, 256.0));
   double sum = 0;
@@ -159,7 +249,10 @@ double ShiftedWindowDifference(double p, double width, double shift, double sigm
   const double hi = std::min(p + width, std::max(p, 0.0) + tail);
   if (!(hi > lo)) return 0;
   const double s2 = sigma * sigma;
-  auto kernel = [=](double w) { return std::exp(-(w * w) / s2) * -std::expm1(-shift * (2 * w + shift) / s2); };
+  const double inverse = 1 / s2;
+  auto kernel = [=](double w) {
+    return std::exp(-(w * w) * inverse) * -std::expm1(-shift * (2 * w + shift) * inverse);
+  };
   // The factor 1 - exp(-E(w)), E rising with slope 2 shift / sigma^2, bends on
   // the scale exp(E) / that slope (E taken at the window's start).
   const double rise = 2 * shift / s2;
@@ -179,6 +272,12 @@ double NearLessFarMass(double half, double near, double far, double sigma) {
   const double nearEnd = WindowMass(near - half, near - half + width, sigma);
   const double farEnd = WindowMass(near + half, near + half + width, sigma);
   if (KeepsDigits(nearEnd - farEnd, nearEnd)) return nearEnd - farEnd;
+  // Ends that cancel because both reach far into the tail (a short basin, its
+  // image far off): the windows themselves then differ, the far one's mass
+  // small beside the near one's, and the kernel would need hundreds of panels.
+  const double nearMass = WindowMass(near - half, near + half, sigma);
+  const double windows = nearMass - WindowMass(far - half, far + half, sigma);
+  if (KeepsDigits(windows, nearMass)) return windows;
   return ShiftedWindowDifference(near - half, width, 2 * half, sigma);
 }
 
@@ -201,20 +300,52 @@ double OnsetTime(const RunParameters& run, double d, double t) {
   return 1 / (1 / t + 50 * 4 * run.transmissivity / (run.specificYield * d * d));
 }
 
+double PitHeight(const RunParameters& run, double x, double y, double xi, int imageSign, double t);
+
+// The pit's mound at (x, y) under the basin's length, and imageSign times its
+// image's at (xi, y) beyond it: the image's kernel starts at its onset and the
+// point's own is that of a point without an image, which one kernel's
+// difference of windows would need far more nodes for. The two are summed on
+// the same nodes of time, or apart where the image rises before the point's
+// kernel leaves its limit. None where a stream's difference would lose its
+// digits.
+std::optional<double> PitHeightBesideImage(const RunParameters& run, double x, double y, double xi, int imageSign,
+                                           double t) {
+  const double halfLength = run.basinLength / 2;
+  const double halfWidth = run.basinWidth / 2;
+  const double from = RangeStart(run, t);
+  const double acrossOutside = std::max(std::fabs(y) - halfWidth, 0.0);
+  const double imageFrom = std::max(from, OnsetTime(run, std::max(acrossOutside, std::fabs(xi) - halfLength), t));
+  const double ownFrom = acrossOutside > 0 ? std::max(from, OnsetTime(run, acrossOutside, t)) : from;
+  const double settled = acrossOutside > 0 ? 0.0
+                                           : SettledTime(run, {halfLength - std::fabs(x), std::fabs(x) + halfLength,
+                                                               std::fabs(std::fabs(y) - halfWidth),
+                                                               std::fabs(y) + halfWidth});
+  SourceAndImage sum;
+  if (imageFrom >= settled || settled <= ownFrom) {
+    auto kernel = [&](double s) {
+      if (s <= 0) return SourceAndImage{};
+      const double sigma = Sigma(run, s);
+      const double across = BasinMass(halfWidth, y, sigma);
+      const double image = s >= imageFrom ? imageSign * BasinMass(halfLength, xi, sigma) * across : 0.0;
+      return SourceAndImage{BasinMass(halfLength, x, sigma) * across, image};
+    };
+    sum = OverTime(kernel, ownFrom, t, settled) * (run.rechargeRate / (4 * run.specificYield));
+  } else {
+    sum = {PitHeight(run, x, y, x, 0, t), imageSign * PitHeight(run, xi, y, xi, 0, t)};
+  }
+  if (imageSign < 0 && !KeepsDigits(Combined(sum), sum.source)) return std::nullopt;
+  return Combined(sum);
+}
+
 // The pit's mound at (x, y) plus imageSign times its image at (xi, y), over
 // the range of time still recharging at t.
 double PitHeight(const RunParameters& run, double x, double y, double xi, int imageSign, double t) {
   const double halfLength = run.basinLength / 2;
   const double halfWidth = run.basinWidth / 2;
-  // A point under the basin's length with its image beyond the basin: the
-  // image's integral is short (it starts at its onset) and the point's own is
-  // that of a point without an image, so the two are integrated apart where
-  // their difference keeps its digits.
   if (imageSign != 0 && std::fabs(x) < halfLength && std::fabs(xi) > halfLength) {
-    const double own = PitHeight(run, x, y, x, 0, t);
-    const double image = PitHeight(run, xi, y, xi, 0, t);
-    if (imageSign > 0) return own + image;
-    if (KeepsDigits(own - image, own)) return own - image;
+    const std::optional<double> apart = PitHeightBesideImage(run, x, y, xi, imageSign, t);
+    if (apart) return *apart;
   }
   auto kernel = [&](double s) {
     if (s <= 0) return 0.0;
@@ -306,7 +437,7 @@ double TheisPairOverRange(double rho, double drho, double from, double t) {
   const double imageOverRange = TheisOverRange(rho + drho, from, t);
   if (KeepsDigits(wellOverRange - imageOverRange, wellOverRange)) return wellOverRange - imageOverRange;
   return boost::math::quadrature::gauss_kronrod<double, TimePoints>::integrate(kernel, 0.0, length, TimeDepth,
-                                                                               TimeTolerance);
+                                                                               TheisPairTolerance);
 }
 
 double WellRate(const RunParameters& run) {
@@ -426,6 +557,8 @@ double AccurateTotalStreamDischarge(const RunParameters& run, double t) {
   return rate * OverTime(kernel, from, t, settled);
 }
 
+constexpr int CrestBits = 24;
+
 HighestMound AccurateHighestMound(const RunParameters& run, double t) {
   const double d = run.siteDistance;
   auto height = [&](double x) { return AccuratePointHeight(run, x, 0, 2 * d - x, t); };
@@ -434,9 +567,11 @@ HighestMound AccurateHighestMound(const RunParameters& run, double t) {
   // the crest's height is single-peaked on either range.
   const double lo = run.siteOption == StreamInVicinity ? -(d + run.basinLength / 2) : 0.0;
   const double hi = run.siteOption == StreamInVicinity ? 0.0 : d;
+  // To 2^-23 of x: the height, flat at its crest, is then within 1E-14 of its
+  // top, and nearer than that its last-place noise would only steer the search.
   std::uintmax_t iterations = 200;
-  const auto crest = boost::math::tools::brent_find_minima([&](double x) { return -height(x); }, lo, hi,
-                                                           std::numeric_limits<double>::digits / 2, iterations);
+  const auto crest =
+      boost::math::tools::brent_find_minima([&](double x) { return -height(x); }, lo, hi, CrestBits, iterations);
   return {-crest.second, crest.first};
 }
 

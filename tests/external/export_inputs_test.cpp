@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "process_runner.h"
+#include "test_files.h"
 
 namespace moundex::external {
 namespace {
@@ -50,7 +51,9 @@ TEST(ExportInputs, ARunFileNamedInAnotherCaseIsFoundAndTwoSpellingsAreReported) 
   WriteWholeFile(folder + "/BASIN1.DAT", run);
   const ProcessResult found = ExportIn(folder, {"basin1.dat", "--csv", "out.csv"});
   EXPECT_EQ(found.status, 0) << found.errors;
-  EXPECT_EQ(ReadWholeFile(folder + "/out.csv"), ReadWholeFile(DataFile("export_pit_stream_two_times.csv")));
+  EXPECT_EQ(testing::CsvDifference(ReadWholeFile(DataFile("export_pit_stream_two_times.csv")),
+                                   ReadWholeFile(folder + "/out.csv")),
+            "");
   // The output named like the run in its own case is the run: refused, kept.
   const ProcessResult over = ExportIn(folder, {"basin1.dat", "--csv", "BASIN1.DAT"});
   EXPECT_EQ(over.status, 2);
@@ -75,7 +78,7 @@ TEST(ExportInputs, UnitsMetricWritesTheSameRowsInMetres) {
   const std::string feet = ReadWholeFile(DataFile("export_pit_stream_two_times.csv"));
   const ProcessResult asFeet = ExportIn(folder, {run, "--units", "feet", "--csv"});
   EXPECT_EQ(asFeet.status, 0) << asFeet.errors;
-  EXPECT_EQ(asFeet.output, feet);
+  EXPECT_EQ(testing::CsvDifference(feet, asFeet.output), "");
   const ProcessResult metric = ExportIn(folder, {run, "--csv", "--units", "metric"});
   ASSERT_EQ(metric.status, 0) << metric.errors;
   EXPECT_EQ(ExportIn(folder, {run, "--units=metric", "--csv"}).output, metric.output);

@@ -171,9 +171,14 @@ TEST_F(AccurateSolutionTest, TimeTheMoundReachesTheSurfaceAgreesWithEightyDigitR
 
 TEST(AccurateSolution, DrawnRunsAgreeWithEightyDigitValues) {
   // 120 runs drawn with a fixed seed over the ranges an engineer uses, every
-  // source and site, a point on a profile line and for a stream a head along it.
-  const std::vector<ReferenceCase> cases = ReadReferences("accurate_grid_references.csv");
+  // source and site, a point on a profile line and for a stream a head along it;
+  // and 200 pits with their points mostly under and about the basin, where a
+  // point's kernel and its image's start apart.
+  std::vector<ReferenceCase> cases = ReadReferences("accurate_grid_references.csv");
   ASSERT_GE(cases.size(), 120u);
+  const std::vector<ReferenceCase> pits = ReadReferences("accurate_pit_references.csv");
+  ASSERT_EQ(pits.size(), 200u);
+  cases.insert(cases.end(), pits.begin(), pits.end());
   for (const ReferenceCase& c : cases) {
     const double reference = Number(c.value);
     const double computed = c.quantity == "head" ? AccurateStreamHead(c.run, c.y, c.t)

@@ -4,6 +4,8 @@ tests/data/accurate_references.csv that tests/solutions/accurate_solution_test.c
 checks. Regenerate with:  python3 tools/accuracy/accurate_references.py > tests/data/accurate_references.csv
 and the grid of drawn runs with
   python3 tools/accuracy/accurate_references.py --grid 120 > tests/data/accurate_grid_references.csv
+and the pits drawn with their points under and about the basin with
+  python3 tools/accuracy/accurate_references.py --pits 200 > tests/data/accurate_pit_references.csv
 
 The pit's mound is built as the written method builds it, from four rectangle
 functions F(alpha, beta) = integral over 0..1 of erf(alpha/sqrt(tau)) erf(beta/sqrt(tau)) dtau,
@@ -146,6 +148,12 @@ CASES = [
     ('pit stream off the axis', run('pit', 'stream'), 'height', '86.6', 50, '313.4', 15),
     ('pit stream 1 ft off it', run('pit', 'stream'), 'height', 199, 50, 201, 15),
     ('pit stream after the period', run('pit', 'stream'), 'height', 100, 0, 300, 30),
+    ('pit stream far off, under a short basin', run('pit', 'stream', R='6.23', T=7640, Sy='0.19', Tend=157, L='83.3',
+                                                     W='39.1', D=1620), 'height', '-13.7334', '-28.1843', '3253.7334',
+     '34.9'),
+    ('pit stream far off, just beyond a short basin', run('pit', 'stream', R='0.161', T=6000, Sy='0.027',
+                                                          Tend='22.7', L='19.4', W=129, D=3380), 'height',
+     '-12.4651', '-14.4903', '6772.4651', '3.62'),
     ('pit boundary centre', run('pit', 'boundary'), 'height', 0, 0, 400, 15),
     ('pit boundary line', run('pit', 'boundary'), 'boundary_line', 200, 0, 200, 15),
     ('pit boundary long after the period', run('pit', 'boundary', Tend=10), 'height', 150, 300, 250, 1000),
@@ -228,11 +236,46 @@ def grid_cases(count, seed=20270104):
     return cases
 
 
+def pit_cases(count, seed=777):
+    """Pits drawn as grid_cases draws them, every site in turn, with the point
+    mostly under or about the basin (within one and a half times its half length
+    and width), where the kernels of a point and its image start apart; three in
+    ten anywhere out to twice the stream distance."""
+    import random
+    rnd = random.Random(seed)
+
+    def logu(lo, hi):
+        return float(nstr(mpf(lo) * (mpf(hi) / lo) ** mpf(rnd.random()), 3))
+
+    cases = []
+    for k in range(count):
+        site = ('stream', 'none', 'boundary')[k % 3]
+        d = logu(50, 5000)
+        tend = logu(1, 365)
+        kw = dict(T=logu(100, 100000), Sy=nstr(mpf(0.01) + mpf(0.34) * rnd.random(), 2), D=d, Tend=tend)
+        length = logu(10, 2000)
+        while length / 2 >= d:
+            length /= 2
+        width = logu(10, 2000)
+        kw.update(R=logu(0.1, 20), L=length, W=width)
+        c = run('pit', site, **kw)
+        t = logu(tend / 10, tend * 10)
+        x = float(nstr(mpf(min(1.5 * length / 2, 2 * d)) * (2 * rnd.random() - 1), 6))
+        y = float(nstr(mpf(1.5 * width / 2) * (2 * rnd.random() - 1), 6))
+        if rnd.random() < 0.3:
+            x = float(nstr(mpf(2 * d) * rnd.random(), 6))
+        xi = 2 * d - x if x < d else 2 * d + x
+        cases.append(('drawn pit %d' % k, c, 'height', x, y, xi, t))
+    return cases
+
+
 def main():
     out = sys.stdout
     global CASES
     if len(sys.argv) > 2 and sys.argv[1] == '--grid':
         CASES = grid_cases(int(sys.argv[2]))
+    if len(sys.argv) > 2 and sys.argv[1] == '--pits':
+        CASES = pit_cases(int(sys.argv[2]))
     out.write('# 80-digit references of the accurate solution; tools/accuracy/accurate_references.py writes this file.\n')
     out.write(','.join(FIELDS) + '\n')
     for name, c, quantity, x, y, xi, t in CASES:
@@ -250,6 +293,11 @@ def main():
                 g = nstr(glover(c, t), 20)
         else:
             v = surface_time(c)
+        # A pit's value below 1E-70 of its mound's scale R t / Sy is what is left
+        # of its rectangle functions' cancellation in 80 digits, noise: written
+        # as 0, which the tests read as a rise below their reach.
+        if c['kind'] == 'pit' and quantity != 'surface' and abs(v) < mpf(10) ** -70 * c['R'] * t / c['Sy']:
+            v = mpf(0)
         value = 'none' if v is None else nstr(v, 20)
         rate = c['R'] if c['kind'] == 'pit' else c['Q']
         row = [name.replace(', ', '; '), c['kind'], c['site'], quantity] + [nstr(z, 20) for z in (
