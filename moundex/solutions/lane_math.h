@@ -170,9 +170,30 @@ MOUNDEX_LANE_INLINE IntOf<V> ShiftRightLogical(IntOf<V> v, int n) {
   }
 }
 
+// The sign bits of a 4-lane mask (a comparison: each lane all ones or all
+// zeros) in one instruction, where or-ing the lanes one by one takes nine.
+// Only the AVX2 kernels have 4-lane masks, so the instruction is there; it is
+// written as assembly because g++ offers the AVX builtins only to functions
+// compiled for AVX, and these helpers are generic until inlined. clang++
+// keeps the lanes one by one.
+#if defined(__x86_64__) && !defined(__clang__)
+#define MOUNDEX_LANE_SIGNS 1
+template <class M>
+MOUNDEX_LANE_INLINE int SignsOf(M mask) {
+  int signs;
+  asm("vmovmskpd %1, %0" : "=r"(signs) : "x"(__builtin_bit_cast(Double4, mask)));
+  return signs;
+}
+#endif
+template <class M>
+inline constexpr bool IsFourLaneMask = sizeof(M) == sizeof(Int4);
+
 // Whether every lane of the mask (a comparison) holds.
 template <class M>
 MOUNDEX_LANE_INLINE bool All(M mask) {
+#ifdef MOUNDEX_LANE_SIGNS
+  if constexpr (IsFourLaneMask<M>) return SignsOf(mask) == 0xF;
+#endif
   std::int64_t all = -1;
   for (int l = 0; l < static_cast<int>(sizeof mask / sizeof mask[0]); ++l) all &= mask[l];
   return all != 0;
@@ -186,6 +207,9 @@ MOUNDEX_LANE_INLINE bool Any(M mask) {
   if constexpr (std::is_same_v<M, bool> || std::is_same_v<M, int>) {
     return mask != 0;
   } else {
+#ifdef MOUNDEX_LANE_SIGNS
+    if constexpr (IsFourLaneMask<M>) return SignsOf(mask) != 0;
+#endif
     std::int64_t any = 0;
     for (int l = 0; l < static_cast<int>(sizeof mask / sizeof mask[0]); ++l) any |= mask[l];
     return any != 0;
