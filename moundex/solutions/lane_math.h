@@ -1,5 +1,5 @@
 // The arithmetic the solutions' kernels are written in, for one double or for
-// a vector of 4 or 8 (GCC's vector extensions): every operation is the same
+// a vector of 2, 4 or 8 (GCC's vector extensions): every operation is the same
 // IEEE operation on each lane, so a kernel gives the same bits at every width.
 // Internal to the solutions' math files.
 #pragma once
@@ -11,6 +11,9 @@
 
 namespace moundex::lanes {
 
+using Double2 = double __attribute__((vector_size(16)));
+using Int2 = std::int64_t __attribute__((vector_size(16)));
+using UInt2 = std::uint64_t __attribute__((vector_size(16)));
 using Double4 = double __attribute__((vector_size(32)));
 using Int4 = std::int64_t __attribute__((vector_size(32)));
 using Double8 = double __attribute__((vector_size(64)));
@@ -24,6 +27,12 @@ template <>
 struct Lane<double> {
   using Int = std::int64_t;
   static constexpr int Width = 1;
+};
+template <>
+struct Lane<Double2> {
+  using Int = Int2;
+  using Unsigned = UInt2;
+  static constexpr int Width = 2;
 };
 template <>
 struct Lane<Double4> {
@@ -121,7 +130,6 @@ MOUNDEX_LANE_INLINE Pair<V> GatherPair(const Entry* table, IntOf<V> index, doubl
     const double* entry = &(table[index].*first);
     return {entry[0], entry[1]};
   } else {
-    using Double2 = double __attribute__((vector_size(16)));
     constexpr int Width = Lane<V>::Width;
     Double2 pairs[Width];
     for (int l = 0; l < Width; ++l) __builtin_memcpy(&pairs[l], &(table[index[l]].*first), sizeof(Double2));
@@ -146,6 +154,7 @@ MOUNDEX_LANE_INLINE V Sqrt(V v) {
 }
 
 // The largest lane, by halving: lanes of the upper half against the lower.
+MOUNDEX_LANE_INLINE std::int64_t MaxLane(Int2 v) { return v[0] > v[1] ? v[0] : v[1]; }
 MOUNDEX_LANE_INLINE std::int64_t MaxLane(Int4 v) {
   const Int4 swapped = __builtin_shufflevector(v, v, 2, 3, 0, 1);
   v = v > swapped ? v : swapped;

@@ -8,6 +8,8 @@
 // files.
 #pragma once
 
+#include <type_traits>
+
 #include "moundex/params/run_parameters.h"
 #include "moundex/solutions/approximation_constants.h"
 #include "moundex/solutions/exp_log_kernels.h"
@@ -45,9 +47,21 @@ MOUNDEX_LANE_INLINE Terms<V> RectangleTermsOf(V z) {
   terms.gaussian = ExpOf(-(a * a));
   const V e = 1.0 - polynomial * terms.gaussian;
   terms.value = Select(z < 0.0, -e, e);
-  for (int k = 0; k < 6; ++k) {
-    const V cz = (GaussNodes[k] + 1.0) * z / 2.0;
-    terms.nodeGaussian[k] = ExpOf(-(cz * cz));
+  if constexpr (std::is_same_v<V, double>) {
+    // One point takes the nodes two at a time in the vector unit every x86-64
+    // processor has: the same operations in each lane, so the same bits.
+    for (int k = 0; k < 6; k += 2) {
+      const lanes::Double2 node{GaussNodes[k], GaussNodes[k + 1]};
+      const lanes::Double2 cz = (node + 1.0) * z / 2.0;
+      const lanes::Double2 g = ExpOf(-(cz * cz));
+      terms.nodeGaussian[k] = g[0];
+      terms.nodeGaussian[k + 1] = g[1];
+    }
+  } else {
+    for (int k = 0; k < 6; ++k) {
+      const V cz = (GaussNodes[k] + 1.0) * z / 2.0;
+      terms.nodeGaussian[k] = ExpOf(-(cz * cz));
+    }
   }
   return terms;
 }
