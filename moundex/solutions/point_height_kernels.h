@@ -172,6 +172,24 @@ MOUNDEX_LANE_INLINE V DrawdownOfArgument(const RunParameters& p, V u) {
   return 0.0 - coefficient * WellFunctionOf(u, WellVariant::Drawdown);
 }
 
+// The drawdowns of the source and its image at the arguments u and uImage.
+// One point takes the two in a 2-lane vector, so that their logarithms run
+// side by side: the same operations in each lane, so the same bits.
+template <class V>
+struct DrawdownPair {
+  V source;
+  V image;
+};
+template <class V>
+MOUNDEX_LANE_INLINE DrawdownPair<V> DrawdownsOfArguments(const RunParameters& p, V u, V uImage) {
+  if constexpr (std::is_same_v<V, double>) {
+    const lanes::Double2 both = DrawdownOfArgument(p, lanes::Double2{u, uImage});
+    return {both[0], both[1]};
+  } else {
+    return {DrawdownOfArgument(p, u), DrawdownOfArgument(p, uImage)};
+  }
+}
+
 // The well's height: the sums of PitHeightOf's, with the arguments of all the well
 // functions made first, so that each logarithm starts without waiting for
 // the division of the one before.
@@ -185,14 +203,16 @@ MOUNDEX_LANE_INLINE V WellHeightOf(const RunParameters& p, V x, V y, V xi, V t) 
   const V uImage = image ? WellArgumentOf(p, xi, y, t) : u;
   const V uLater = later ? WellArgumentOf(p, x, y, t2) : u;
   const V uImageLater = image && later ? WellArgumentOf(p, xi, y, t2) : u;
-  V h = DrawdownOfArgument(p, u);
-  if (p.siteOption == StreamInVicinity) h = h - DrawdownOfArgument(p, uImage);
-  if (p.siteOption == ImpermeableBoundary) h = h + DrawdownOfArgument(p, uImage);
+  const DrawdownPair<V> now = DrawdownsOfArguments(p, u, uImage);
+  V h = now.source;
+  if (p.siteOption == StreamInVicinity) h = h - now.image;
+  if (p.siteOption == ImpermeableBoundary) h = h + now.image;
   if (later) {
+    const DrawdownPair<V> then = DrawdownsOfArguments(p, uLater, uImageLater);
     V hLater = h;
-    if (p.siteOption == ImpermeableBoundary) hLater = hLater - DrawdownOfArgument(p, uImageLater);
-    if (p.siteOption == StreamInVicinity) hLater = hLater + DrawdownOfArgument(p, uImageLater);
-    hLater = hLater - DrawdownOfArgument(p, uLater);
+    if (p.siteOption == ImpermeableBoundary) hLater = hLater - then.image;
+    if (p.siteOption == StreamInVicinity) hLater = hLater + then.image;
+    hLater = hLater - then.source;
     h = Select(afterPeriod, hLater, h);
   }
   return Select(h > 0.0, Splat<V>(0.0), h);
