@@ -129,6 +129,29 @@ MOUNDEX_LANE_INLINE V RectangleFromShared(V alpha, V beta, const Terms<V>& a, co
   return Select((alpha == 0.0) | (beta == 0.0), Splat<V>(0.0), RectangleFromTerms(alpha, beta, a, b));
 }
 
+// One lane's terms in both lanes of a pair.
+MOUNDEX_LANE_INLINE Terms<lanes::Double2> LaneInBoth(const Terms<lanes::Double2>& terms, int lane) {
+  using lanes::Double2;
+  Terms<Double2> both;
+  both.value = Splat<Double2>(terms.value[lane]);
+  both.gaussian = Splat<Double2>(terms.gaussian[lane]);
+  for (int k = 0; k < 6; ++k) both.nodeGaussian[k] = Splat<Double2>(terms.nodeGaussian[k][lane]);
+  return both;
+}
+
+// The four rectangle functions of one point, those of alpha1 and alpha2 side by
+// side in the lanes of a 2-lane vector: the same operations in each lane as
+// one at a time, so the same bits, in half the instructions.
+MOUNDEX_LANE_INLINE double RectanglesInPairs(double alpha1, double alpha2, double beta1, double beta2, bool offAxis) {
+  using lanes::Double2;
+  const Double2 alphas{alpha1, alpha2};
+  const Terms<Double2> a = RectangleTermsOf(alphas);
+  const Terms<Double2> b = RectangleTermsOf(Double2{beta1, beta2});
+  const Double2 f1 = RectangleFromShared(alphas, Splat<Double2>(beta1), a, LaneInBoth(b, 0));
+  const Double2 f2 = offAxis ? RectangleFromShared(alphas, Splat<Double2>(beta2), a, LaneInBoth(b, 1)) : f1;
+  return f1[0] + f2[0] + f1[1] + f2[1];
+}
+
 template <class V>
 MOUNDEX_LANE_INLINE V PitMoundOf(const RunParameters& p, V x, V y, V t) {
   const V s = lanes::Sqrt(4.0 * p.transmissivity * t / p.specificYield);
@@ -138,6 +161,10 @@ MOUNDEX_LANE_INLINE V PitMoundOf(const RunParameters& p, V x, V y, V t) {
   const V alpha2 = (halfLength - x) / s;
   const V beta1 = (halfWidth + y) / s;
   const V beta2 = (halfWidth - y) / s;
+  if constexpr (std::is_same_v<V, double>) {
+    if (t == 0.0) return 0.0;
+    return RectanglesInPairs(alpha1, alpha2, beta1, beta2, y != 0.0) / (4.0 * p.specificYield) * p.rechargeRate * t;
+  }
 
   const Terms<V> a1 = RectangleTermsOf(alpha1);
   const Terms<V> a2 = RectangleTermsOf(alpha2);
