@@ -46,14 +46,77 @@ struct Lane<Double8> {
   using Unsigned = UInt8;
   static constexpr int Width = 8;
 };
+
+// Two vectors carried side by side, every operation done on the one and then
+// the other: two independent chains of dependent steps written interleaved,
+// so that the processor works on both at once where one would leave it
+// waiting. Each lane gets the very operations of a single vector.
+template <class T>
+struct Both {
+  T a;
+  T b;
+};
+template <class T>
+inline constexpr bool IsBoth = false;
+template <class T>
+inline constexpr bool IsBoth<Both<T>> = true;
+template <class T>
+struct Lane<Both<T>> {
+  using Int = Both<typename Lane<T>::Int>;
+  using Inner = T;
+  static constexpr int Width = 2 * Lane<T>::Width;
+};
+
 template <class V>
 using IntOf = typename Lane<V>::Int;
+
+#define MOUNDEX_BOTH_OPERATOR(op)                                                               \
+  template <class T, class U>                                                                   \
+  [[gnu::always_inline]] inline auto operator op(const Both<T>& x, const Both<U>& y)            \
+      ->Both<decltype(x.a op y.a)> {                                                            \
+    return {x.a op y.a, x.b op y.b};                                                            \
+  }                                                                                             \
+  template <class T, class S, std::enable_if_t<std::is_arithmetic_v<S>, int> = 0>               \
+  [[gnu::always_inline]] inline auto operator op(const Both<T>& x, S y)->Both<decltype(x.a op y)> { \
+    return {x.a op y, x.b op y};                                                                \
+  }                                                                                             \
+  template <class T, class S, std::enable_if_t<std::is_arithmetic_v<S>, int> = 0>               \
+  [[gnu::always_inline]] inline auto operator op(S x, const Both<T>& y)->Both<decltype(x op y.a)> { \
+    return {x op y.a, x op y.b};                                                                \
+  }
+MOUNDEX_BOTH_OPERATOR(+)
+MOUNDEX_BOTH_OPERATOR(-)
+MOUNDEX_BOTH_OPERATOR(*)
+MOUNDEX_BOTH_OPERATOR(/)
+MOUNDEX_BOTH_OPERATOR(&)
+MOUNDEX_BOTH_OPERATOR(|)
+MOUNDEX_BOTH_OPERATOR(^)
+MOUNDEX_BOTH_OPERATOR(<<)
+MOUNDEX_BOTH_OPERATOR(>>)
+MOUNDEX_BOTH_OPERATOR(<)
+MOUNDEX_BOTH_OPERATOR(<=)
+MOUNDEX_BOTH_OPERATOR(>)
+MOUNDEX_BOTH_OPERATOR(>=)
+MOUNDEX_BOTH_OPERATOR(==)
+MOUNDEX_BOTH_OPERATOR(!=)
+#undef MOUNDEX_BOTH_OPERATOR
+template <class T>
+[[gnu::always_inline]] inline Both<T> operator-(const Both<T>& x) {
+  return {-x.a, -x.b};
+}
+template <class T>
+[[gnu::always_inline]] inline auto operator!(const Both<T>& x) -> Both<decltype(!x.a)> {
+  return {!x.a, !x.b};
+}
 
 #define MOUNDEX_LANE_INLINE [[gnu::always_inline]] inline
 
 template <class V>
 MOUNDEX_LANE_INLINE V Splat(double c) {
-  if constexpr (Lane<V>::Width == 1) {
+  if constexpr (IsBoth<V>) {
+    using Inner = typename Lane<V>::Inner;
+    return {Splat<Inner>(c), Splat<Inner>(c)};
+  } else if constexpr (Lane<V>::Width == 1) {
     return c;
   } else {
     V v;
@@ -64,7 +127,10 @@ MOUNDEX_LANE_INLINE V Splat(double c) {
 
 template <class V>
 MOUNDEX_LANE_INLINE IntOf<V> SplatInt(std::int64_t c) {
-  if constexpr (Lane<V>::Width == 1) {
+  if constexpr (IsBoth<V>) {
+    using Inner = typename Lane<V>::Inner;
+    return {SplatInt<Inner>(c), SplatInt<Inner>(c)};
+  } else if constexpr (Lane<V>::Width == 1) {
     return c;
   } else {
     IntOf<V> v;
@@ -89,6 +155,10 @@ template <class V, class M>
 MOUNDEX_LANE_INLINE V Select(M mask, V yes, V no) {
   return mask ? yes : no;
 }
+template <class M, class T>
+MOUNDEX_LANE_INLINE Both<T> Select(Both<M> mask, Both<T> yes, Both<T> no) {
+  return {Select(mask.a, yes.a, no.a), Select(mask.b, yes.b, no.b)};
+}
 
 template <class V>
 MOUNDEX_LANE_INLINE V Abs(V v) {
@@ -107,7 +177,10 @@ MOUNDEX_LANE_INLINE V ToDouble(IntOf<V> i) {
 // table[index].*field in each lane.
 template <class V, class Entry>
 MOUNDEX_LANE_INLINE V Gather(const Entry* table, IntOf<V> index, double Entry::*field) {
-  if constexpr (Lane<V>::Width == 1) {
+  if constexpr (IsBoth<V>) {
+    using Inner = typename Lane<V>::Inner;
+    return {Gather<Inner>(table, index.a, field), Gather<Inner>(table, index.b, field)};
+  } else if constexpr (Lane<V>::Width == 1) {
     return table[index].*field;
   } else {
     V v;
@@ -126,7 +199,12 @@ struct Pair {
 template <class V, class Entry>
 MOUNDEX_LANE_INLINE Pair<V> GatherPair(const Entry* table, IntOf<V> index, double Entry::*first) {
   static_assert(sizeof(Entry) % sizeof(double) == 0);
-  if constexpr (Lane<V>::Width == 1) {
+  if constexpr (IsBoth<V>) {
+    using Inner = typename Lane<V>::Inner;
+    const Pair<Inner> a = GatherPair<Inner>(table, index.a, first);
+    const Pair<Inner> b = GatherPair<Inner>(table, index.b, first);
+    return {{a.first, b.first}, {a.second, b.second}};
+  } else if constexpr (Lane<V>::Width == 1) {
     const double* entry = &(table[index].*first);
     return {entry[0], entry[1]};
   } else {
@@ -168,10 +246,20 @@ MOUNDEX_LANE_INLINE std::int64_t MaxLane(Int8 v) {
   return v[0] > v[1] ? v[0] : v[1];
 }
 
+template <class T>
+MOUNDEX_LANE_INLINE std::int64_t MaxLane(Both<T> v) {
+  const std::int64_t a = MaxLane(v.a);
+  const std::int64_t b = MaxLane(v.b);
+  return a > b ? a : b;
+}
+
 // v shifted right by n bits, zeros shifted in.
 template <class V>
 MOUNDEX_LANE_INLINE IntOf<V> ShiftRightLogical(IntOf<V> v, int n) {
-  if constexpr (Lane<V>::Width == 1) {
+  if constexpr (IsBoth<V>) {
+    using Inner = typename Lane<V>::Inner;
+    return {ShiftRightLogical<Inner>(v.a, n), ShiftRightLogical<Inner>(v.b, n)};
+  } else if constexpr (Lane<V>::Width == 1) {
     return static_cast<std::int64_t>(static_cast<std::uint64_t>(v) >> n);
   } else {
     using Unsigned = typename Lane<V>::Unsigned;
@@ -223,6 +311,15 @@ MOUNDEX_LANE_INLINE bool Any(M mask) {
     for (int l = 0; l < static_cast<int>(sizeof mask / sizeof mask[0]); ++l) any |= mask[l];
     return any != 0;
   }
+}
+
+template <class M>
+MOUNDEX_LANE_INLINE bool All(Both<M> mask) {
+  return All(mask.a) && All(mask.b);
+}
+template <class M>
+MOUNDEX_LANE_INLINE bool Any(Both<M> mask) {
+  return Any(mask.a) || Any(mask.b);
 }
 
 }  // namespace moundex::lanes

@@ -213,7 +213,8 @@ MOUNDEX_LANE_INLINE DrawdownPair<V> DrawdownsOfArguments(const RunParameters& p,
     const lanes::Double2 both = DrawdownOfArgument(p, lanes::Double2{u, uImage});
     return {both[0], both[1]};
   } else {
-    return {DrawdownOfArgument(p, u), DrawdownOfArgument(p, uImage)};
+    const lanes::Both<V> both = DrawdownOfArgument(p, lanes::Both<V>{u, uImage});
+    return {both.a, both.b};
   }
 }
 
