@@ -199,28 +199,30 @@ MOUNDEX_LANE_INLINE V DrawdownOfArgument(const RunParameters& p, V u) {
   return 0.0 - coefficient * WellFunctionOf(u, WellVariant::Drawdown);
 }
 
-// The drawdowns of the source and its image at the arguments u and uImage.
-// One point takes the two in a 2-lane vector, so that their logarithms run
-// side by side: the same operations in each lane, so the same bits.
+// Two of a point's values side by side: for one point a 2-lane vector, for
+// the lanes two vectors (lanes::Both), so that the chains of their logarithms
+// interleave. Each lane gets the same operations as alone, so the same bits.
 template <class V>
-struct DrawdownPair {
-  V source;
-  V image;
-};
+using PairOf = std::conditional_t<std::is_same_v<V, double>, lanes::Double2, lanes::Both<V>>;
 template <class V>
-MOUNDEX_LANE_INLINE DrawdownPair<V> DrawdownsOfArguments(const RunParameters& p, V u, V uImage) {
+MOUNDEX_LANE_INLINE V FirstOf(const PairOf<V>& pair) {
   if constexpr (std::is_same_v<V, double>) {
-    const lanes::Double2 both = DrawdownOfArgument(p, lanes::Double2{u, uImage});
-    return {both[0], both[1]};
+    return pair[0];
   } else {
-    const lanes::Both<V> both = DrawdownOfArgument(p, lanes::Both<V>{u, uImage});
-    return {both.a, both.b};
+    return pair.a;
+  }
+}
+template <class V>
+MOUNDEX_LANE_INLINE V SecondOf(const PairOf<V>& pair) {
+  if constexpr (std::is_same_v<V, double>) {
+    return pair[1];
+  } else {
+    return pair.b;
   }
 }
 
 // The well's height: the sums of PitHeightOf's, with the arguments of all the well
-// functions made first, so that each logarithm starts without waiting for
-// the division of the one before.
+// functions made first and their drawdowns taken side by side.
 template <class V>
 MOUNDEX_LANE_INLINE V WellHeightOf(const RunParameters& p, V x, V y, V xi, V t) {
   const bool image = p.siteOption == StreamInVicinity || p.siteOption == ImpermeableBoundary;
@@ -229,18 +231,34 @@ MOUNDEX_LANE_INLINE V WellHeightOf(const RunParameters& p, V x, V y, V xi, V t) 
   const V t2 = t - p.periodEnd;
   const V u = WellArgumentOf(p, x, y, t);
   const V uImage = image ? WellArgumentOf(p, xi, y, t) : u;
-  const V uLater = later ? WellArgumentOf(p, x, y, t2) : u;
-  const V uImageLater = image && later ? WellArgumentOf(p, xi, y, t2) : u;
-  const DrawdownPair<V> now = DrawdownsOfArguments(p, u, uImage);
-  V h = now.source;
-  if (p.siteOption == StreamInVicinity) h = h - now.image;
-  if (p.siteOption == ImpermeableBoundary) h = h + now.image;
+  PairOf<V> now;
+  PairOf<V> then;
   if (later) {
-    const DrawdownPair<V> then = DrawdownsOfArguments(p, uLater, uImageLater);
+    const V uLater = WellArgumentOf(p, x, y, t2);
+    const V uImageLater = image ? WellArgumentOf(p, xi, y, t2) : u;
+    if constexpr (std::is_same_v<V, double>) {
+      // One point's four side by side; in the lanes four vectors would not
+      // stay in the registers.
+      const lanes::Both<PairOf<V>> all =
+          DrawdownOfArgument(p, lanes::Both<PairOf<V>>{{u, uImage}, {uLater, uImageLater}});
+      now = all.a;
+      then = all.b;
+    } else {
+      now = DrawdownOfArgument(p, PairOf<V>{u, uImage});
+      then = DrawdownOfArgument(p, PairOf<V>{uLater, uImageLater});
+    }
+  } else {
+    now = DrawdownOfArgument(p, PairOf<V>{u, uImage});
+    then = now;
+  }
+  V h = FirstOf<V>(now);
+  if (p.siteOption == StreamInVicinity) h = h - SecondOf<V>(now);
+  if (p.siteOption == ImpermeableBoundary) h = h + SecondOf<V>(now);
+  if (later) {
     V hLater = h;
-    if (p.siteOption == ImpermeableBoundary) hLater = hLater - then.image;
-    if (p.siteOption == StreamInVicinity) hLater = hLater + then.image;
-    hLater = hLater - then.source;
+    if (p.siteOption == ImpermeableBoundary) hLater = hLater - SecondOf<V>(then);
+    if (p.siteOption == StreamInVicinity) hLater = hLater + SecondOf<V>(then);
+    hLater = hLater - FirstOf<V>(then);
     h = Select(afterPeriod, hLater, h);
   }
   return Select(h > 0.0, Splat<V>(0.0), h);
