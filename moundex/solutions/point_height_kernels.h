@@ -229,26 +229,26 @@ MOUNDEX_LANE_INLINE V WellHeightOf(const RunParameters& p, V x, V y, V xi, V t) 
   const auto afterPeriod = t > p.periodEnd;
   const bool later = Any(afterPeriod);
   const V t2 = t - p.periodEnd;
-  const V u = WellArgumentOf(p, x, y, t);
-  const V uImage = image ? WellArgumentOf(p, xi, y, t) : u;
+  // The source and its image side by side (the source twice without an image).
+  const PairOf<V> xs{x, image ? xi : x};
+  const PairOf<V> ys{y, y};
+  const PairOf<V> uNow = WellArgumentOf(p, xs, ys, PairOf<V>{t, t});
   PairOf<V> now;
   PairOf<V> then;
   if (later) {
-    const V uLater = WellArgumentOf(p, x, y, t2);
-    const V uImageLater = image ? WellArgumentOf(p, xi, y, t2) : u;
+    const PairOf<V> uLater = WellArgumentOf(p, xs, ys, PairOf<V>{t2, t2});
     if constexpr (std::is_same_v<V, double>) {
       // One point's four side by side; in the lanes four vectors would not
       // stay in the registers.
-      const lanes::Both<PairOf<V>> all =
-          DrawdownOfArgument(p, lanes::Both<PairOf<V>>{{u, uImage}, {uLater, uImageLater}});
+      const lanes::Both<PairOf<V>> all = DrawdownOfArgument(p, lanes::Both<PairOf<V>>{uNow, uLater});
       now = all.a;
       then = all.b;
     } else {
-      now = DrawdownOfArgument(p, PairOf<V>{u, uImage});
-      then = DrawdownOfArgument(p, PairOf<V>{uLater, uImageLater});
+      now = DrawdownOfArgument(p, uNow);
+      then = DrawdownOfArgument(p, uLater);
     }
   } else {
-    now = DrawdownOfArgument(p, PairOf<V>{u, uImage});
+    now = DrawdownOfArgument(p, uNow);
     then = now;
   }
   V h = FirstOf<V>(now);
