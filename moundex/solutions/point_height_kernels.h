@@ -47,21 +47,9 @@ MOUNDEX_LANE_INLINE Terms<V> RectangleTermsOf(V z) {
   terms.gaussian = ExpOf(-(a * a));
   const V e = 1.0 - polynomial * terms.gaussian;
   terms.value = Select(z < 0.0, -e, e);
-  if constexpr (std::is_same_v<V, double>) {
-    // One point takes the nodes two at a time in the vector unit every x86-64
-    // processor has: the same operations in each lane, so the same bits.
-    for (int k = 0; k < 6; k += 2) {
-      const lanes::Double2 node{GaussNodes[k], GaussNodes[k + 1]};
-      const lanes::Double2 cz = (node + 1.0) * z / 2.0;
-      const lanes::Double2 g = ExpOf(-(cz * cz));
-      terms.nodeGaussian[k] = g[0];
-      terms.nodeGaussian[k + 1] = g[1];
-    }
-  } else {
-    for (int k = 0; k < 6; ++k) {
-      const V cz = (GaussNodes[k] + 1.0) * z / 2.0;
-      terms.nodeGaussian[k] = ExpOf(-(cz * cz));
-    }
+  for (int k = 0; k < 6; ++k) {
+    const V cz = (GaussNodes[k] + 1.0) * z / 2.0;
+    terms.nodeGaussian[k] = ExpOf(-(cz * cz));
   }
   return terms;
 }
@@ -139,9 +127,10 @@ MOUNDEX_LANE_INLINE Terms<lanes::Double2> LaneInBoth(const Terms<lanes::Double2>
   return both;
 }
 
-// The four rectangle functions of one point, those of alpha1 and alpha2 side by
-// side in the lanes of a 2-lane vector: the same operations in each lane as
-// one at a time, so the same bits, in half the instructions.
+// The sum of one point's four rectangle functions, those of alpha1 and alpha2
+// side by side in the lanes of a 2-lane vector (SSE2, which every x86-64
+// processor has): the same operations in each lane as one at a time, so the
+// same bits, in about half the instructions.
 MOUNDEX_LANE_INLINE double RectanglesInPairs(double alpha1, double alpha2, double beta1, double beta2, bool offAxis) {
   using lanes::Double2;
   const Double2 alphas{alpha1, alpha2};
@@ -164,23 +153,23 @@ MOUNDEX_LANE_INLINE V PitMoundOf(const RunParameters& p, V x, V y, V t) {
   if constexpr (std::is_same_v<V, double>) {
     if (t == 0.0) return 0.0;
     return RectanglesInPairs(alpha1, alpha2, beta1, beta2, y != 0.0) / (4.0 * p.specificYield) * p.rechargeRate * t;
+  } else {
+    const Terms<V> a1 = RectangleTermsOf(alpha1);
+    const Terms<V> a2 = RectangleTermsOf(alpha2);
+    const Terms<V> b1 = RectangleTermsOf(beta1);
+    const V f11 = RectangleFromShared(alpha1, beta1, a1, b1);
+    const V f21 = RectangleFromShared(alpha2, beta1, a2, b1);
+    V f12 = f11;
+    V f22 = f21;
+    const auto offAxis = y != 0.0;
+    if (Any(offAxis)) {
+      const Terms<V> b2 = RectangleTermsOf(beta2);
+      f12 = Select(offAxis, RectangleFromShared(alpha1, beta2, a1, b2), f11);
+      f22 = Select(offAxis, RectangleFromShared(alpha2, beta2, a2, b2), f21);
+    }
+    const V mound = (f11 + f12 + f21 + f22) / (4.0 * p.specificYield) * p.rechargeRate * t;
+    return Select(t == 0.0, Splat<V>(0.0), mound);
   }
-
-  const Terms<V> a1 = RectangleTermsOf(alpha1);
-  const Terms<V> a2 = RectangleTermsOf(alpha2);
-  const Terms<V> b1 = RectangleTermsOf(beta1);
-  const V f11 = RectangleFromShared(alpha1, beta1, a1, b1);
-  const V f21 = RectangleFromShared(alpha2, beta1, a2, b1);
-  V f12 = f11;
-  V f22 = f21;
-  const auto offAxis = y != 0.0;
-  if (Any(offAxis)) {
-    const Terms<V> b2 = RectangleTermsOf(beta2);
-    f12 = Select(offAxis, RectangleFromShared(alpha1, beta2, a1, b2), f11);
-    f22 = Select(offAxis, RectangleFromShared(alpha2, beta2, a2, b2), f21);
-  }
-  const V mound = (f11 + f12 + f21 + f22) / (4.0 * p.specificYield) * p.rechargeRate * t;
-  return Select(t == 0.0, Splat<V>(0.0), mound);
 }
 
 // The argument u of the well function at (x, y), time t.
