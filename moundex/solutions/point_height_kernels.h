@@ -8,6 +8,8 @@
 // files.
 #pragma once
 
+#include <type_traits>
+
 #include "moundex/params/run_parameters.h"
 #include "moundex/solutions/approximation_constants.h"
 #include "moundex/solutions/exp_log_kernels.h"
@@ -115,6 +117,30 @@ MOUNDEX_LANE_INLINE V RectangleFromShared(V alpha, V beta, const Terms<V>& a, co
   return Select((alpha == 0.0) | (beta == 0.0), Splat<V>(0.0), RectangleFromTerms(alpha, beta, a, b));
 }
 
+// One lane's terms in both lanes of a pair.
+MOUNDEX_LANE_INLINE Terms<lanes::Double2> LaneInBoth(const Terms<lanes::Double2>& terms, int lane) {
+  using lanes::Double2;
+  Terms<Double2> both;
+  both.value = Splat<Double2>(terms.value[lane]);
+  both.gaussian = Splat<Double2>(terms.gaussian[lane]);
+  for (int k = 0; k < 6; ++k) both.nodeGaussian[k] = Splat<Double2>(terms.nodeGaussian[k][lane]);
+  return both;
+}
+
+// The sum of one point's four rectangle functions, those of alpha1 and alpha2
+// side by side in the lanes of a 2-lane vector (SSE2, which every x86-64
+// processor has): the same operations in each lane as one at a time, so the
+// same bits, in about half the instructions.
+MOUNDEX_LANE_INLINE double RectanglesInPairs(double alpha1, double alpha2, double beta1, double beta2, bool offAxis) {
+  using lanes::Double2;
+  const Double2 alphas{alpha1, alpha2};
+  const Terms<Double2> a = RectangleTermsOf(alphas);
+  const Terms<Double2> b = RectangleTermsOf(Double2{beta1, beta2});
+  const Double2 f1 = RectangleFromShared(alphas, Splat<Double2>(beta1), a, LaneInBoth(b, 0));
+  const Double2 f2 = offAxis ? RectangleFromShared(alphas, Splat<Double2>(beta2), a, LaneInBoth(b, 1)) : f1;
+  return f1[0] + f2[0] + f1[1] + f2[1];
+}
+
 template <class V>
 MOUNDEX_LANE_INLINE V PitMoundOf(const RunParameters& p, V x, V y, V t) {
   const V s = lanes::Sqrt(4.0 * p.transmissivity * t / p.specificYield);
@@ -124,22 +150,26 @@ MOUNDEX_LANE_INLINE V PitMoundOf(const RunParameters& p, V x, V y, V t) {
   const V alpha2 = (halfLength - x) / s;
   const V beta1 = (halfWidth + y) / s;
   const V beta2 = (halfWidth - y) / s;
-
-  const Terms<V> a1 = RectangleTermsOf(alpha1);
-  const Terms<V> a2 = RectangleTermsOf(alpha2);
-  const Terms<V> b1 = RectangleTermsOf(beta1);
-  const V f11 = RectangleFromShared(alpha1, beta1, a1, b1);
-  const V f21 = RectangleFromShared(alpha2, beta1, a2, b1);
-  V f12 = f11;
-  V f22 = f21;
-  const auto offAxis = y != 0.0;
-  if (Any(offAxis)) {
-    const Terms<V> b2 = RectangleTermsOf(beta2);
-    f12 = Select(offAxis, RectangleFromShared(alpha1, beta2, a1, b2), f11);
-    f22 = Select(offAxis, RectangleFromShared(alpha2, beta2, a2, b2), f21);
+  if constexpr (std::is_same_v<V, double>) {
+    if (t == 0.0) return 0.0;
+    return RectanglesInPairs(alpha1, alpha2, beta1, beta2, y != 0.0) / (4.0 * p.specificYield) * p.rechargeRate * t;
+  } else {
+    const Terms<V> a1 = RectangleTermsOf(alpha1);
+    const Terms<V> a2 = RectangleTermsOf(alpha2);
+    const Terms<V> b1 = RectangleTermsOf(beta1);
+    const V f11 = RectangleFromShared(alpha1, beta1, a1, b1);
+    const V f21 = RectangleFromShared(alpha2, beta1, a2, b1);
+    V f12 = f11;
+    V f22 = f21;
+    const auto offAxis = y != 0.0;
+    if (Any(offAxis)) {
+      const Terms<V> b2 = RectangleTermsOf(beta2);
+      f12 = Select(offAxis, RectangleFromShared(alpha1, beta2, a1, b2), f11);
+      f22 = Select(offAxis, RectangleFromShared(alpha2, beta2, a2, b2), f21);
+    }
+    const V mound = (f11 + f12 + f21 + f22) / (4.0 * p.specificYield) * p.rechargeRate * t;
+    return Select(t == 0.0, Splat<V>(0.0), mound);
   }
-  const V mound = (f11 + f12 + f21 + f22) / (4.0 * p.specificYield) * p.rechargeRate * t;
-  return Select(t == 0.0, Splat<V>(0.0), mound);
 }
 
 // The argument u of the well function at (x, y), time t.
@@ -158,27 +188,66 @@ MOUNDEX_LANE_INLINE V DrawdownOfArgument(const RunParameters& p, V u) {
   return 0.0 - coefficient * WellFunctionOf(u, WellVariant::Drawdown);
 }
 
+// Two of a point's values side by side: for one point a 2-lane vector, for
+// the lanes two vectors (lanes::Both), so that the chains of their logarithms
+// interleave. Each lane gets the same operations as alone, so the same bits.
+template <class V>
+using PairOf = std::conditional_t<std::is_same_v<V, double>, lanes::Double2, lanes::Both<V>>;
+template <class V>
+MOUNDEX_LANE_INLINE V FirstOf(const PairOf<V>& pair) {
+  if constexpr (std::is_same_v<V, double>) {
+    return pair[0];
+  } else {
+    return pair.a;
+  }
+}
+template <class V>
+MOUNDEX_LANE_INLINE V SecondOf(const PairOf<V>& pair) {
+  if constexpr (std::is_same_v<V, double>) {
+    return pair[1];
+  } else {
+    return pair.b;
+  }
+}
+
 // The well's height: the sums of PitHeightOf's, with the arguments of all the well
-// functions made first, so that each logarithm starts without waiting for
-// the division of the one before.
+// functions made first and their drawdowns taken side by side.
 template <class V>
 MOUNDEX_LANE_INLINE V WellHeightOf(const RunParameters& p, V x, V y, V xi, V t) {
   const bool image = p.siteOption == StreamInVicinity || p.siteOption == ImpermeableBoundary;
   const auto afterPeriod = t > p.periodEnd;
   const bool later = Any(afterPeriod);
   const V t2 = t - p.periodEnd;
-  const V u = WellArgumentOf(p, x, y, t);
-  const V uImage = image ? WellArgumentOf(p, xi, y, t) : u;
-  const V uLater = later ? WellArgumentOf(p, x, y, t2) : u;
-  const V uImageLater = image && later ? WellArgumentOf(p, xi, y, t2) : u;
-  V h = DrawdownOfArgument(p, u);
-  if (p.siteOption == StreamInVicinity) h = h - DrawdownOfArgument(p, uImage);
-  if (p.siteOption == ImpermeableBoundary) h = h + DrawdownOfArgument(p, uImage);
+  // The source and its image side by side (the source twice without an image).
+  const PairOf<V> xs{x, image ? xi : x};
+  const PairOf<V> ys{y, y};
+  const PairOf<V> uNow = WellArgumentOf(p, xs, ys, PairOf<V>{t, t});
+  PairOf<V> now;
+  PairOf<V> then;
+  if (later) {
+    const PairOf<V> uLater = WellArgumentOf(p, xs, ys, PairOf<V>{t2, t2});
+    if constexpr (std::is_same_v<V, double>) {
+      // One point's four side by side; in the lanes four vectors would not
+      // stay in the registers.
+      const lanes::Both<PairOf<V>> all = DrawdownOfArgument(p, lanes::Both<PairOf<V>>{uNow, uLater});
+      now = all.a;
+      then = all.b;
+    } else {
+      now = DrawdownOfArgument(p, uNow);
+      then = DrawdownOfArgument(p, uLater);
+    }
+  } else {
+    now = DrawdownOfArgument(p, uNow);
+    then = now;
+  }
+  V h = FirstOf<V>(now);
+  if (p.siteOption == StreamInVicinity) h = h - SecondOf<V>(now);
+  if (p.siteOption == ImpermeableBoundary) h = h + SecondOf<V>(now);
   if (later) {
     V hLater = h;
-    if (p.siteOption == ImpermeableBoundary) hLater = hLater - DrawdownOfArgument(p, uImageLater);
-    if (p.siteOption == StreamInVicinity) hLater = hLater + DrawdownOfArgument(p, uImageLater);
-    hLater = hLater - DrawdownOfArgument(p, uLater);
+    if (p.siteOption == ImpermeableBoundary) hLater = hLater - SecondOf<V>(then);
+    if (p.siteOption == StreamInVicinity) hLater = hLater + SecondOf<V>(then);
+    hLater = hLater - FirstOf<V>(then);
     h = Select(afterPeriod, hLater, h);
   }
   return Select(h > 0.0, Splat<V>(0.0), h);
